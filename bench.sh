@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Release and runs the benchmarks. Arguments go to Google Benchmark.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+dir=build/bench
+orvanta_install_packages
+orvanta_setup_ccache
+orvanta_configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF
+"$dir/bench/OrvantaBench" "$@"

@@ -1,0 +1,73 @@
+# The plug-in, the standalone program and the shared-code library they (and the
+# tests and benchmarks) link.
+
+juce_add_plugin(Orvanta
+    COMPANY_NAME "Vexlune"
+    PRODUCT_NAME "Orvanta"
+    VERSION "1.3.3"
+    PLUGIN_MANUFACTURER_CODE Vxln
+    PLUGIN_CODE Orvt
+    FORMATS VST3 Standalone
+    VST3_CATEGORIES Fx
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    NEEDS_CURL TRUE)
+
+file(GLOB_RECURSE ORVANTA_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/*.cpp"
+    "${PROJECT_SOURCE_DIR}/src/*.h")
+target_sources(Orvanta PRIVATE ${ORVANTA_SOURCES})
+target_include_directories(Orvanta PUBLIC "${PROJECT_SOURCE_DIR}/src")
+
+# Embedded resources: every file under resources/ becomes a BinaryData entry
+# named after its file name.
+file(GLOB ORVANTA_RESOURCE_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*")
+list(FILTER ORVANTA_RESOURCE_FILES EXCLUDE REGEX "(README|\\.cmake)$")
+if(EXISTS "${PROJECT_SOURCE_DIR}/cmake/OrvantaResources.cmake")
+    include("${PROJECT_SOURCE_DIR}/cmake/OrvantaResources.cmake")
+endif()
+if(ORVANTA_RESOURCE_FILES)
+    juce_add_binary_data(OrvantaBinaryData SOURCES ${ORVANTA_RESOURCE_FILES})
+    set_target_properties(OrvantaBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(Orvanta PRIVATE OrvantaBinaryData)
+endif()
+
+target_compile_definitions(Orvanta
+    PUBLIC
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_USE_MP3AUDIOFORMAT=1
+        JUCE_JACK=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_link_libraries(Orvanta
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_extra
+        PkgConfig::CODECS
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags)
+
+target_compile_options(Orvanta PRIVATE -Wall -Wextra)
+
+# JUCE's own ListenerList trips gcc 12's dangling-pointer analysis at -O2; the
+# warning is silenced for JUCE's module sources only.
+file(GLOB _juce_module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
+set_source_files_properties(${_juce_module_sources} PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")
+
+# Targets that link the shared-code library (tests, benchmarks) also need the
+# JUCE include paths and definitions it keeps private.
+add_library(OrvantaShared INTERFACE)
+target_link_libraries(OrvantaShared INTERFACE Orvanta)
+target_include_directories(OrvantaShared INTERFACE $<TARGET_PROPERTY:Orvanta,INCLUDE_DIRECTORIES>)
+target_compile_definitions(OrvantaShared INTERFACE $<TARGET_PROPERTY:Orvanta,COMPILE_DEFINITIONS>)

@@ -1,0 +1,419 @@
+#include "engine/OrvantaAudioProcessor.h"
+
+#include "editor/OrvantaAudioProcessorEditor.h"
+#include "engine/ParameterIDs.h"
+
+#include <cmath>
+
+namespace orvanta
+{
+
+namespace
+{
+const juce::Identifier kPluginStateType { "PluginState" };
+const juce::Identifier kParametersType { "Parameters" };
+const juce::Identifier kDisplayType { "Display" };
+const juce::Identifier kLegacyDisplayType { "DisplaySettings" };
+const juce::Identifier kVersionProperty { "version" };
+const juce::Identifier kChannelModeProperty { "channelMode" };
+const juce::Identifier kPrimaryVisibleProperty { "primaryVisible" };
+const juce::Identifier kSecondaryVisibleProperty { "secondaryVisible" };
+
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kMsPerSecond = 1000.0;
+
+juce::ParameterID pid (const char* id)
+{
+    return { id, ParameterIDs::kVersionHint };
+}
+
+juce::AudioParameterFloatAttributes floatAttributes (const char* label, bool automatable)
+{
+    return juce::AudioParameterFloatAttributes().withLabel (label).withAutomatable (automatable);
+}
+
+} // namespace
+
+//==============================================================================
+OrvantaAudioProcessor::OrvantaAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, kParametersType, createParameterLayout()),
+      displayState (kDisplayType)
+{
+    parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
+    parameterListener->syncAll();
+
+    testSignalEnable = parameters.getRawParameterValue (ParameterIDs::testSignalEnable);
+    testSignalType = parameters.getRawParameterValue (ParameterIDs::testSignalType);
+    testSignalFreq = parameters.getRawParameterValue (ParameterIDs::testSignalFreq);
+    testSignalLevelDb = parameters.getRawParameterValue (ParameterIDs::testSignalLevelDb);
+    testSignalStereoMode = parameters.getRawParameterValue (ParameterIDs::testSignalStereoMode);
+    testSignalSweepRate = parameters.getRawParameterValue (ParameterIDs::testSignalSweepRate);
+    testSignalDcOffset = parameters.getRawParameterValue (ParameterIDs::testSignalDcOffset);
+}
+
+OrvantaAudioProcessor::~OrvantaAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout OrvantaAudioProcessor::createParameterLayout()
+{
+    using Float = juce::AudioParameterFloat;
+    using Bool = juce::AudioParameterBool;
+    using Choice = juce::AudioParameterChoice;
+
+    constexpr bool automatable = true;
+    constexpr bool fixed = false;
+
+    // Puts 1 kHz at the centre of the normalised test-frequency range.
+    const float testFreqSkew = (float) (std::log (0.5) / std::log (980.0 / 19980.0));
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<Float> (pid (ParameterIDs::gain), "Gain",
+                                         juce::NormalisableRange<float> (-60.0f, 12.0f, 0.1f, 1.0f), 0.0f,
+                                         floatAttributes (" dB", automatable)),
+                std::make_unique<Float> (pid (ParameterIDs::dryWet), "Dry/Wet",
+                                         juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f, 1.0f), 100.0f,
+                                         floatAttributes ("%", automatable)),
+                std::make_unique<Bool> (pid (ParameterIDs::bypass), "Bypass", false),
+                std::make_unique<Bool> (pid (ParameterIDs::outputPrimaryEnable), "mid", true),
+                std::make_unique<Bool> (pid (ParameterIDs::outputSecondaryEnable), "Side", true),
+                std::make_unique<Float> (pid (ParameterIDs::transientLength), "Transient Length",
+                                         juce::NormalisableRange<float> (0.1f, 10.0f, 0.1f, 1.0f), 1.0f,
+                                         floatAttributes (" ms", automatable)),
+                std::make_unique<Bool> (pid (ParameterIDs::testSignalEnable), "Test Signal", false,
+                                        juce::AudioParameterBoolAttributes().withAutomatable (fixed)),
+                std::make_unique<Choice> (pid (ParameterIDs::testSignalType), "Test Type",
+                                          juce::StringArray { "Sine", "Sweep", "White Noise", "Pink Noise", "Silence" },
+                                          0, juce::AudioParameterChoiceAttributes().withAutomatable (fixed)),
+                std::make_unique<Float> (pid (ParameterIDs::testSignalFreq), "Test Freq",
+                                         juce::NormalisableRange<float> (20.0f, 20000.0f, 0.0f, testFreqSkew), 1000.0f,
+                                         floatAttributes (" Hz", fixed)),
+                std::make_unique<Float> (pid (ParameterIDs::testSignalLevelDb), "Test Level",
+                                         juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f, 1.0f), -18.0f,
+                                         floatAttributes (" dBFS", fixed)),
+                std::make_unique<Choice> (
+                    pid (ParameterIDs::testSignalStereoMode), "Stereo",
+                    juce::StringArray { "Mono", "Anti-Phase", "L Only", "R Only", "Decorrelated", "Quadrature" }, 0,
+                    juce::AudioParameterChoiceAttributes().withAutomatable (fixed)),
+                std::make_unique<Float> (pid (ParameterIDs::testSignalSweepRate), "Sweep Rate",
+                                         juce::NormalisableRange<float> (1.0f, 60.0f, 0.5f, 1.0f), 10.0f,
+                                         floatAttributes (" s/dec", fixed)),
+                std::make_unique<Float> (pid (ParameterIDs::testSignalDcOffset), "DC Offset",
+                                         juce::NormalisableRange<float> (-10.0f, 10.0f, 0.01f, 0.4f, true), 0.0f,
+                                         floatAttributes (" %", fixed)));
+    return layout;
+}
+
+//==============================================================================
+void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // A host may announce a maximum of 0; everything downstream gets at least one sample.
+    const int blockLength = std::max (1, maximumExpectedSamplesPerBlock);
+    const int inputChannels = getTotalNumInputChannels();
+
+    dsp.prepare ({ sampleRate, (juce::uint32) blockLength, (juce::uint32) std::max (0, inputChannels) });
+
+    if (referenceScratch.getNumChannels() != 2 || referenceScratch.getNumSamples() != blockLength)
+        referenceScratch.setSize (2, blockLength);
+    referenceScratch.clear();
+
+    const int analysisChannels = std::max (2, inputChannels);
+    if (analysisScratch.getNumChannels() != analysisChannels || analysisScratch.getNumSamples() != blockLength)
+        analysisScratch.setSize (analysisChannels, blockLength);
+    analysisScratch.clear();
+
+    crossfadeRamp.reset (std::max (0, (int) std::floor (sampleRate * kCrossfadeSeconds)));
+    crossfadeRamp.setCurrentAndTargetValue (0.0f);
+
+    wasPlaying = false;
+
+    sinkRegistry.broadcastSampleRate (sampleRate);
+}
+
+void OrvantaAudioProcessor::reset()
+{
+    dsp.reset();
+}
+
+bool OrvantaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainOut = layouts.getMainOutputChannelSet();
+    if (mainOut != juce::AudioChannelSet::stereo())
+        return false;
+
+    if (layouts.getMainInputChannelSet() != mainOut)
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto& sidechain = layouts.inputBuses.getReference (1);
+        if (! sidechain.isDisabled() && sidechain != juce::AudioChannelSet::stereo())
+            return false;
+    }
+    return true;
+}
+
+//==============================================================================
+juce::AudioBuffer<float> OrvantaAudioProcessor::inputBusView (juce::AudioBuffer<float>& block, int busIndex) const
+{
+    const int numSamples = block.getNumSamples();
+    const auto* bus = getBus (true, busIndex);
+    if (bus == nullptr || ! bus->isEnabled())
+        return juce::AudioBuffer<float> (block.getArrayOfWritePointers(), 0, numSamples);
+
+    const int first = getChannelIndexInProcessBlockBuffer (true, busIndex, 0);
+    // A host may pass fewer channels than its layout promised.
+    const int available = juce::jlimit (0, bus->getNumberOfChannels(), block.getNumChannels() - first);
+    return juce::AudioBuffer<float> (block.getArrayOfWritePointers() + (available > 0 ? first : 0), available,
+                                     numSamples);
+}
+
+void OrvantaAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer&)
+{
+    const int numSamples = block.getNumSamples();
+    if (numSamples == 0)
+        return;
+
+    const auto startTicks = juce::Time::getHighResolutionTicks();
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = getTotalNumInputChannels(); ch < block.getNumChannels(); ++ch)
+        block.clear (ch, 0, numSamples);
+
+    auto mainBus = inputBusView (block, 0);
+    auto sidechainBus = inputBusView (block, 1);
+
+    const bool hasSidechain = sidechainBus.getNumChannels() > 0;
+    sidechainActive.store (hasSidechain);
+
+    const bool listening = referenceListening.load();
+
+    // Reference playback renders into the scratch buffer; until a reference is
+    // loaded the sidechain is the only possible ghost source.
+    const bool produced = false;
+    const juce::AudioBuffer<float>& ghostSource = sidechainBus;
+
+    const bool hasSecondary = produced || hasSidechain;
+    secondaryActive.store (hasSecondary);
+
+    crossfadeRamp.setTargetValue (listening && hasSecondary ? 1.0f : 0.0f);
+
+    bool copied = false;
+    if (crossfadeRamp.isSmoothing() || crossfadeRamp.getCurrentValue() > 0.0f)
+    {
+        if (numSamples <= analysisScratch.getNumSamples() && mainBus.getNumChannels() <= analysisScratch.getNumChannels())
+        {
+            for (int ch = 0; ch < mainBus.getNumChannels(); ++ch)
+                analysisScratch.copyFrom (ch, 0, mainBus, ch, 0, numSamples);
+            copied = true;
+        }
+        crossfadeToGhost (mainBus, ghostSource, numSamples);
+    }
+
+    const bool testSignalRan = false;
+
+    const auto transport = readTransport (numSamples);
+    if (transport.playing && ! wasPlaying && resetLoudnessOnPlay.load())
+        dsp.requestLoudnessReset();
+    wasPlaying = transport.playing;
+
+    if (copied && ! testSignalRan)
+    {
+        const juce::AudioBuffer<float> analysisView (analysisScratch.getArrayOfWritePointers(),
+                                                     mainBus.getNumChannels(), numSamples);
+        sinkRegistry.broadcastAudio (analysisView, mainBus);
+    }
+    else
+    {
+        sinkRegistry.broadcastAudio (mainBus, mainBus);
+    }
+
+    sinkRegistry.broadcastTransport (transport.positionAtBlockEnd, transport.playing, transport.loopLength,
+                                     transport.loopStart);
+    sinkRegistry.broadcastGhost (ghostSource, hasSecondary);
+
+    dsp.process (block);
+
+    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks)
+                             * kMsPerSecond;
+    const double sampleRate = getSampleRate();
+    const double blockMs = sampleRate > 0.0 ? numSamples * kMsPerSecond / sampleRate
+                                            : std::numeric_limits<double>::infinity();
+    loadStats.record (elapsedMs, blockMs);
+}
+
+void OrvantaAudioProcessor::crossfadeToGhost (juce::AudioBuffer<float>& mainBus, const juce::AudioBuffer<float>& ghost,
+                                              int numSamples)
+{
+    const int mainChannels = mainBus.getNumChannels();
+    const int ghostChannels = ghost.getNumSamples() >= numSamples ? ghost.getNumChannels() : 0;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const float g = crossfadeRamp.getNextValue();
+        for (int i = 0; i < mainChannels; ++i)
+        {
+            auto* out = mainBus.getWritePointer (i);
+            out[j] = (1.0f - g) * out[j] + (i < ghostChannels ? g * ghost.getSample (i, j) : 0.0f);
+        }
+    }
+}
+
+OrvantaAudioProcessor::TransportReading OrvantaAudioProcessor::readTransport (int numSamples)
+{
+    TransportReading reading;
+
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return reading;
+
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return reading;
+
+    const auto bpm = position->getBpm();
+    // A host may report nonsense; only a usable tempo is kept.
+    const bool tempoUsable = bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0;
+    if (tempoUsable)
+        hostBpm.store (*bpm);
+
+    if (const auto ppq = position->getPpqPosition(); tempoUsable && ppq.hasValue())
+    {
+        const double end = *ppq + numSamples * *bpm / (getSampleRate() * kSecondsPerMinute);
+        reading.positionAtBlockEnd = std::isfinite (end) ? end : 0.0;
+    }
+
+    if (const auto loop = position->getLoopPoints(); position->getIsLooping() && loop.hasValue())
+    {
+        const double length = loop->ppqEnd - loop->ppqStart;
+        if (std::isfinite (length) && std::isfinite (loop->ppqStart))
+        {
+            reading.loopLength = length;
+            reading.loopStart = loop->ppqStart;
+        }
+    }
+
+    reading.playing = position->getIsPlaying();
+    return reading;
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* OrvantaAudioProcessor::createEditor()
+{
+    return new OrvantaAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void OrvantaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+    {
+        const juce::ScopedLock editorLock (getCallbackLock());
+        if (auto* editor = dynamic_cast<OrvantaAudioProcessorEditor*> (getActiveEditor()))
+            editor->storeDisplayState();
+    }
+
+    juce::ValueTree state (kPluginStateType);
+    state.setProperty (kVersionProperty, kStateVersion, nullptr);
+    state.appendChild (parameters.copyState(), nullptr);
+
+    if (auto display = getDisplayState(); display.isValid())
+        state.appendChild (display, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvantaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto state = juce::ValueTree::fromXml (*xml);
+    if (! state.hasType (kPluginStateType) || (int) state.getProperty (kVersionProperty, 0) != kStateVersion)
+        return;
+
+    const auto parameterState = state.getChildWithName (parameters.state.getType());
+    if (! parameterState.isValid())
+        return;
+
+    parameters.replaceState (parameterState);
+
+    // "Display" wins over the older "DisplaySettings"; either is adopted as a
+    // "Display" tree so the next restore still finds its child.
+    auto display = state.getChildWithName (kDisplayType);
+    if (! display.isValid())
+        display = state.getChildWithName (kLegacyDisplayType);
+    if (display.isValid())
+    {
+        juce::ValueTree adopted (kDisplayType);
+        adopted.copyPropertiesAndChildrenFrom (display, nullptr);
+        setDisplayState (adopted);
+    }
+
+    // A project never reopens with the test signal running.
+    if (auto* testParam = parameters.getParameter (ParameterIDs::testSignalEnable); testParam != nullptr
+                                                                                   && testParam->getValue() > 0.0f)
+        testParam->setValueNotifyingHost (0.0f);
+
+    parameterListener->syncAll();
+    stateGeneration.fetch_add (1);
+    sendChangeMessage();
+}
+
+//==============================================================================
+juce::ValueTree OrvantaAudioProcessor::getDisplayState() const
+{
+    const juce::ScopedLock sl (displayStateLock);
+    return displayState.createCopy();
+}
+
+void OrvantaAudioProcessor::setDisplayState (const juce::ValueTree& newState)
+{
+    auto copy = newState.createCopy();
+    const juce::ScopedLock sl (displayStateLock);
+    displayState = copy;
+}
+
+void OrvantaAudioProcessor::setChannelMode (int mode)
+{
+    dsp.setChannelMode (mode);
+    const int stored = (mode >= 1 && mode <= 3) ? mode : 0;
+    const juce::ScopedLock sl (displayStateLock);
+    displayState.setProperty (kChannelModeProperty, stored, nullptr);
+}
+
+void OrvantaAudioProcessor::setPrimaryVisible (bool visible)
+{
+    const juce::ScopedLock sl (displayStateLock);
+    displayState.setProperty (kPrimaryVisibleProperty, visible, nullptr);
+}
+
+bool OrvantaAudioProcessor::isPrimaryVisible()
+{
+    const juce::ScopedLock sl (displayStateLock);
+    return (bool) displayState.getProperty (kPrimaryVisibleProperty, true);
+}
+
+void OrvantaAudioProcessor::setSecondaryVisible (bool visible)
+{
+    const juce::ScopedLock sl (displayStateLock);
+    displayState.setProperty (kSecondaryVisibleProperty, visible, nullptr);
+}
+
+bool OrvantaAudioProcessor::isSecondaryVisible()
+{
+    const juce::ScopedLock sl (displayStateLock);
+    return (bool) displayState.getProperty (kSecondaryVisibleProperty, true);
+}
+
+} // namespace orvanta
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new orvanta::OrvantaAudioProcessor();
+}

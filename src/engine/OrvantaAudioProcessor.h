@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/AudioSinks.h"
+#include "engine/DataSinkRegistry.h"
+#include "engine/EngineInterfaces.h"
+#include "engine/OrvantaDSP.h"
+#include "engine/ParameterListener.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace orvanta
+{
+
+/** The single audio processor: buses, the thirteen parameters, the display
+    state, the monitoring chain and the registry through which the views
+    receive audio. Only the editor holds the processor itself; everyone else
+    gets one of its small interfaces. */
+class OrvantaAudioProcessor : public juce::AudioProcessor,
+                              public juce::ChangeBroadcaster,
+                              public IPeakLevelSource,
+                              public IChannelDisplayState
+{
+public:
+    OrvantaAudioProcessor();
+    ~OrvantaAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override { return "Orvanta"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    void reset() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Sink registry (message thread; each waits for the registry's lock)
+    void addAudioDataSink (IAudioDataSink* sink, SinkFeed feed) { sinkRegistry.addAudioSink (sink, feed); }
+    void removeAudioDataSink (IAudioDataSink* sink) { sinkRegistry.removeAudioSink (sink); }
+    void addGhostDataSink (IGhostDataSink* sink) { sinkRegistry.addGhostSink (sink); }
+    void removeGhostDataSink (IGhostDataSink* sink) { sinkRegistry.removeGhostSink (sink); }
+
+    //==============================================================================
+    // IPeakLevelSource
+    float getMidPeakDb() override { return dsp.getMidPeakDb(); }
+    float getSidePeakDb() override { return dsp.getSidePeakDb(); }
+
+    // IChannelDisplayState (message thread)
+    void setChannelMode (int mode) override;
+    void setPrimaryVisible (bool visible) override;
+    bool isPrimaryVisible() override;
+    void setSecondaryVisible (bool visible) override;
+    bool isSecondaryVisible() override;
+
+    //==============================================================================
+    /** A deep copy of the display state. A host may save the state off the
+        message thread while the editor replaces the tree, so every access goes
+        through a lock that the audio thread never takes. */
+    juce::ValueTree getDisplayState() const;
+    /** Replaces the display state by a deep copy of the tree. */
+    void setDisplayState (const juce::ValueTree& newState);
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    OrvantaDSP& getDSP() noexcept { return dsp; }
+    DataSinkRegistry& getSinkRegistry() noexcept { return sinkRegistry; }
+    ParameterListener* getParameterListener() noexcept { return parameterListener.get(); }
+
+    //==============================================================================
+    // Fields shared with the editor. Every one is an atomic: the audio thread
+    // reads or writes each once per block.
+
+    /** Counts accepted state restores; an editor only stores its display state
+        while the generation it recorded is the current one. */
+    std::atomic<int> stateGeneration { 0 };
+    /** Block timing for the performance display. */
+    ProcessingLoadStats loadStats;
+    /** The user listens to the secondary signal in place of the input. */
+    std::atomic<bool> referenceListening { false };
+    std::atomic<ReferenceSource> referenceSource { ReferenceSource::Sidechain };
+    /** The last block came with a sidechain bus of at least one channel. */
+    std::atomic<bool> sidechainActive { false };
+    /** The last block had a secondary signal (reference playback or sidechain). */
+    std::atomic<bool> secondaryActive { false };
+    /** Last tempo the host reported, beats per minute. */
+    std::atomic<double> hostBpm { 120.0 };
+    /** Reset the loudness meter when the host transport starts. */
+    std::atomic<bool> resetLoudnessOnPlay { false };
+
+private:
+    /** A view of one input bus's channels in the host's block, limited to the
+        channels the host really passed. Refers to existing memory. */
+    juce::AudioBuffer<float> inputBusView (juce::AudioBuffer<float>& block, int busIndex) const;
+
+    struct TransportReading
+    {
+        double positionAtBlockEnd = 0.0;
+        bool playing = false;
+        double loopLength = 0.0;
+        double loopStart = 0.0;
+    };
+    TransportReading readTransport (int numSamples);
+
+    void crossfadeToGhost (juce::AudioBuffer<float>& mainBus, const juce::AudioBuffer<float>& ghost, int numSamples);
+
+    static constexpr double kCrossfadeSeconds = 0.01;
+    static constexpr int kStateVersion = 1;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    juce::CriticalSection displayStateLock;
+    juce::ValueTree displayState;
+
+    OrvantaDSP dsp;
+    std::unique_ptr<ParameterListener> parameterListener;
+    DataSinkRegistry sinkRegistry;
+
+    /** Raw values of the seven test-signal parameters, read on the audio thread. */
+    std::atomic<float>* testSignalEnable = nullptr;
+    std::atomic<float>* testSignalType = nullptr;
+    std::atomic<float>* testSignalFreq = nullptr;
+    std::atomic<float>* testSignalLevelDb = nullptr;
+    std::atomic<float>* testSignalStereoMode = nullptr;
+    std::atomic<float>* testSignalSweepRate = nullptr;
+    std::atomic<float>* testSignalDcOffset = nullptr;
+
+    /** Two channels the reference player renders into; sized at prepare. */
+    juce::AudioBuffer<float> referenceScratch;
+    /** The input as it came in, for Analysis sinks while the crossfade runs. */
+    juce::AudioBuffer<float> analysisScratch;
+
+    /** 0 = input heard, 1 = secondary signal heard; glides over 10 ms. */
+    juce::LinearSmoothedValue<float> crossfadeRamp;
+    /** Host transport state of the previous block; audio thread only. */
+    bool wasPlaying = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessor)
+};
+
+} // namespace orvanta

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything (plug-in, program, tests, benchmarks) and runs every test.
+#   ./test.sh          debug build in build/debug
+#   ./test.sh --tsan   ThreadSanitizer build in build/tsan
+#   ./test.sh --asan   Address+UndefinedBehavior sanitizers in build/asan
+# Extra arguments after the mode go to ctest (e.g. -R Sink).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+dir=build/debug
+options=(-DCMAKE_BUILD_TYPE=Debug)
+case "${1:-}" in
+    --tsan) dir=build/tsan; options+=(-DORVANTA_TSAN=ON -DORVANTA_BUILD_BENCH=OFF); shift ;;
+    --asan) dir=build/asan; options+=(-DORVANTA_ASAN=ON -DORVANTA_BUILD_BENCH=OFF); shift ;;
+esac
+
+orvanta_install_packages
+orvanta_setup_ccache
+orvanta_configure_and_build "$dir" "${options[@]}"
+
+if [[ "$dir" == build/tsan ]]; then
+    # gcc 12's ThreadSanitizer cannot map its shadow under high ASLR entropy.
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
+    exec setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE "host|window" "$@"
+fi
+if [[ "$dir" == build/asan ]]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+    exec ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE "host|window" "$@"
+fi
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@"

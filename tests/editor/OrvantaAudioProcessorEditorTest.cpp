@@ -1,0 +1,117 @@
+#include "editor/OrvantaAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvanta::test
+{
+
+class EditorStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<OrvantaAudioProcessor>();
+        editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->captureDisplayState = [this] {
+            juce::ValueTree tree ("Display");
+            tree.setProperty ("viewMode", viewMode, nullptr);
+            return tree;
+        };
+        editor->onApplyDisplayState = [this] (const juce::ValueTree& tree) {
+            viewMode = tree.getProperty ("viewMode", viewMode);
+            // Storing while applying must be a no-op.
+            editor->storeDisplayState();
+        };
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            processor->editorBeingDeleted (editor.get());
+        editor.reset();
+        processor.reset();
+    }
+
+    juce::MemoryBlock stateWithViewMode (int mode)
+    {
+        OrvantaAudioProcessor other;
+        juce::ValueTree display ("Display");
+        display.setProperty ("viewMode", mode, nullptr);
+        other.setDisplayState (display);
+        juce::MemoryBlock block;
+        other.getStateInformation (block);
+        return block;
+    }
+
+    std::unique_ptr<OrvantaAudioProcessor> processor;
+    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
+    int viewMode = 0;
+};
+
+TEST_F (EditorStateTest, TimerStoresTheViewsState)
+{
+    viewMode = 2;
+    editor->timerCallback();
+    EXPECT_EQ ((int) processor->getDisplayState().getProperty ("viewMode"), 2);
+}
+
+TEST_F (EditorStateTest, StaleEditorNeverOverwritesARestoredState)
+{
+    viewMode = 1;
+    const auto block = stateWithViewMode (2);
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor->stateGeneration.load(), 1);
+
+    // The change message has not been delivered yet: the editor still shows 1.
+    editor->timerCallback();
+    editor->storeDisplayState();
+    EXPECT_EQ ((int) processor->getDisplayState().getProperty ("viewMode"), 2);
+
+    // Once delivered, the editor applies the restored state and stores again.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (editor->getRecordedGeneration(), 1);
+    EXPECT_EQ (viewMode, 2);
+    viewMode = 0;
+    editor->timerCallback();
+    EXPECT_EQ ((int) processor->getDisplayState().getProperty ("viewMode"), 0);
+}
+
+TEST_F (EditorStateTest, HostSaveOnTheMessageThreadAsksTheEditorFirst)
+{
+    viewMode = 2;
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    OrvantaAudioProcessor fresh;
+    fresh.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ ((int) fresh.getDisplayState().getProperty ("viewMode"), 2);
+}
+
+TEST_F (EditorStateTest, ClosingStopsListeningAndStoresTheState)
+{
+    processor->referenceListening = true;
+    viewMode = 1;
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    EXPECT_FALSE (processor->referenceListening.load());
+    EXPECT_EQ ((int) processor->getDisplayState().getProperty ("viewMode"), 1);
+}
+
+TEST (EditorRenderTest, PaintsSomethingHeadless)
+{
+    OrvantaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (image.getPixelAt (2, 2).isOpaque());
+    processor.editorBeingDeleted (editor.get());
+}
+
+} // namespace orvanta::test

@@ -1,0 +1,105 @@
+#include "engine/ParameterIDs.h"
+#include "support/AllocationCounter.h"
+#include "support/FakePlayHead.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestSinks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace orvanta::test
+{
+
+class ProcessBlockAllocationTest : public ProcessorFixture
+{
+};
+
+TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+
+    constexpr int preparedBlock = 1024;
+    prepare (true, kSampleRate, preparedBlock);
+
+    std::array<CountingSink, 5> sinks;
+    for (size_t i = 0; i < sinks.size(); ++i)
+        processor->addAudioDataSink (&sinks[i], i == 3 ? SinkFeed::Monitor : SinkFeed::Analysis);
+    for (size_t i = 0; i < 3; ++i)
+        processor->addGhostDataSink (&sinks[i]);
+
+    FakePlayHead head;
+    head.info.setBpm (128.0);
+    head.info.setIsPlaying (true);
+    head.info.setIsLooping (true);
+    head.info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 0.0, 4.0 });
+    processor->setPlayHead (&head);
+    processor->resetLoudnessOnPlay = true;
+
+    // Sizes 1 to 4096, beyond the prepared maximum included.
+    const int sizes[] = { 1, 2, 3, 7, 64, 100, 255, 512, 1000, 1024, 1025, 2048, 3001, 4096 };
+    juce::AudioBuffer<float> block (4, 4096);
+    juce::MidiBuffer midi;
+    juce::Random random (42);
+    auto& params = processor->getParameters();
+    auto* gain = params.getParameter (ParameterIDs::gain);
+    auto* dryWet = params.getParameter (ParameterIDs::dryWet);
+    auto* bypass = params.getParameter (ParameterIDs::bypass);
+
+    std::size_t allocations = 0;
+    int blocks = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        for (int size : sizes)
+        {
+            juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 4, size);
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < size; ++i)
+                    view.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            // Parameters move between blocks (and under automation, on the audio thread itself).
+            processor->referenceListening = (round % 3) == 0;
+            head.info.setIsPlaying ((round % 2) == 0);
+            head.info.setPpqPosition (round * 0.25);
+
+            AllocationCounter::resetCounts();
+            {
+                AllocationCounter::ScopedArm arm;
+                gain->setValueNotifyingHost (random.nextFloat());
+                dryWet->setValueNotifyingHost (random.nextFloat());
+                bypass->setValueNotifyingHost (round % 17 == 0 ? 1.0f : 0.0f);
+                processor->processBlock (view, midi);
+            }
+            allocations += AllocationCounter::getAllocationCount() + AllocationCounter::getFreeCount();
+            ++blocks;
+        }
+    }
+
+    EXPECT_EQ (allocations, 0u) << "over " << blocks << " blocks";
+    EXPECT_GT (sinks[0].audioBlocks.load(), 0);
+    EXPECT_GT (sinks[0].ghostBlocks.load(), 0);
+}
+
+TEST (AllocationCounterTest, CountsTheMallocFamily)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+
+    AllocationCounter::resetCounts();
+    {
+        AllocationCounter::ScopedArm arm;
+        juce::HeapBlock<float> heap (100); // malloc, not operator new
+        auto owned = std::make_unique<int> (1);
+        juce::ignoreUnused (owned);
+    }
+    EXPECT_EQ (AllocationCounter::getAllocationCount(), 2u);
+    EXPECT_EQ (AllocationCounter::getFreeCount(), 2u);
+
+    // Nothing is counted while disarmed.
+    AllocationCounter::resetCounts();
+    auto unarmed = std::make_unique<int> (2);
+    EXPECT_EQ (AllocationCounter::getAllocationCount(), 0u);
+}
+
+} // namespace orvanta::test

@@ -1,0 +1,95 @@
+#include "services/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace orvanta::test
+{
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SettingsStore::getSettingsFile().deleteFile(); }
+    void TearDown() override { SettingsStore::getSettingsFile().deleteFile(); }
+};
+
+TEST_F (SettingsStoreTest, LivesUnderTheApplicationDataFolder)
+{
+    const auto file = SettingsStore::getSettingsFile();
+    EXPECT_EQ (file.getFileName(), "Orvanta.settings");
+    EXPECT_EQ (file.getParentDirectory().getFileName(), "Orvanta");
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory().getFileName(), "Vexlune");
+    EXPECT_TRUE (file.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+}
+
+TEST_F (SettingsStoreTest, ReadingWithoutAFileGivesDefaultsAndCreatesNothing)
+{
+    {
+        auto access = SettingsStore::open();
+        EXPECT_EQ (access->getIntValue ("uiTheme", 2), 2);
+        EXPECT_FALSE (access->containsKey ("uiTheme"));
+    }
+    EXPECT_FALSE (SettingsStore::getSettingsFile().exists());
+}
+
+TEST_F (SettingsStoreTest, WriteReachesDiskBeforeTheWriterReturns)
+{
+    {
+        auto access = SettingsStore::open();
+        access->setValue ("uiScale", 1.25);
+        access->saveIfNeeded();
+        // On disk already, while the access is still open.
+        juce::PropertiesFile fresh (SettingsStore::getSettingsFile(), SettingsStore::getOptions());
+        EXPECT_DOUBLE_EQ (fresh.getDoubleValue ("uiScale", 0.0), 1.25);
+    }
+
+    auto access = SettingsStore::open();
+    EXPECT_DOUBLE_EQ (access->getDoubleValue ("uiScale", 0.0), 1.25);
+    // Keys are case-sensitive.
+    EXPECT_DOUBLE_EQ (access->getDoubleValue ("UiScale", 7.0), 7.0);
+
+    const auto xml = juce::parseXML (SettingsStore::getSettingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+}
+
+TEST_F (SettingsStoreTest, CorruptFileReadsAsEmptyAndIsRepairedByTheNextWrite)
+{
+    SettingsStore::getSettingsFile().create();
+    SettingsStore::getSettingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"x\" val=");
+    {
+        auto access = SettingsStore::open();
+        EXPECT_EQ (access->getIntValue ("x", 5), 5);
+        access->setValue ("y", 3);
+        access->saveIfNeeded();
+    }
+    auto access = SettingsStore::open();
+    EXPECT_EQ (access->getIntValue ("y", 0), 3);
+    EXPECT_FALSE (access->containsKey ("x"));
+}
+
+TEST_F (SettingsStoreTest, ConcurrentAccessesNeverInterleave)
+{
+    // Each thread increments one counter many times; a lost update would show
+    // as a smaller total.
+    constexpr int perThread = 40;
+    auto work = [] {
+        for (int i = 0; i < perThread; ++i)
+        {
+            auto access = SettingsStore::open();
+            access->setValue ("counter", access->getIntValue ("counter", 0) + 1);
+            access->saveIfNeeded();
+        }
+    };
+    std::thread a (work), b (work), c (work);
+    a.join();
+    b.join();
+    c.join();
+
+    auto access = SettingsStore::open();
+    EXPECT_EQ (access->getIntValue ("counter", 0), 3 * perThread);
+}
+
+} // namespace orvanta::test
