@@ -310,7 +310,8 @@ void OrvantaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
     {
-        const juce::ScopedLock editorLock (getCallbackLock());
+        // getActiveEditor takes JUCE's editor lock; the callback lock is left
+        // alone because the audio thread holds it while it processes.
         if (auto* editor = dynamic_cast<OrvantaAudioProcessorEditor*> (getActiveEditor()))
             editor->storeDisplayState();
     }
