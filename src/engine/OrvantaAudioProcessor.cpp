@@ -53,6 +53,11 @@ OrvantaAudioProcessor::OrvantaAudioProcessor()
     testSignalStereoMode = parameters.getRawParameterValue (ParameterIDs::testSignalStereoMode);
     testSignalSweepRate = parameters.getRawParameterValue (ParameterIDs::testSignalSweepRate);
     testSignalDcOffset = parameters.getRawParameterValue (ParameterIDs::testSignalDcOffset);
+
+    // Its thread starts at once and queues "plugin_loaded" (only with consent).
+    analyticsManager = std::make_unique<AnalyticsManager> (AnalyticsManager::Sender {}, wrapperType);
+    // Last: starts the update-check thread unless today's check already succeeded.
+    updateChecker.checkIfDue();
 }
 
 OrvantaAudioProcessor::~OrvantaAudioProcessor() = default;
@@ -302,6 +307,8 @@ OrvantaAudioProcessor::TransportReading OrvantaAudioProcessor::readTransport (in
 //==============================================================================
 juce::AudioProcessorEditor* OrvantaAudioProcessor::createEditor()
 {
+    if (analyticsManager != nullptr)
+        analyticsManager->trackEvent (AnalyticsEvent ("editor_opened"));
     return new OrvantaAudioProcessorEditor (*this);
 }
 
