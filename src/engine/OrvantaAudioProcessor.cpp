@@ -337,6 +337,10 @@ void OrvantaAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto textLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, kStateLengthOffset));
     if (textLength == 0 || textLength > (juce::uint32) (sizeInBytes - kStateHeaderBytes))
         return;
+    if (! juce::CharPointer_UTF8::isValidString (juce::addBytesToPointer (static_cast<const char*> (data),
+                                                                           kStateHeaderBytes),
+                                                 (int) textLength))
+        return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
