@@ -309,12 +309,13 @@ juce::AudioProcessorEditor* OrvantaAudioProcessor::createEditor()
 //==============================================================================
 void OrvantaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Editors are created and deleted on the message thread only, so there the
+    // active editor needs no lock. The callback lock would do harm: wrappers
+    // hold it around every audio block, so the audio thread would wait while
+    // the editor captures its views.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-    {
-        const juce::ScopedLock editorLock (getCallbackLock());
         if (auto* editor = dynamic_cast<OrvantaAudioProcessorEditor*> (getActiveEditor()))
             editor->storeDisplayState();
-    }
 
     juce::ValueTree state (kPluginStateType);
     state.setProperty (kVersionProperty, kStateVersion, nullptr);
