@@ -22,6 +22,7 @@ file(GLOB_RECURSE ORVANTA_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.h")
 target_sources(Orvanta PRIVATE ${ORVANTA_SOURCES})
 target_include_directories(Orvanta PUBLIC "${PROJECT_SOURCE_DIR}/src")
+include("${PROJECT_SOURCE_DIR}/cmake/OrvantaServices.cmake")
 
 # Embedded resources: every file under resources/ becomes a BinaryData entry
 # named after its file name.

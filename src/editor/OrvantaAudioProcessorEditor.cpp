@@ -1,18 +1,31 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 
+#include "services/DisplayStateIds.h"
+
 namespace orvanta
 {
 
 OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), orvantaProcessor (p)
+    : juce::AudioProcessorEditor (p), orvantaProcessor (p), presetManager (p.getParameters())
 {
     setResizable (true, true);
     setSize (kDefaultWidth, kDefaultHeight);
 
-    applyDisplayState (orvantaProcessor.getDisplayState());
+    presetManager.getDisplayState = [this] {
+        return captureDisplayState != nullptr ? captureDisplayState() : juce::ValueTree();
+    };
+    presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
+    presetManager.onParametersLoaded = [this] {
+        if (auto* listener = orvantaProcessor.getParameterListener())
+            listener->syncAll();
+    };
+
+    // Recorded before the state is read: a restore on another thread in
+    // between then blocks storing until its change message is applied.
+    recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
+    adoptProcessorDisplayState();
 
     startTimer (kTimerIntervalMs);
-    recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
     orvantaProcessor.addChangeListener (this);
 }
 
@@ -54,6 +67,9 @@ void OrvantaAudioProcessorEditor::storeDisplayState()
         return;
 
     auto state = captureDisplayState();
+    if (! state.isValid())
+        return;
+    state.setProperty (DisplayStateIds::presetName, presetManager.getCurrentPresetName(), nullptr);
     orvantaProcessor.setDisplayState (state);
 }
 
@@ -68,7 +84,15 @@ void OrvantaAudioProcessorEditor::applyDisplayState (const juce::ValueTree& stat
 void OrvantaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
-    applyDisplayState (orvantaProcessor.getDisplayState());
+    adoptProcessorDisplayState();
+}
+
+void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
+{
+    const auto state = orvantaProcessor.getDisplayState();
+    applyDisplayState (state);
+    if (state.hasProperty (DisplayStateIds::presetName))
+        presetManager.setCurrentPresetName (state.getProperty (DisplayStateIds::presetName).toString());
 }
 
 void OrvantaAudioProcessorEditor::timerCallback()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/OrvantaAudioProcessor.h"
+#include "services/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,9 +23,9 @@ public:
     explicit OrvantaAudioProcessorEditor (OrvantaAudioProcessor& processor);
     ~OrvantaAudioProcessorEditor() override;
 
-    /** Writes the views' current state into the processor, unless a state is
-        being applied, nothing can capture it yet, or a newer state was restored
-        since this editor last applied one. */
+    /** Writes the views' current state and the preset name into the
+        processor, unless a state is being applied, nothing can capture it yet,
+        or a newer state was restored since this editor last applied one. */
     void storeDisplayState();
 
     /** Applies a display tree to the views; storing is suspended meanwhile. */
@@ -37,6 +38,7 @@ public:
     std::function<void (const juce::ValueTree&)> onApplyDisplayState;
 
     int getRecordedGeneration() const noexcept { return recordedGeneration; }
+    PresetManager& getPresetManager() noexcept { return presetManager; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -46,6 +48,8 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Applies the processor's display state and takes its preset name. */
+    void adoptProcessorDisplayState();
 
     /** Registers a view with the processor; the destructor removes it again
         before any view dies. */
@@ -57,6 +61,7 @@ private:
     static constexpr int kDefaultHeight = 720;
 
     OrvantaAudioProcessor& orvantaProcessor;
+    PresetManager presetManager;
     int recordedGeneration = 0;
     bool applyingState = false;
 

@@ -2,6 +2,8 @@
 
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
+#include "services/DisplayState.h"
+#include "services/ValueChecks.h"
 
 #include <cmath>
 
@@ -12,12 +14,11 @@ namespace
 {
 const juce::Identifier kPluginStateType { "PluginState" };
 const juce::Identifier kParametersType { "Parameters" };
-const juce::Identifier kDisplayType { "Display" };
-const juce::Identifier kLegacyDisplayType { "DisplaySettings" };
 const juce::Identifier kVersionProperty { "version" };
-const juce::Identifier kChannelModeProperty { "channelMode" };
-const juce::Identifier kPrimaryVisibleProperty { "primaryVisible" };
-const juce::Identifier kSecondaryVisibleProperty { "secondaryVisible" };
+
+// The binary state block: magic, text length, text, a closing zero byte.
+constexpr int kStateLengthOffset = 4;
+constexpr int kStateHeaderBytes = 8;
 
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kMsPerSecond = 1000.0;
@@ -41,7 +42,7 @@ OrvantaAudioProcessor::OrvantaAudioProcessor()
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, kParametersType, createParameterLayout()),
-      displayState (kDisplayType)
+      displayState (DisplayStateIds::display)
 {
     parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
     parameterListener->syncAll();
@@ -53,6 +54,11 @@ OrvantaAudioProcessor::OrvantaAudioProcessor()
     testSignalStereoMode = parameters.getRawParameterValue (ParameterIDs::testSignalStereoMode);
     testSignalSweepRate = parameters.getRawParameterValue (ParameterIDs::testSignalSweepRate);
     testSignalDcOffset = parameters.getRawParameterValue (ParameterIDs::testSignalDcOffset);
+
+    // Its thread starts at once and queues "plugin_loaded" (only with consent).
+    analyticsManager = std::make_unique<AnalyticsManager> (AnalyticsManager::Sender {}, wrapperType);
+    // Last: starts the update-check thread unless today's check already succeeded.
+    updateChecker.checkIfDue();
 }
 
 OrvantaAudioProcessor::~OrvantaAudioProcessor() = default;
@@ -302,19 +308,21 @@ OrvantaAudioProcessor::TransportReading OrvantaAudioProcessor::readTransport (in
 //==============================================================================
 juce::AudioProcessorEditor* OrvantaAudioProcessor::createEditor()
 {
+    if (analyticsManager != nullptr)
+        analyticsManager->trackEvent (AnalyticsEvent ("editor_opened"));
     return new OrvantaAudioProcessorEditor (*this);
 }
 
 //==============================================================================
 void OrvantaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Editors are created and deleted on the message thread only, so there the
+    // active editor needs no lock. The callback lock would do harm: wrappers
+    // hold it around every audio block, so the audio thread would wait while
+    // the editor captures its views.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-    {
-        // getActiveEditor takes JUCE's editor lock; the callback lock is left
-        // alone because the audio thread holds it while it processes.
         if (auto* editor = dynamic_cast<OrvantaAudioProcessorEditor*> (getActiveEditor()))
             editor->storeDisplayState();
-    }
 
     juce::ValueTree state (kPluginStateType);
     state.setProperty (kVersionProperty, kStateVersion, nullptr);
@@ -329,29 +337,46 @@ void OrvantaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvantaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The block is outside input: anything short, foreign, truncated or
+    // malformed is ignored as a whole, before anything changes.
+    if (data == nullptr || sizeInBytes <= kStateHeaderBytes)
+        return;
+
+    const auto textLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, kStateLengthOffset));
+    if (textLength == 0 || textLength > (juce::uint32) (sizeInBytes - kStateHeaderBytes))
+        return;
+    if (! juce::CharPointer_UTF8::isValidString (juce::addBytesToPointer (static_cast<const char*> (data),
+                                                                           kStateHeaderBytes),
+                                                 (int) textLength))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);
-    if (! state.hasType (kPluginStateType) || (int) state.getProperty (kVersionProperty, 0) != kStateVersion)
+    if (! state.hasType (kPluginStateType) || ValueChecks::readInt (state.getProperty (kVersionProperty, 0)) != kStateVersion)
         return;
 
-    const auto parameterState = state.getChildWithName (parameters.state.getType());
+    auto parameterState = state.getChildWithName (parameters.state.getType()).createCopy();
     if (! parameterState.isValid())
         return;
 
+    // NaN or infinity from a host would reach the DSP; such a parameter takes
+    // its default instead.
+    ValueChecks::removeNonFiniteParameterValues (parameterState);
     parameters.replaceState (parameterState);
 
     // "Display" wins over the older "DisplaySettings"; either is adopted as a
     // "Display" tree so the next restore still finds its child.
-    auto display = state.getChildWithName (kDisplayType);
+    auto display = state.getChildWithName (DisplayStateIds::display);
     if (! display.isValid())
-        display = state.getChildWithName (kLegacyDisplayType);
+        display = state.getChildWithName (DisplayStateIds::legacyDisplay);
     if (display.isValid())
     {
-        juce::ValueTree adopted (kDisplayType);
+        juce::ValueTree adopted (DisplayStateIds::display);
         adopted.copyPropertiesAndChildrenFrom (display, nullptr);
+        DisplayState::normaliseTypes (adopted);
         setDisplayState (adopted);
     }
 
@@ -384,31 +409,31 @@ void OrvantaAudioProcessor::setChannelMode (int mode)
     dsp.setChannelMode (mode);
     const int stored = (mode >= 1 && mode <= 3) ? mode : 0;
     const juce::ScopedLock sl (displayStateLock);
-    displayState.setProperty (kChannelModeProperty, stored, nullptr);
+    displayState.setProperty (DisplayStateIds::channelMode, stored, nullptr);
 }
 
 void OrvantaAudioProcessor::setPrimaryVisible (bool visible)
 {
     const juce::ScopedLock sl (displayStateLock);
-    displayState.setProperty (kPrimaryVisibleProperty, visible, nullptr);
+    displayState.setProperty (DisplayStateIds::primaryVisible, visible, nullptr);
 }
 
 bool OrvantaAudioProcessor::isPrimaryVisible()
 {
     const juce::ScopedLock sl (displayStateLock);
-    return (bool) displayState.getProperty (kPrimaryVisibleProperty, true);
+    return (bool) displayState.getProperty (DisplayStateIds::primaryVisible, true);
 }
 
 void OrvantaAudioProcessor::setSecondaryVisible (bool visible)
 {
     const juce::ScopedLock sl (displayStateLock);
-    displayState.setProperty (kSecondaryVisibleProperty, visible, nullptr);
+    displayState.setProperty (DisplayStateIds::secondaryVisible, visible, nullptr);
 }
 
 bool OrvantaAudioProcessor::isSecondaryVisible()
 {
     const juce::ScopedLock sl (displayStateLock);
-    return (bool) displayState.getProperty (kSecondaryVisibleProperty, true);
+    return (bool) displayState.getProperty (DisplayStateIds::secondaryVisible, true);
 }
 
 } // namespace orvanta

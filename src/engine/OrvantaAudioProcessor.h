@@ -5,6 +5,8 @@
 #include "engine/EngineInterfaces.h"
 #include "engine/OrvantaDSP.h"
 #include "engine/ParameterListener.h"
+#include "services/AnalyticsManager.h"
+#include "services/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -82,6 +84,11 @@ public:
     OrvantaDSP& getDSP() noexcept { return dsp; }
     DataSinkRegistry& getSinkRegistry() noexcept { return sinkRegistry; }
     ParameterListener* getParameterListener() noexcept { return parameterListener.get(); }
+    /** The usage-event sender; null when none was created, and callers then
+        skip their events. */
+    AnalyticsManager* getAnalyticsManager() const noexcept { return analyticsManager.get(); }
+    /** The editor sets and clears its result callback here. */
+    UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
 
     //==============================================================================
     // Fields shared with the editor. Every one is an atomic: the audio thread
@@ -132,6 +139,11 @@ private:
     OrvantaDSP dsp;
     std::unique_ptr<ParameterListener> parameterListener;
     DataSinkRegistry sinkRegistry;
+
+    // The two network threads: declared here so that the update checker stops
+    // first and the usage-event sender next, each cancelling its request.
+    std::unique_ptr<AnalyticsManager> analyticsManager;
+    UpdateChecker updateChecker { kProductVersion };
 
     /** Raw values of the seven test-signal parameters, read on the audio thread. */
     std::atomic<float>* testSignalEnable = nullptr;

@@ -1,12 +1,49 @@
 #include "services/SettingsStore.h"
 
+#include "services/ValueChecks.h"
+
 namespace orvanta
 {
 
 namespace
 {
 constexpr int kMillisecondsBeforeSaving = 3000;
+
+constexpr float kMinUiScale = 0.5f;
+constexpr float kMaxUiScale = 2.0f;
+constexpr float kMinTextScale = 1.0f;
+constexpr float kMaxTextScale = 1.3f;
+constexpr float kDefaultTextScale = 1.0f;
+constexpr float kDefaultBrightness = 1.0f;
+constexpr int kNumGoniometerModes = 2;
+constexpr int kLowerCaseA = 'a';
+constexpr int kLowerCaseZ = 'z';
+constexpr int kUpperCaseOffset = 'a' - 'A';
+
+// Stored text of the key as a var; void when the key is absent.
+juce::var storedValue (const juce::PropertiesFile& file, const juce::String& key)
+{
+    return file.containsKey (key) ? juce::var (file.getValue (key)) : juce::var();
 }
+
+bool readBool (const juce::String& key, bool defaultValue)
+{
+    auto access = SettingsStore::open();
+    return ValueChecks::readBool (storedValue (*access, key)).value_or (defaultValue);
+}
+
+void write (const juce::String& key, const juce::var& value)
+{
+    auto access = SettingsStore::open();
+    access->setValue (key, value);
+    access->saveIfNeeded();
+}
+
+juce::String keyRemapKey (int index)
+{
+    return "keyRemap_" + juce::String (index);
+}
+} // namespace
 
 juce::PropertiesFile::Options SettingsStore::getOptions()
 {
@@ -51,11 +88,23 @@ SettingsStore::ScopedAccess SettingsStore::open()
     return ScopedAccess (getLock());
 }
 
+juce::File SettingsStore::getBackupFile()
+{
+    const auto settings = getSettingsFile();
+    return settings.getSiblingFile (settings.getFileName() + ".bak");
+}
+
 SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : lock (&lockToHold)
 {
     lock->enter();
     // A missing or unparsable file reads as an empty set.
-    file = std::make_unique<juce::PropertiesFile> (getSettingsFile(), getOptions());
+    const auto settingsFile = getSettingsFile();
+    file = std::make_unique<juce::PropertiesFile> (settingsFile, getOptions());
+
+    // An unparsable file always reads as empty; only then is it worth parsing
+    // twice. It is moved aside before any write of this access replaces it.
+    if (file->getAllProperties().size() == 0 && settingsFile.existsAsFile() && ! file->reload())
+        settingsFile.moveFileTo (getBackupFile());
 }
 
 SettingsStore::ScopedAccess::ScopedAccess (ScopedAccess&& other) noexcept
@@ -71,5 +120,208 @@ SettingsStore::ScopedAccess::~ScopedAccess()
     if (lock != nullptr)
         lock->exit();
 }
+
+//==============================================================================
+bool SettingsStore::getAnalyticsConsent() { return readBool ("analyticsConsent", false); }
+void SettingsStore::setAnalyticsConsent (bool consent) { write ("analyticsConsent", consent); }
+bool SettingsStore::getLufsVisible() { return readBool ("lufsVisible", false); }
+void SettingsStore::setLufsVisible (bool visible) { write ("lufsVisible", visible); }
+bool SettingsStore::getLufsResetOnPlay() { return readBool ("lufsResetOnPlay", false); }
+void SettingsStore::setLufsResetOnPlay (bool reset) { write ("lufsResetOnPlay", reset); }
+bool SettingsStore::getLufsRelative() { return readBool ("lufsRelative", false); }
+void SettingsStore::setLufsRelative (bool relative) { write ("lufsRelative", relative); }
+bool SettingsStore::getSplitView() { return readBool ("splitView", false); }
+void SettingsStore::setSplitView (bool split) { write ("splitView", split); }
+bool SettingsStore::getSplitSpectrum() { return readBool ("splitSpectrum", false); }
+void SettingsStore::setSplitSpectrum (bool split) { write ("splitSpectrum", split); }
+bool SettingsStore::getScopeDbCursor() { return readBool ("scopeDbCursor", true); }
+void SettingsStore::setScopeDbCursor (bool enabled) { write ("scopeDbCursor", enabled); }
+bool SettingsStore::getBandHints() { return readBool ("bandHints", true); }
+void SettingsStore::setBandHints (bool shown) { write ("bandHints", shown); }
+bool SettingsStore::getPianoKeyboard() { return readBool ("pianoKeyboard", false); }
+void SettingsStore::setPianoKeyboard (bool shown) { write ("pianoKeyboard", shown); }
+bool SettingsStore::getKeyboardShortcutsEnabled() { return readBool ("keyboardShortcutsEnabled", true); }
+void SettingsStore::setKeyboardShortcutsEnabled (bool enabled) { write ("keyboardShortcutsEnabled", enabled); }
+bool SettingsStore::getHighDpiSpectrum() { return readBool ("highDpiSpectrum", true); }
+void SettingsStore::setHighDpiSpectrum (bool enabled) { write ("highDpiSpectrum", enabled); }
+bool SettingsStore::getSoftwareRenderer() { return readBool ("softwareRenderer", false); }
+void SettingsStore::setSoftwareRenderer (bool enabled) { write ("softwareRenderer", enabled); }
+
+int SettingsStore::getGoniometerMode()
+{
+    auto access = open();
+    const int mode = ValueChecks::readInt (storedValue (*access, "goniometerMode")).value_or (0);
+    return (unsigned int) mode < (unsigned int) kNumGoniometerModes ? mode : 0;
+}
+
+void SettingsStore::setGoniometerMode (int mode) { write ("goniometerMode", mode); }
+
+float SettingsStore::getUiScale (float defaultScale)
+{
+    auto access = open();
+    const auto scale = ValueChecks::readFiniteFloat (storedValue (*access, "uiScale"));
+    // The validity test comes before the clamp: a stored 0 is no scale at all.
+    if (! scale || *scale <= 0.0f)
+        return defaultScale;
+    return juce::jlimit (kMinUiScale, kMaxUiScale, *scale);
+}
+
+void SettingsStore::setUiScale (float scale) { write ("uiScale", (double) scale); }
+
+float SettingsStore::getTextScale()
+{
+    auto access = open();
+    const auto scale = ValueChecks::readFiniteFloat (storedValue (*access, "textScale"));
+    if (! scale || *scale <= 0.0f)
+        return kDefaultTextScale;
+    return juce::jlimit (kMinTextScale, kMaxTextScale, *scale);
+}
+
+void SettingsStore::setTextScale (float scale) { write ("textScale", (double) scale); }
+
+float SettingsStore::getDisplayBrightness()
+{
+    auto access = open();
+    return ValueChecks::readFiniteFloat (storedValue (*access, "displayBrightness")).value_or (kDefaultBrightness);
+}
+
+void SettingsStore::setDisplayBrightness (float brightness) { write ("displayBrightness", (double) brightness); }
+
+int SettingsStore::getUiTheme()
+{
+    auto access = open();
+    const int theme = ValueChecks::readInt (storedValue (*access, "uiTheme")).value_or (kDefaultUiTheme);
+    return (theme == 0 || theme == 1) ? theme : kDefaultUiTheme;
+}
+
+void SettingsStore::setUiTheme (int theme) { write ("uiTheme", theme); }
+
+SettingsStore::EditorSize SettingsStore::getEditorSize()
+{
+    auto access = open();
+    EditorSize size;
+    size.width = ValueChecks::readInt (storedValue (*access, "editorWidth")).value_or (kDefaultEditorWidth);
+    size.height = ValueChecks::readInt (storedValue (*access, "editorHeight")).value_or (kDefaultEditorHeight);
+    return size;
+}
+
+void SettingsStore::setEditorSize (int width, int height)
+{
+    auto access = open();
+    access->setValue ("editorWidth", width);
+    access->setValue ("editorHeight", height);
+    access->saveIfNeeded();
+}
+
+void SettingsStore::loadMeteringPanelState (int& width, bool& visible, int defaultWidth)
+{
+    auto access = open();
+    width = ValueChecks::readInt (storedValue (*access, "meteringPanelW")).value_or (defaultWidth);
+    visible = ValueChecks::readBool (storedValue (*access, "meteringVisible")).value_or (false);
+}
+
+void SettingsStore::saveMeteringPanelState (int width, bool visible)
+{
+    auto access = open();
+    access->setValue ("meteringPanelW", width);
+    access->setValue ("meteringVisible", visible);
+    access->saveIfNeeded();
+}
+
+void SettingsStore::loadLufsScale (float& minimum, float& maximum)
+{
+    auto access = open();
+    if (! access->containsKey ("lufsScaleMin") || ! access->containsKey ("lufsScaleMax"))
+        return;
+
+    const auto storedMin = ValueChecks::readFiniteFloat (storedValue (*access, "lufsScaleMin"));
+    const auto storedMax = ValueChecks::readFiniteFloat (storedValue (*access, "lufsScaleMax"));
+    if (storedMin && storedMax && *storedMin < *storedMax)
+    {
+        minimum = *storedMin;
+        maximum = *storedMax;
+    }
+}
+
+void SettingsStore::setLufsScale (float minimum, float maximum)
+{
+    auto access = open();
+    access->setValue ("lufsScaleMin", (double) minimum);
+    access->setValue ("lufsScaleMax", (double) maximum);
+    access->saveIfNeeded();
+}
+
+void SettingsStore::loadLufsTarget (float& target)
+{
+    auto access = open();
+    if (const auto stored = ValueChecks::readFiniteFloat (storedValue (*access, "lufsTarget")))
+        target = *stored;
+}
+
+void SettingsStore::setLufsTarget (float target) { write ("lufsTarget", (double) target); }
+
+void SettingsStore::loadKeyRemaps (KeyCodes& codes)
+{
+    auto access = open();
+    for (int i = 0; i < kNumKeyRemaps; ++i)
+    {
+        if (const auto code = ValueChecks::readInt (storedValue (*access, keyRemapKey (i))))
+        {
+            // X11 reports letters as typed; the shortcut table uses upper case.
+            const bool lowerCaseLetter = *code >= kLowerCaseA && *code <= kLowerCaseZ;
+            codes[(size_t) i] = lowerCaseLetter ? *code - kUpperCaseOffset : *code;
+        }
+    }
+}
+
+void SettingsStore::saveKeyRemaps (const KeyCodes& codes)
+{
+    auto access = open();
+    for (int i = 0; i < kNumKeyRemaps; ++i)
+        access->setValue (keyRemapKey (i), codes[(size_t) i]);
+    access->saveIfNeeded();
+}
+
+juce::StringArray SettingsStore::getRecentReferenceFiles()
+{
+    auto access = open();
+    juce::StringArray files;
+    files.addTokens (access->getValue ("refRecentFiles"), "\n", {});
+    for (int i = files.size(); --i >= 0;)
+        if (files[i].trim().isEmpty())
+            files.remove (i);
+    return files;
+}
+
+void SettingsStore::addRecentReferenceFile (const juce::String& path)
+{
+    auto access = open();
+    juce::StringArray files;
+    files.addTokens (access->getValue ("refRecentFiles"), "\n", {});
+    for (int i = files.size(); --i >= 0;)
+        if (files[i] == path || files[i].trim().isEmpty())
+            files.remove (i);
+    files.insert (0, path);
+    files.removeRange (kMaxRecentReferenceFiles, files.size());
+    access->setValue ("refRecentFiles", files.joinIntoString ("\n"));
+    access->saveIfNeeded();
+}
+
+juce::String SettingsStore::getReferenceBrowseFolder()
+{
+    auto access = open();
+    return access->getValue ("refBrowseDir");
+}
+
+void SettingsStore::setReferenceBrowseFolder (const juce::String& folder) { write ("refBrowseDir", folder); }
+
+//==============================================================================
+juce::String readCurveDrawOrderSetting()
+{
+    auto access = SettingsStore::open();
+    return access->getValue ("curveDrawOrder");
+}
+
+void writeCurveDrawOrderSetting (const juce::String& order) { write ("curveDrawOrder", order); }
 
 } // namespace orvanta

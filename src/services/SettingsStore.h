@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
 #include <memory>
 
 namespace orvanta
@@ -48,11 +49,116 @@ public:
     /** The folder that holds the settings file and the presets. */
     static juce::File getApplicationFolder();
 
-    /** Enters the lock (waiting if another thread holds it) and reads the file. */
+    /** Enters the lock (waiting if another thread holds it) and reads the file.
+        A file that exists but cannot be parsed is renamed aside (to
+        "Orvanta.settings.bak") first, so the next write cannot silently erase
+        what the user had. */
     static ScopedAccess open();
+
+    /** Where an unparsable settings file is kept. */
+    static juce::File getBackupFile();
+
+    //==============================================================================
+    // Typed readers and writers of single keys. Each opens one access, so none may
+    // be called while the calling thread holds one. Readers treat a value that is
+    // no finite number (text such as "nan", "inf" or "abc") as missing; writers
+    // store their argument unchecked and save at once.
+
+    static constexpr int kNumKeyRemaps = 19;
+    static constexpr int kMaxRecentReferenceFiles = 8;
+    static constexpr int kDefaultEditorWidth = 1100;
+    static constexpr int kDefaultEditorHeight = 600;
+    static constexpr int kDefaultUiTheme = 2;
+
+    using KeyCodes = std::array<int, kNumKeyRemaps>;
+
+    struct EditorSize
+    {
+        int width = kDefaultEditorWidth;
+        int height = kDefaultEditorHeight;
+    };
+
+    static bool getAnalyticsConsent();
+    static void setAnalyticsConsent (bool consent);
+    static bool getLufsVisible();
+    static void setLufsVisible (bool visible);
+    static bool getLufsResetOnPlay();
+    static void setLufsResetOnPlay (bool reset);
+    static bool getLufsRelative();
+    static void setLufsRelative (bool relative);
+    static bool getSplitView();
+    static void setSplitView (bool split);
+    static bool getSplitSpectrum();
+    static void setSplitSpectrum (bool split);
+    static bool getScopeDbCursor();
+    static void setScopeDbCursor (bool enabled);
+    static bool getBandHints();
+    static void setBandHints (bool shown);
+    static bool getPianoKeyboard();
+    static void setPianoKeyboard (bool shown);
+    static bool getKeyboardShortcutsEnabled();
+    static void setKeyboardShortcutsEnabled (bool enabled);
+    static bool getHighDpiSpectrum();
+    static void setHighDpiSpectrum (bool enabled);
+    static bool getSoftwareRenderer();
+    static void setSoftwareRenderer (bool enabled);
+
+    /** 0 goniometer or 1 polar; any other stored value reads as 0. */
+    static int getGoniometerMode();
+    static void setGoniometerMode (int mode);
+
+    /** A stored value above 0 clamped to 0.5..2.0; anything else the default. */
+    static float getUiScale (float defaultScale);
+    static void setUiScale (float scale);
+    /** A stored value above 0 clamped to 1.0..1.3; anything else 1.0. The
+        global text scale is not changed by either call. */
+    static float getTextScale();
+    static void setTextScale (float scale);
+    /** Not clamped here (the views clamp to 0..2); default 1.0. */
+    static float getDisplayBrightness();
+    static void setDisplayBrightness (float brightness);
+    /** 0 Dark and 1 Light as stored; any other value means Balanced (2). */
+    static int getUiTheme();
+    static void setUiTheme (int theme);
+
+    /** The editor's size before the UI scale; the editor clamps it. */
+    static EditorSize getEditorSize();
+    static void setEditorSize (int width, int height);
+
+    /** width = stored width or defaultWidth; visible = stored flag or false. */
+    static void loadMeteringPanelState (int& width, bool& visible, int defaultWidth);
+    static void saveMeteringPanelState (int width, bool visible);
+
+    /** Replaces both only when both keys exist, both are finite and min < max. */
+    static void loadLufsScale (float& minimum, float& maximum);
+    /** Writes both keys in one access. */
+    static void setLufsScale (float minimum, float maximum);
+    /** Replaces the target only when the key exists and is finite. */
+    static void loadLufsTarget (float& target);
+    static void setLufsTarget (float target);
+
+    /** For each stored "keyRemap_" index: its code, with 'a'..'z' read as upper
+        case; entries without a usable key stay as they are. */
+    static void loadKeyRemaps (KeyCodes& codes);
+    /** Writes all 19 entries in one access. */
+    static void saveKeyRemaps (const KeyCodes& codes);
+
+    /** The recent reference files, newest first, without empty entries. */
+    static juce::StringArray getRecentReferenceFiles();
+    /** Puts the path first, drops other copies of it and keeps at most 8. */
+    static void addRecentReferenceFile (const juce::String& path);
+
+    /** Folder in which the reference file browser opens; empty by default. */
+    static juce::String getReferenceBrowseFolder();
+    static void setReferenceBrowseFolder (const juce::String& folder);
 
 private:
     static juce::CriticalSection& getLock();
 };
+
+/** The stored spectrum curve order ("1,2,0,3,4"), empty by default; its
+    readers parse and validate it. */
+juce::String readCurveDrawOrderSetting();
+void writeCurveDrawOrderSetting (const juce::String& order);
 
 } // namespace orvanta

@@ -100,6 +100,47 @@ TEST_F (EditorStateTest, ClosingStopsListeningAndStoresTheState)
     EXPECT_EQ ((int) processor->getDisplayState().getProperty ("viewMode"), 1);
 }
 
+TEST_F (EditorStateTest, ClosingBeforeTheRestoreIsAppliedKeepsTheRestoredState)
+{
+    viewMode = 1;
+    const auto block = stateWithViewMode (2);
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+
+    // The editor closes before the change message reaches it.
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    EXPECT_EQ ((int) processor->getDisplayState().getProperty ("viewMode"), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (EditorStateTest, PresetNameTravelsWithTheStoredState)
+{
+    auto& presets = editor->getPresetManager();
+    EXPECT_EQ (presets.getCurrentPresetName(), "Init");
+    presets.setCurrentPresetName ("Warm");
+    editor->timerCallback();
+    EXPECT_EQ (processor->getDisplayState().getProperty ("presetName").toString(), "Warm");
+
+    // A restore hands its preset name to the open editor.
+    OrvantaAudioProcessor other;
+    juce::ValueTree display ("Display");
+    display.setProperty ("viewMode", 1, nullptr);
+    display.setProperty ("presetName", "Bright", nullptr);
+    other.setDisplayState (display);
+    juce::MemoryBlock block;
+    other.getStateInformation (block);
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Bright");
+    EXPECT_FALSE (presets.isModified());
+
+    // A new editor starts from the name the processor holds.
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    EXPECT_EQ (editor->getPresetManager().getCurrentPresetName(), "Bright");
+}
+
 TEST (EditorRenderTest, PaintsSomethingHeadless)
 {
     OrvantaAudioProcessor processor;

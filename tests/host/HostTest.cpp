@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -38,6 +39,54 @@ const ExpectedParameter kExpectedParameters[] = {
 float rms (const juce::AudioBuffer<float>& buffer, int channel)
 {
     return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+}
+
+/** The plug-in's own state block inside the state a JUCE host saves (base64
+    of the component state, which JUCE's wrapper ends with a private trailer). */
+struct ComponentState
+{
+    juce::MemoryBlock block;   // "VC2!", length, text, zero byte
+    juce::MemoryBlock trailer; // what the wrapper appended
+};
+
+std::optional<ComponentState> extractComponentState (const juce::MemoryBlock& hostState)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return std::nullopt;
+
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()) || component.getSize() < 9)
+        return std::nullopt;
+
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (juce::String (bytes, 4) != "VC2!" || length + 9 > component.getSize() || bytes[length + 8] != 0)
+        return std::nullopt;
+
+    ComponentState state;
+    state.block.append (bytes, length + 9);
+    state.trailer.append (bytes + length + 9, component.getSize() - length - 9);
+    return state;
+}
+
+/** The host state with the plug-in's block replaced. */
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const ComponentState& state)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    juce::MemoryBlock component (state.block);
+    component.append (state.trailer.getData(), state.trailer.getSize());
+    auto* element = xml->getChildByName ("IComponent");
+    element->deleteAllTextElements();
+    element->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> pluginXml (const ComponentState& state)
+{
+    return juce::AudioProcessor::getXmlFromBinary (state.block.getData(), (int) state.block.getSize());
 }
 
 void fillSine (juce::AudioBuffer<float>& buffer, double& phase, double frequency, double sampleRate, float amplitude)
@@ -161,6 +210,85 @@ int main (int argc, char** argv)
         check (std::abs (rms (buffer, 0) - expected) < 0.01f,
                "gain -12 dB lowers the level (rms " + juce::String (rms (buffer, 0), 4) + ", expected "
                    + juce::String (expected, 4) + ")");
+    }
+
+    // State: what the host saves restores into a fresh instance.
+    if (params.size() >= 2)
+    {
+        params[1]->setValueNotifyingHost (0.3f); // dry/wet
+
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        auto component = extractComponentState (saved);
+        check (component.has_value(), "the host state holds a \"VC2!\" block with its length and a zero byte");
+
+        if (component)
+        {
+            auto xml = pluginXml (*component);
+            check (xml != nullptr && xml->hasTagName ("PluginState") && xml->getIntAttribute ("version") == 1,
+                   "the block is a PluginState of version 1");
+            const auto text = juce::String::fromUTF8 (static_cast<const char*> (component->block.getData()) + 8,
+                                                      (int) component->block.getSize() - 9);
+            check (! text.containsAnyOf ("\r\n"), "the XML is on one line");
+
+            // A display state, as an editor would have stored it, enters through a host restore.
+            if (xml != nullptr)
+            {
+                auto* display = xml->getChildByName ("Display");
+                if (display == nullptr)
+                    display = xml->createNewChildElement ("Display");
+                display->setAttribute ("viewMode", 2);
+                display->setAttribute ("fftOrder", 12);
+                display->setAttribute ("presetName", "Host preset");
+                ComponentState withDisplay { {}, component->trailer };
+                juce::AudioProcessor::copyXmlToBinary (*xml, withDisplay.block);
+                instance->setStateInformation (saved.getData(), 0); // an empty restore is ignored
+                const auto injected = withComponentState (saved, withDisplay);
+                instance->setStateInformation (injected.getData(), (int) injected.getSize());
+            }
+
+            juce::MemoryBlock first;
+            instance->getStateInformation (first);
+
+            auto fresh = format.createInstanceFromDescription (desc, sampleRate, blockSize, error);
+            check (fresh != nullptr, "a second instance is created " + error);
+            if (fresh != nullptr)
+            {
+                fresh->setStateInformation (first.getData(), (int) first.getSize());
+                juce::MemoryBlock second;
+                fresh->getStateInformation (second);
+
+                const auto a = extractComponentState (first);
+                const auto b = extractComponentState (second);
+                const auto xa = a ? pluginXml (*a) : nullptr;
+                const auto xb = b ? pluginXml (*b) : nullptr;
+                check (xa != nullptr && xb != nullptr, "both instances save a readable state");
+                if (xa != nullptr && xb != nullptr)
+                {
+                    const auto* pa = xa->getChildByName ("Parameters");
+                    const auto* pb = xb->getChildByName ("Parameters");
+                    check (pa != nullptr && pb != nullptr && pa->isEquivalentTo (pb, false),
+                           "the fresh instance has the same parameters");
+                    const auto* da = xa->getChildByName ("Display");
+                    const auto* db = xb->getChildByName ("Display");
+                    check (da != nullptr && da->getIntAttribute ("viewMode") == 2
+                               && da->getStringAttribute ("presetName") == "Host preset",
+                           "the restored display state is saved again");
+                    check (da != nullptr && db != nullptr && da->isEquivalentTo (db, false),
+                           "the fresh instance has the same display state");
+                }
+
+                juce::Array<juce::AudioProcessorParameter*> freshParams;
+                for (auto* p : fresh->getParameters())
+                    if (p != fresh->getBypassParameter())
+                        freshParams.add (p);
+                bool same = freshParams.size() == params.size();
+                for (int i = 0; same && i < params.size(); ++i)
+                    same = std::abs (freshParams[i]->getValue() - params[i]->getValue()) < 1.0e-4f;
+                check (same, "the host sees the same parameter values in both instances");
+                check (std::abs (freshParams[1]->getValue() - 0.3f) < 0.01f, "dry/wet came through as set");
+            }
+        }
     }
 
     instance->releaseResources();
