@@ -17,7 +17,10 @@ PanelDivider::PanelDivider()
 
 float PanelDivider::logicalScreenX (const juce::MouseEvent& event)
 {
-    return event.getScreenPosition().x;
+    // MouseEvent::getScreenPosition rounds to whole pixels; keep fractions.
+    if (event.eventComponent != nullptr)
+        return event.eventComponent->localPointToGlobal (event.position).x;
+    return event.position.x;
 }
 
 void PanelDivider::mouseEnter (const juce::MouseEvent&)
