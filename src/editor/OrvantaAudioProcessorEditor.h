@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/OrvantaAudioProcessor.h"
+#include "ui/OrvantaLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,6 +58,8 @@ private:
     static constexpr int kDefaultHeight = 720;
 
     OrvantaAudioProcessor& orvantaProcessor;
+    // The process's shared look-and-feel, kept for the editor's whole life.
+    std::shared_ptr<OrvantaLnfHolder> lookAndFeelHolder;
     int recordedGeneration = 0;
     bool applyingState = false;
 
