@@ -13,7 +13,7 @@ namespace
 constexpr float kFontHeight = 14.0f;
 constexpr juce::uint8 kSeparatorAlpha = 0x40;
 constexpr float kSeparatorMargin = 8.0f;
-const juce::String kTriangle = juce::String::charToString ((juce::juce_wchar) 0x25be);
+constexpr juce::juce_wchar kTriangleGlyph = 0x25be; // black down-pointing small triangle
 } // namespace
 
 DropdownPill::DropdownPill (juce::StringArray itemsToShow, juce::Colour colour)
@@ -115,6 +115,7 @@ void DropdownPill::mouseUp (const juce::MouseEvent&)
 void DropdownPill::paint (juce::Graphics& g)
 {
     const auto font = monoFontBold (kFontHeight);
+    const auto triangle = juce::String::charToString (kTriangleGlyph);
     const auto label = getSelectedText();
     const auto height = (float) getHeight();
     const auto bounds = PillStyle::bounds (*this);
@@ -143,7 +144,7 @@ void DropdownPill::paint (juce::Graphics& g)
     row.items.add (fixed (1.0f, height));
     row.items.add (fixed (PillStyle::kGap, height));
     const auto triangleIndex = row.items.size();
-    row.items.add (fixed (PillStyle::textWidth (font, kTriangle), height));
+    row.items.add (fixed (PillStyle::textWidth (font, triangle), height));
     row.items.add (fixed (PillStyle::kGap, height));
     row.performLayout (getLocalBounds().toFloat());
 
@@ -179,7 +180,7 @@ void DropdownPill::paint (juce::Graphics& g)
     g.setFont (font);
     g.setColour (content);
     g.drawText (label, row.items[labelIndex].currentBounds, juce::Justification::centredLeft, true);
-    g.drawText (kTriangle, row.items[triangleIndex].currentBounds, juce::Justification::centred, false);
+    g.drawText (triangle, row.items[triangleIndex].currentBounds, juce::Justification::centred, false);
 }
 
 } // namespace orvanta

@@ -10,10 +10,10 @@ namespace orvanta
 /** Drawing rules shared by the pills, the toggle pills and the dropdown pill. */
 namespace PillStyle
 {
-    static constexpr float kCornerSize = 4.0f;
-    static constexpr float kGap = 8.0f;
-    static constexpr float kHoverBrighten = 0.1f;
-    static constexpr juce::uint8 kDisabledAlpha = 0x4c;
+    inline constexpr float kCornerSize = 4.0f;
+    inline constexpr float kGap = 8.0f;
+    inline constexpr float kHoverBrighten = 0.1f;
+    inline constexpr juce::uint8 kDisabledAlpha = 0x4c;
 
     /** The pill outline: (0.5, 0.5) sized (width - 1, height - 1), never negative. */
     juce::Rectangle<float> bounds (const juce::Component& c) noexcept;

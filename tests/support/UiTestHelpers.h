@@ -70,11 +70,4 @@ protected:
     }
 };
 
-/** The colour of one pixel over an opaque backdrop blended by hand:
-    `fill` drawn over `under`. */
-inline juce::Colour over (juce::Colour under, juce::Colour fill)
-{
-    return under.overlaidWith (fill);
-}
-
 } // namespace orvanta::test
