@@ -3,6 +3,7 @@
 #include "support/UiTestHelpers.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/OrvantaLookAndFeel.h"
+#include "ui/PillStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,24 @@ TEST_F (ToggleButtonTest, HoverZoneFollowsTheMouseAcrossTheZoneEdge)
     plain.setSize (50, 20);
     plain.mouseEnter (makeMouseEvent (plain, { 40.0f, 10.0f }));
     EXPECT_EQ (plain.getHoverZone(), -1);
+}
+
+TEST_F (ToggleButtonTest, HoveringASplitPillLightsOnlyTheZoneUnderTheMouse)
+{
+    makeSplitPill();
+    const auto top = ThemePalette::controlBackground.brighter (0.1f);
+
+    pill.mouseEnter (makeMouseEvent (pill, { 60.0f, 14.0f }));
+    auto image = renderThroughParent (pill, kBackdrop);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (80, 2), top, 6));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (14, 2), kBackdrop));
+
+    pill.mouseMove (makeMouseEvent (pill, { 10.0f, 14.0f }));
+    image = renderThroughParent (pill, kBackdrop);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (14, 2), top, 6));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (80, 2), kBackdrop));
+    // The ramp ends at the top colour halved.
+    EXPECT_TRUE (coloursNear (image.getPixelAt (14, 26), PillStyle::halved (top), 6));
 }
 
 TEST_F (ToggleButtonTest, IdealWidthCountsIconGapsSeparatorAndLabel)
