@@ -155,4 +155,23 @@ TEST (EditorRenderTest, PaintsSomethingHeadless)
     processor.editorBeingDeleted (editor.get());
 }
 
+TEST (EditorLookAndFeelTest, EditorsShareTheLookAndFeelUntilTheLastCloses)
+{
+    OrvantaAudioProcessor first, second;
+    std::unique_ptr<juce::AudioProcessorEditor> a (first.createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> b (second.createEditorIfNeeded());
+    auto* shared = dynamic_cast<OrvantaLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (shared, nullptr);
+    EXPECT_EQ (&a->getLookAndFeel(), shared);
+    EXPECT_EQ (&b->getLookAndFeel(), shared);
+
+    first.editorBeingDeleted (a.get());
+    a.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+    second.editorBeingDeleted (b.get());
+    b.reset();
+    EXPECT_EQ (dynamic_cast<OrvantaLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
 } // namespace orvanta::test
