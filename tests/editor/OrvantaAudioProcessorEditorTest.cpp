@@ -175,3 +175,34 @@ TEST (EditorLookAndFeelTest, EditorsShareTheLookAndFeelUntilTheLastCloses)
 }
 
 } // namespace orvanta::test
+
+#include "services/SettingsStore.h"
+#include "ui/ThemePalette.h"
+
+namespace orvanta::test
+{
+
+TEST (EditorThemeTest, OpeningTheEditorAdoptsTheStoredThemeAndTextScale)
+{
+    struct Case
+    {
+        int stored;
+        int expectedTheme;
+    };
+    for (const auto c : { Case { 0, 0 }, Case { 1, 1 }, Case { 2, 2 }, Case { 7, 2 }, Case { -1, 2 } })
+    {
+        SettingsStore::setUiTheme (c.stored);
+        SettingsStore::setTextScale (1.2f);
+        OrvantaAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        EXPECT_EQ (ThemePalette::theme, c.expectedTheme) << "stored " << c.stored;
+        EXPECT_FLOAT_EQ (ThemePalette::textScale, 1.2f);
+        processor.editorBeingDeleted (editor.get());
+    }
+    SettingsStore::setUiTheme (2);
+    SettingsStore::setTextScale (1.0f);
+    setTheme (2);
+    setTextScale (1.0f);
+}
+
+} // namespace orvanta::test
