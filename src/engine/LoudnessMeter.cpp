@@ -368,8 +368,8 @@ void LoudnessMeter::computeIntegrated() noexcept
             ++gated;
         }
 
-    integratedLufs.store (gated > 0 ? (float) (10.0 * std::log10 (gatedSum / gated) + kLoudnessOffset) : (float) ungated,
-                          std::memory_order_relaxed);
+    const double integrated = gated > 0 ? 10.0 * std::log10 (gatedSum / gated) + kLoudnessOffset : ungated;
+    integratedLufs.store ((float) integrated, std::memory_order_relaxed);
 }
 
 void LoudnessMeter::computeRange() noexcept
@@ -420,8 +420,8 @@ void LoudnessMeter::computeRange() noexcept
     std::nth_element (scratch, scratch + highIndex, scratch + k);
     const float high = scratch[highIndex];
 
-    const float range = (low <= 0.0f || ! (low < high)) ? 0.0f
-                                                        : (float) std::max (0.0, 10.0 * std::log10 ((double) high / low));
+    const bool spread = low > 0.0f && low < high;
+    const float range = spread ? (float) std::max (0.0, 10.0 * std::log10 ((double) high / low)) : 0.0f;
     loudnessRange.store (range, std::memory_order_relaxed);
 }
 

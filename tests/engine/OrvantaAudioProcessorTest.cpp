@@ -313,9 +313,10 @@ TEST_F (ProcessBlockTest, LoudnessResetsOnceWhenTransportStarts)
         for (int i = 0; i < blocks; ++i)
         {
             auto b = makeBlock (tenthOfASecond, 0.0f);
+            const float step = juce::MathConstants<float>::twoPi * 1000.0f / 48000.0f;
             for (int ch = 0; ch < 2; ++ch)
                 for (int n = 0; n < tenthOfASecond; ++n)
-                    b.setSample (ch, n, 0.1f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * (float) n / 48000.0f));
+                    b.setSample (ch, n, 0.1f * std::sin (step * (float) n));
             process (b);
         }
     };

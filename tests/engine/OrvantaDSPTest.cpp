@@ -43,7 +43,10 @@ double rmsOf (const juce::AudioBuffer<float>& b, int channel)
 class OrvantaDSPTest : public ::testing::Test
 {
 protected:
-    void prepare (int channels = 2, int blockSize = kBlock) { dsp.prepare ({ kRate, (juce::uint32) blockSize, (juce::uint32) channels }); }
+    void prepare (int channels = 2, int blockSize = kBlock)
+    {
+        dsp.prepare ({ kRate, (juce::uint32) blockSize, (juce::uint32) channels });
+    }
 
     OrvantaDSP dsp;
 };
@@ -160,7 +163,8 @@ TEST_F (OrvantaDSPTest, BypassIsBitExactAndFreezesTheMeters)
         original.makeCopyOf (block);
         dsp.process (block);
         for (int ch = 0; ch < 2; ++ch)
-            ASSERT_EQ (std::memcmp (block.getReadPointer (ch), original.getReadPointer (ch), sizeof (float) * kBlock), 0);
+            ASSERT_EQ (std::memcmp (block.getReadPointer (ch), original.getReadPointer (ch), sizeof (float) * kBlock),
+                       0);
     }
     EXPECT_EQ (dsp.getLoudnessMeter().getMomentaryLufs(), momentary);
     EXPECT_EQ (dsp.getMidPeakDb(), mid);

@@ -125,7 +125,8 @@ TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllo
                 set (ParameterIDs::outputPrimaryEnable, (round & 1) ? 1.0f : 0.0f);
                 set (ParameterIDs::outputSecondaryEnable, (round & 2) ? 1.0f : 0.0f);
                 set (ParameterIDs::transientLength, 0.5f + (float) (round % 10));
-                processor->setAuditionBandPass ((round % 3) != 0, 50.0f + 97.0f * (float) round, 0.5f + (float) (round % 7));
+                processor->setAuditionBandPass ((round % 3) != 0, 50.0f + 97.0f * (float) round,
+                                                0.5f + (float) (round % 7));
                 processor->setAuditionFilter ((round % 5) < 3, 8000.0f - 20.0f * (float) round, 2.0f, (round % 2) == 0);
                 set (ParameterIDs::testSignalEnable, (round % 6) < 3 ? 1.0f : 0.0f);
                 set (ParameterIDs::testSignalType, (float) (round % 5));
