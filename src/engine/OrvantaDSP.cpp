@@ -78,6 +78,7 @@ void OrvantaDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     preparedRate.store (rate);
     prepared.store (true);
+    updateFastCoefficient();
 }
 
 void OrvantaDSP::reset()
@@ -285,12 +286,23 @@ void OrvantaDSP::setSecondaryOutputEnabled (bool enabled)
 
 void OrvantaDSP::setTransientLengthMs (float lengthMs)
 {
+    transientLengthMs.store (lengthMs, std::memory_order_relaxed);
+    updateFastCoefficient();
+}
+
+void OrvantaDSP::updateFastCoefficient() noexcept
+{
+    // Before the first prepare there is no rate to derive from: the length waits.
     if (! prepared.load())
         return;
 
-    const float samples = (float) preparedRate.load (std::memory_order_relaxed) * lengthMs * 0.001f;
+    // No length yet, a length of 0, a negative one or NaN would stall or blow up the follower.
+    const float samples = (float) preparedRate.load (std::memory_order_relaxed)
+                          * transientLengthMs.load (std::memory_order_relaxed) * 0.001f;
+    if (! (samples > 0.0f) || ! std::isfinite (samples))
+        return;
+
     const float coefficient = 1.0f - std::exp (-1.0f / samples);
-    // A length of 0, a negative one or NaN would stall or blow up the follower.
     if (coefficient > 0.0f && coefficient <= 1.0f)
         fastCoefficient.store (coefficient, std::memory_order_relaxed);
 }

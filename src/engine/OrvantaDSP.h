@@ -93,6 +93,8 @@ private:
     void adoptPendingStrategy() noexcept;
     void measureInput (const juce::dsp::AudioBlock<float>& block) noexcept;
     void deleteHandedOverStrategies() noexcept;
+    /** Derives the fast follower's coefficient from the stored length and rate. */
+    void updateFastCoefficient() noexcept;
 
     static constexpr double kGainRampSeconds = 0.05;
     static constexpr double kOutputRampSeconds = 0.01;
@@ -126,6 +128,10 @@ private:
     juce::LinearSmoothedValue<float> primaryRamp, secondaryRamp;
     float fastEnvelope = 0.0f, slowEnvelope = 0.0f;
     std::atomic<float> fastCoefficient { kDefaultFastCoefficient };
+    /** The last transient length given, ms; 0 until one is. Kept so that a
+        length restored before the first prepare, or a change of sample rate,
+        still yields the right coefficient. */
+    std::atomic<float> transientLengthMs { 0.0f };
 
     std::atomic<float> gainLinear { 1.0f };
     std::atomic<float> wetProportion { kDefaultWetProportion };

@@ -385,7 +385,7 @@ TEST_F (OrvantaDSPTest, QuickModeChangesNeitherLeakNorFreeOnTheAudioThread)
     }
 }
 
-TEST_F (OrvantaDSPTest, UnpreparedChainPassesBlocksAndIgnoresTransientLength)
+TEST_F (OrvantaDSPTest, UnpreparedChainPassesBlocksAndKeepsSettingsForPrepare)
 {
     dsp.setChannelMode (3);
     dsp.setPrimaryOutputEnabled (false);
@@ -396,10 +396,22 @@ TEST_F (OrvantaDSPTest, UnpreparedChainPassesBlocksAndIgnoresTransientLength)
     dsp.process (block);
     EXPECT_EQ (block.getSample (0, 0), 0.5f);
 
-    // The mode set before the first prepare is the one built by it.
+    // The mode set before the first prepare is the one built by it, and the
+    // transient length given before it is derived at its rate.
     prepare();
+    EXPECT_NEAR (dsp.getFastCoefficient(), 1.0f - std::exp (-1.0f / (48000.0f * 0.005f)), 1.0e-7f);
     dsp.process (block);
     EXPECT_EQ (block.getMagnitude (0, kBlock), 0.0f);
+
+    // A new rate derives it again; an unusable length keeps the coefficient.
+    dsp.prepare ({ 96000.0, (juce::uint32) kBlock, 2 });
+    EXPECT_NEAR (dsp.getFastCoefficient(), 1.0f - std::exp (-1.0f / (96000.0f * 0.005f)), 1.0e-7f);
+    const float kept = dsp.getFastCoefficient();
+    for (float bad : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        dsp.setTransientLengthMs (bad);
+        EXPECT_EQ (dsp.getFastCoefficient(), kept) << bad;
+    }
 }
 
 } // namespace orvanta::test
