@@ -4,6 +4,7 @@
 // plain build it checks that nothing breaks and the output stays finite.
 
 #include "engine/ParameterIDs.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestSinks.h"
 
@@ -99,6 +100,66 @@ TEST_F (MonitoringChainConcurrencyTest, SettersAndReadersRaceTheAudioThreadSafel
     EXPECT_TRUE (std::isfinite (sum));
     EXPECT_GT (round, 10);
     EXPECT_EQ (sink.audioBlocks.load(), audioBlocks);
+}
+
+// Every strategy built by setChannelMode is freed on the message thread or by
+// the destructor, however the audio thread's hand-overs interleave with it.
+TEST (ChannelModeHandOverTest, RacingModeChangesNeitherLeakNorFreeOnTheAudioThread)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+
+    auto dsp = std::make_unique<OrvantaDSP>();
+    dsp->prepare ({ 48000.0, 64, 2 });
+
+    std::atomic<bool> stop { false };
+    std::atomic<std::size_t> audioThreadAllocations { 0 };
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> block (2, 64);
+                           block.clear();
+                           AllocationCounter::resetCounts();
+                           {
+                               AllocationCounter::ScopedArm arm;
+                               while (! stop.load())
+                                   dsp->process (block);
+                           }
+                           audioThreadAllocations = AllocationCounter::getAllocationCount()
+                                                    + AllocationCounter::getFreeCount();
+                       });
+
+    std::size_t allocations = 0, frees = 0;
+    AllocationCounter::resetCounts();
+    {
+        AllocationCounter::ScopedArm arm;
+        for (int i = 0; i < 20000; ++i)
+            dsp->setChannelMode (i % 4);
+    }
+    stop = true;
+    audio.join();
+    allocations = AllocationCounter::getAllocationCount();
+    frees = AllocationCounter::getFreeCount();
+
+    // The destructor frees the chain's own buffers plus the strategies still
+    // held; a chain that never changed mode holds exactly one.
+    auto destructorFrees = [] (std::unique_ptr<OrvantaDSP>& chain)
+    {
+        AllocationCounter::resetCounts();
+        {
+            AllocationCounter::ScopedArm arm;
+            chain.reset();
+        }
+        return AllocationCounter::getFreeCount();
+    };
+    auto untouched = std::make_unique<OrvantaDSP>();
+    untouched->prepare ({ 48000.0, 64, 2 });
+    const auto baseline = destructorFrees (untouched);
+    const auto strategiesFreedAtTheEnd = destructorFrees (dsp) - baseline + 1;
+
+    EXPECT_EQ (audioThreadAllocations.load(), 0u);
+    EXPECT_EQ (allocations, 20000u);
+    EXPECT_LE (strategiesFreedAtTheEnd, 4u) << "current, pending and two retired at most";
+    EXPECT_EQ (frees + strategiesFreedAtTheEnd, 20000u + 1u) << "the one built by prepare included";
 }
 
 } // namespace orvanta::test
