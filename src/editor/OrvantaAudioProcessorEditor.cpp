@@ -1,13 +1,25 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 
 #include "services/DisplayStateIds.h"
+#include "services/SettingsStore.h"
+#include "ui/MonoTypefaces.h"
+#include "ui/ThemePalette.h"
 
 namespace orvanta
 {
 
 OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), orvantaProcessor (p), presetManager (p.getParameters())
+    : juce::AudioProcessorEditor (p),
+      orvantaProcessor (p),
+      lookAndFeelHolder (getSharedLookAndFeel()),
+      presetManager (p.getParameters())
 {
+    const int storedTheme = SettingsStore::getUiTheme();
+    setTheme (storedTheme == ThemePalette::kDark || storedTheme == ThemePalette::kLight ? storedTheme
+                                                                                       : ThemePalette::kBalanced);
+    orvanta::setTextScale (SettingsStore::getTextScale());
+    lookAndFeelHolder->lookAndFeel.applyPalette();
+    setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
     setResizable (true, true);
     setSize (kDefaultWidth, kDefaultHeight);
 
@@ -46,6 +58,9 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
         orvantaProcessor.removeAudioDataSink (sink);
     ghostSinks.clear();
     audioSinks.clear();
+
+    // Before the holder may destroy the look-and-feel.
+    setLookAndFeel (nullptr);
 }
 
 void OrvantaAudioProcessorEditor::registerAudioSink (IAudioDataSink* sink, SinkFeed feed)
@@ -102,9 +117,9 @@ void OrvantaAudioProcessorEditor::timerCallback()
 
 void OrvantaAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff101418));
-    g.setColour (juce::Colour (0xffd8dee9));
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 28.0f, juce::Font::bold));
+    g.fillAll (ThemePalette::background);
+    g.setColour (ThemePalette::textBright);
+    g.setFont (monoFontBold (28.0f));
     g.drawText ("ORVANTA", getLocalBounds().removeFromTop (80), juce::Justification::centred);
 }
 

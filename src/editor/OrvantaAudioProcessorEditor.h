@@ -2,6 +2,7 @@
 
 #include "engine/OrvantaAudioProcessor.h"
 #include "services/PresetManager.h"
+#include "ui/OrvantaLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,6 +62,8 @@ private:
     static constexpr int kDefaultHeight = 720;
 
     OrvantaAudioProcessor& orvantaProcessor;
+    // The process's shared look-and-feel, kept for the editor's whole life.
+    std::shared_ptr<OrvantaLnfHolder> lookAndFeelHolder;
     PresetManager presetManager;
     int recordedGeneration = 0;
     bool applyingState = false;

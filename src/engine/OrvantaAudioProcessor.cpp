@@ -22,6 +22,8 @@ constexpr int kStateHeaderBytes = 8;
 
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kMsPerSecond = 1000.0;
+constexpr float kBoolThreshold = 0.5f;
+constexpr float kNoReading = -100.0f;
 
 juce::ParameterID pid (const char* id)
 {
@@ -120,6 +122,7 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const int inputChannels = getTotalNumInputChannels();
 
     dsp.prepare ({ sampleRate, (juce::uint32) blockLength, (juce::uint32) std::max (0, inputChannels) });
+    testSignal.prepare (sampleRate);
 
     if (referenceScratch.getNumChannels() != 2 || referenceScratch.getNumSamples() != blockLength)
         referenceScratch.setSize (2, blockLength);
@@ -141,6 +144,7 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 void OrvantaAudioProcessor::reset()
 {
     dsp.reset();
+    testSignal.reset();
 }
 
 bool OrvantaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -218,7 +222,17 @@ void OrvantaAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce:
         crossfadeToGhost (mainBus, ghostSource, numSamples);
     }
 
-    const bool testSignalRan = false;
+    bool testSignalRan = false;
+    if (testSignalEnable != nullptr && testSignalEnable->load() > kBoolThreshold)
+    {
+        testSignal.render (mainBus, { testSignalType, testSignalFreq, testSignalLevelDb, testSignalStereoMode,
+                                      testSignalSweepRate, testSignalDcOffset });
+        testSignalRan = true;
+    }
+    else
+    {
+        testSignal.markInactive();
+    }
 
     const auto transport = readTransport (numSamples);
     if (transport.playing && ! wasPlaying && resetLoudnessOnPlay.load())
@@ -402,6 +416,22 @@ void OrvantaAudioProcessor::setDisplayState (const juce::ValueTree& newState)
     auto copy = newState.createCopy();
     const juce::ScopedLock sl (displayStateLock);
     displayState = copy;
+}
+
+float OrvantaAudioProcessor::getHeadroomDb()
+{
+    const float peak = getPeakDb();
+    return peak <= kNoReading ? 0.0f : -peak;
+}
+
+void OrvantaAudioProcessor::setAuditionBandPass (bool enabled, float centreHz, float q)
+{
+    dsp.getAuditionFilterA().setSettings (enabled, centreHz, q, false);
+}
+
+void OrvantaAudioProcessor::setAuditionFilter (bool enabled, float centreHz, float q, bool notch)
+{
+    dsp.getAuditionFilterB().setSettings (enabled, centreHz, q, notch);
 }
 
 void OrvantaAudioProcessor::setChannelMode (int mode)

@@ -5,6 +5,7 @@
 #include "engine/EngineInterfaces.h"
 #include "engine/OrvantaDSP.h"
 #include "engine/ParameterListener.h"
+#include "engine/TestSignalGenerator.h"
 #include "services/AnalyticsManager.h"
 #include "services/UpdateChecker.h"
 
@@ -23,6 +24,7 @@ namespace orvanta
 class OrvantaAudioProcessor : public juce::AudioProcessor,
                               public juce::ChangeBroadcaster,
                               public IPeakLevelSource,
+                              public ILufsSource,
                               public IChannelDisplayState
 {
 public:
@@ -65,12 +67,41 @@ public:
     float getMidPeakDb() override { return dsp.getMidPeakDb(); }
     float getSidePeakDb() override { return dsp.getSidePeakDb(); }
 
+    // ILufsSource: plain reads of what the audio thread last wrote; any thread.
+    float getMomentaryLufs() override { return dsp.getLoudnessMeter().getMomentaryLufs(); }
+    float getShortTermLufs() override { return dsp.getLoudnessMeter().getShortTermLufs(); }
+    float getIntegratedLufs() override { return dsp.getLoudnessMeter().getIntegratedLufs(); }
+    float getPeakDb() override { return dsp.getLoudnessMeter().getPeakDb(); }
+    float getPeakToShortTermRatio() override { return dsp.getLoudnessMeter().getPeakToShortTermRatio(); }
+    float getCrestFactorDb() override { return dsp.getLoudnessMeter().getCrestFactorDb(); }
+    float getHeadroomDb() override;
+    float getLoudnessRange() override { return dsp.getLoudnessMeter().getLoudnessRange(); }
+    float getMaxMomentaryLufs() override { return dsp.getLoudnessMeter().getMaxMomentaryLufs(); }
+    float getMaxShortTermLufs() override { return dsp.getLoudnessMeter().getMaxShortTermLufs(); }
+    float getMaxPeakDb() override { return dsp.getLoudnessMeter().getMaxPeakDb(); }
+    float getPeakToLoudnessRatio() override { return dsp.getLoudnessMeter().getPeakToLoudnessRatio(); }
+    float getDcOffsetDb() override { return dsp.getDcLevelDb(); }
+    int copyShortTermHistory (float* destination, int maxCount) override
+    {
+        return dsp.getLoudnessMeter().copyShortTermHistory (destination, maxCount);
+    }
+    void requestLoudnessReset() override { dsp.requestLoudnessReset(); }
+
     // IChannelDisplayState (message thread)
     void setChannelMode (int mode) override;
     void setPrimaryVisible (bool visible) override;
     bool isPrimaryVisible() override;
     void setSecondaryVisible (bool visible) override;
     bool isSecondaryVisible() override;
+
+    //==============================================================================
+    // Audition filters (message thread, no lock): the audio thread takes the
+    // settings at its next block.
+
+    /** Audition filter A, the frequency audition: always a band-pass. */
+    void setAuditionBandPass (bool enabled, float centreHz, float q);
+    /** Audition filter B, the band audition: a band-pass, or a notch when rejecting. */
+    void setAuditionFilter (bool enabled, float centreHz, float q, bool notch);
 
     //==============================================================================
     /** A deep copy of the display state. A host may save the state off the
@@ -82,6 +113,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     OrvantaDSP& getDSP() noexcept { return dsp; }
+    const TestSignalGenerator& getTestSignal() const noexcept { return testSignal; }
     DataSinkRegistry& getSinkRegistry() noexcept { return sinkRegistry; }
     ParameterListener* getParameterListener() noexcept { return parameterListener.get(); }
     /** The usage-event sender; null when none was created, and callers then
@@ -144,6 +176,8 @@ private:
     // first and the usage-event sender next, each cancelling its request.
     std::unique_ptr<AnalyticsManager> analyticsManager;
     UpdateChecker updateChecker { kProductVersion };
+    /** Replaces the input while "testSignalEnable" is on; audio thread. */
+    TestSignalGenerator testSignal;
 
     /** Raw values of the seven test-signal parameters, read on the audio thread. */
     std::atomic<float>* testSignalEnable = nullptr;

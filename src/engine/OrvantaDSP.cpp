@@ -6,89 +6,253 @@
 namespace orvanta
 {
 
+namespace
+{
+float peakToDb (float peak) noexcept
+{
+    return peak > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+}
+} // namespace
+
+OrvantaDSP::OrvantaDSP()
+{
+    steadyGain.setRampDurationSeconds (0.0);
+}
+
+OrvantaDSP::~OrvantaDSP()
+{
+    deleteHandedOverStrategies();
+    delete currentStrategy;
+}
+
+void OrvantaDSP::deleteHandedOverStrategies() noexcept
+{
+    delete pendingStrategy.exchange (nullptr, std::memory_order_acq_rel);
+    for (auto& slot : retiredStrategies)
+        delete slot.exchange (nullptr, std::memory_order_acq_rel);
+}
+
+//==============================================================================
 void OrvantaDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
+    const juce::ScopedLock sl (setupLock);
+
     spec = newSpec;
+    // The mixer and the filters need at least one sample and one channel.
     spec.maximumBlockSize = std::max<juce::uint32> (1, spec.maximumBlockSize);
     spec.numChannels = std::max<juce::uint32> (1, spec.numChannels);
+    const double rate = spec.sampleRate;
 
-    dryWetMixer.prepare (spec);
+    steadyGain.prepare (spec);
+    steadyGain.setGainLinear (gainLinear.load());
+
+    // Set before prepare so the mixer starts at the wet proportion rather than gliding to it.
     dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wetProportion.load()));
     wetChanged.store (false);
+    dryWetMixer.prepare (spec);
 
-    gainRamp.reset (std::max (0, (int) std::floor (kGainRampSeconds * spec.sampleRate)));
+    const int outputRampSteps = std::max (0, (int) std::floor (kOutputRampSeconds * rate));
+    primaryRamp.reset (outputRampSteps);
+    primaryRamp.setCurrentAndTargetValue (primaryEnabled.load() ? 1.0f : 0.0f);
+    secondaryRamp.reset (outputRampSteps);
+    secondaryRamp.setCurrentAndTargetValue (secondaryEnabled.load() ? 1.0f : 0.0f);
+
+    gainRamp.reset (std::max (0, (int) std::floor (kGainRampSeconds * rate)));
     gainRamp.setCurrentAndTargetValue (gainLinear.load());
 
-    prepared = true;
+    auditionA.prepare (spec);
+    auditionB.prepare (spec);
+
+    deleteHandedOverStrategies();
+    auto strategy = makeChannelModeStrategy (channelMode.load());
+    strategy->prepare (spec);
+    delete currentStrategy;
+    currentStrategy = strategy.release();
+
+    loudnessMeter.prepare (rate);
+
+    dcCoefficient = rate > 0.0 ? 1.0 - std::exp (-1.0 / rate) : 0.0;
+    for (auto& channel : dcState)
+        channel[0] = channel[1] = 0.0;
+    dcLevelDb.store (kSilenceDb);
+
+    preparedRate.store (rate);
+    prepared.store (true);
+    updateFastCoefficient();
 }
 
 void OrvantaDSP::reset()
 {
-    if (! prepared)
+    if (! prepared.load())
         return;
 
+    fastEnvelope = slowEnvelope = 0.0f;
+    for (auto& channel : dcState)
+        channel[0] = channel[1] = 0.0;
+    steadyGain.reset();
     dryWetMixer.reset();
+    auditionA.reset();
+    auditionB.reset();
+    if (currentStrategy != nullptr)
+        currentStrategy->reset();
 }
 
+//==============================================================================
 void OrvantaDSP::process (juce::AudioBuffer<float>& buffer)
 {
-    if (! prepared || bypassed.load (std::memory_order_relaxed))
+    if (! prepared.load (std::memory_order_acquire) || bypassed.load (std::memory_order_relaxed))
         return;
 
-    const int numSamples = buffer.getNumSamples();
-    const int maxChunk = (int) spec.maximumBlockSize;
+    adoptPendingStrategy();
 
-    if (numSamples <= maxChunk)
+    // A host may pass more channels than it announced: the chain (whose mixer
+    // and filters are sized for the prepared count) acts on the prepared ones.
+    const int numChannels = std::min (buffer.getNumChannels(), (int) spec.numChannels);
+    const int numSamples = buffer.getNumSamples();
+    if (numChannels <= 0 || numSamples <= 0)
     {
-        processChunk (buffer);
+        loudnessMeter.process (nullptr, nullptr, 0);
         return;
     }
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+
+    measureInput (block);
 
     // A host block longer than announced is processed in prepared-size pieces
     // so the mixer's dry copy never overflows.
+    const int maxChunk = (int) spec.maximumBlockSize;
     for (int start = 0; start < numSamples; start += maxChunk)
+        gainAndMixChunk (block.getSubBlock ((size_t) start, (size_t) std::min (maxChunk, numSamples - start)));
+
+    auditionA.process (block);
+    auditionB.process (block);
+
+    if (currentStrategy != nullptr)
     {
-        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                        std::min (maxChunk, numSamples - start));
-        processChunk (chunk);
+        bool primaryOn = primaryEnabled.load (std::memory_order_relaxed);
+        bool secondaryOn = secondaryEnabled.load (std::memory_order_relaxed);
+        currentStrategy->process (juce::dsp::ProcessContextReplacing<float> (block), primaryOn, secondaryOn,
+                                  primaryRamp, secondaryRamp, fastCoefficient.load (std::memory_order_relaxed),
+                                  kSlowCoefficient, fastEnvelope, slowEnvelope);
+    }
+
+    loudnessMeter.process (block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr,
+                           numSamples);
+}
+
+void OrvantaDSP::adoptPendingStrategy() noexcept
+{
+    if (pendingStrategy.load (std::memory_order_acquire) == nullptr)
+        return;
+
+    // Only this thread fills a retired slot and only the message thread empties
+    // one, so a slot seen empty here stays empty until this thread fills it. If
+    // both are still full the hand-over waits a block rather than leak.
+    for (auto& slot : retiredStrategies)
+    {
+        if (slot.load (std::memory_order_acquire) != nullptr)
+            continue;
+
+        auto* taken = pendingStrategy.exchange (nullptr, std::memory_order_acq_rel);
+        if (taken == nullptr)
+            return;
+
+        slot.store (currentStrategy, std::memory_order_release);
+        currentStrategy = taken;
+        return;
     }
 }
 
-void OrvantaDSP::processChunk (juce::AudioBuffer<float>& chunk)
+void OrvantaDSP::measureInput (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const int numChannels = chunk.getNumChannels();
-    const int numSamples = chunk.getNumSamples();
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = block.getNumChannels();
 
+    if (numChannels >= 2)
+    {
+        const float* left = block.getChannelPointer (0);
+        const float* right = block.getChannelPointer (1);
+        float midPeak = 0.0f, sidePeak = 0.0f;
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            midPeak = std::max (midPeak, std::abs (left[i] + right[i]));
+            sidePeak = std::max (sidePeak, std::abs (left[i] - right[i]));
+        }
+        midPeakDb.store (peakToDb (midPeak * 0.5f), std::memory_order_relaxed);
+        sidePeakDb.store (peakToDb (sidePeak * 0.5f), std::memory_order_relaxed);
+    }
+
+    // Two one-pole low-passes in series with a one-second time constant each.
+    const double c = dcCoefficient;
+    double largest = 0.0;
+    for (size_t ch = 0; ch < std::min<size_t> (numChannels, 2); ++ch)
+    {
+        const float* x = block.getChannelPointer (ch);
+        double s1 = dcState[ch][0], s2 = dcState[ch][1];
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            s1 += c * ((double) x[i] - s1);
+            s2 += c * (s1 - s2);
+        }
+        if (! std::isfinite (s1) || ! std::isfinite (s2))
+            s1 = s2 = 0.0;
+        dcState[ch][0] = s1;
+        dcState[ch][1] = s2;
+        largest = std::max (largest, std::abs (s2));
+    }
+    dcLevelDb.store (peakToDb ((float) largest), std::memory_order_relaxed);
+}
+
+void OrvantaDSP::gainAndMixChunk (juce::dsp::AudioBlock<float> chunk)
+{
     if (wetChanged.exchange (false, std::memory_order_relaxed))
         dryWetMixer.setWetMixProportion (wetProportion.load (std::memory_order_relaxed));
 
-    auto block = juce::dsp::AudioBlock<float> (chunk);
-    dryWetMixer.pushDrySamples (block);
+    dryWetMixer.pushDrySamples (chunk);
 
     const float target = gainLinear.load (std::memory_order_relaxed);
     if (target != gainRamp.getTargetValue())
         gainRamp.setTargetValue (target);
+    steadyGain.setGainLinear (target);
 
     if (gainRamp.isSmoothing())
     {
-        for (int i = 0; i < numSamples; ++i)
+        const auto numSamples = chunk.getNumSamples();
+        const auto numChannels = chunk.getNumChannels();
+        for (size_t i = 0; i < numSamples; ++i)
         {
             const float g = gainRamp.getNextValue();
-            for (int ch = 0; ch < numChannels; ++ch)
-                chunk.getWritePointer (ch)[i] *= g;
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                chunk.getChannelPointer (ch)[i] *= g;
         }
     }
     else
     {
-        chunk.applyGain (target);
+        // The steady gain is a plain factor (its ramp is 0 s). Applied directly:
+        // juce::dsp::Gain::process would put a block-long gain table on the stack.
+        chunk.multiplyBy (steadyGain.getGainLinear());
     }
 
-    dryWetMixer.mixWetSamples (block);
+    dryWetMixer.mixWetSamples (chunk);
 }
 
+//==============================================================================
 void OrvantaDSP::setChannelMode (int mode)
 {
+    const juce::ScopedLock sl (setupLock);
+
+    for (auto& slot : retiredStrategies)
+        delete slot.exchange (nullptr, std::memory_order_acq_rel);
+
     channelMode.store (mode, std::memory_order_relaxed);
+
+    auto strategy = makeChannelModeStrategy (mode);
+    if (prepared.load())
+        strategy->prepare (spec);
+
+    // One the audio thread never took is simply replaced.
+    delete pendingStrategy.exchange (strategy.release(), std::memory_order_acq_rel);
 }
 
 void OrvantaDSP::setGainDb (float gainDb)
@@ -99,7 +263,9 @@ void OrvantaDSP::setGainDb (float gainDb)
 
 void OrvantaDSP::setDryWet (float wet)
 {
-    wetProportion.store (juce::jlimit (0.0f, 1.0f, wet), std::memory_order_relaxed);
+    // NaN would pass the clamp and turn every block into NaN.
+    const float usable = std::isfinite (wet) ? juce::jlimit (0.0f, 1.0f, wet) : kDefaultWetProportion;
+    wetProportion.store (usable, std::memory_order_relaxed);
     wetChanged.store (true, std::memory_order_relaxed);
 }
 
@@ -120,11 +286,25 @@ void OrvantaDSP::setSecondaryOutputEnabled (bool enabled)
 
 void OrvantaDSP::setTransientLengthMs (float lengthMs)
 {
-    if (! prepared)
+    transientLengthMs.store (lengthMs, std::memory_order_relaxed);
+    updateFastCoefficient();
+}
+
+void OrvantaDSP::updateFastCoefficient() noexcept
+{
+    // Before the first prepare there is no rate to derive from: the length waits.
+    if (! prepared.load())
         return;
 
-    const float samples = (float) spec.sampleRate * lengthMs * 0.001f;
-    fastCoefficient.store (1.0f - std::exp (-1.0f / samples), std::memory_order_relaxed);
+    // No length yet, a length of 0, a negative one or NaN would stall or blow up the follower.
+    const float samples = (float) preparedRate.load (std::memory_order_relaxed)
+                          * transientLengthMs.load (std::memory_order_relaxed) * 0.001f;
+    if (! (samples > 0.0f) || ! std::isfinite (samples))
+        return;
+
+    const float coefficient = 1.0f - std::exp (-1.0f / samples);
+    if (coefficient > 0.0f && coefficient <= 1.0f)
+        fastCoefficient.store (coefficient, std::memory_order_relaxed);
 }
 
 } // namespace orvanta

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/AuditionFilter.h"
+#include "engine/ChannelModeStrategies.h"
 #include "engine/EngineInterfaces.h"
+#include "engine/LoudnessMeter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -29,12 +32,21 @@ public:
     virtual void setTransientLengthMs (float lengthMs) = 0;
 };
 
-/** The signal chain that shapes what the user hears: output gain and the
-    dry/wet mix. */
+/** The monitoring chain: what the user hears, and the meters on it. In
+    processing order: mid and side peaks and the DC level of the incoming block,
+    a dry copy, the output gain, the dry/wet mix, audition filters A then B,
+    the channel-mode strategy with the output enables, and the loudness meter
+    on the result.
+
+    The audio thread calls only process(); it takes no lock, allocates and
+    frees nothing. The scalar setters may run on any thread (the parameter
+    listener runs on whichever thread changed a parameter); setChannelMode runs
+    on the message thread and hands strategies over through atomic slots. */
 class OrvantaDSP : public IDSPProcessor
 {
 public:
-    OrvantaDSP() = default;
+    OrvantaDSP();
+    ~OrvantaDSP() override;
 
     float getMidPeakDb() override { return midPeakDb.load (std::memory_order_relaxed); }
     float getSidePeakDb() override { return sidePeakDb.load (std::memory_order_relaxed); }
@@ -52,8 +64,17 @@ public:
 
     /** Raises the loudness meter's reset request; taken by the audio thread at
         its next block. Any thread. */
-    void requestLoudnessReset() noexcept { loudnessResetRequested.store (true); }
-    bool isLoudnessResetRequested() const noexcept { return loudnessResetRequested.load(); }
+    void requestLoudnessReset() noexcept { loudnessMeter.requestReset(); }
+    bool isLoudnessResetRequested() const noexcept { return loudnessMeter.isResetRequested(); }
+
+    /** The meter on the monitored output; its readings may be read from any thread. */
+    const LoudnessMeter& getLoudnessMeter() const noexcept { return loudnessMeter; }
+    /** DC level of the input, dBFS, -100 for none. */
+    float getDcLevelDb() const noexcept { return dcLevelDb.load (std::memory_order_relaxed); }
+
+    /** The frequency audition (a band-pass) and the band audition (band-pass or notch). */
+    AuditionFilter& getAuditionFilterA() noexcept { return auditionA; }
+    AuditionFilter& getAuditionFilterB() noexcept { return auditionB; }
 
     int getChannelMode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
     bool isBypassed() const noexcept { return bypassed.load (std::memory_order_relaxed); }
@@ -65,31 +86,71 @@ public:
     float getFastCoefficient() const noexcept { return fastCoefficient.load (std::memory_order_relaxed); }
 
 private:
-    /** One chunk no longer than the prepared block size (the mixer keeps only that much dry signal). */
-    void processChunk (juce::AudioBuffer<float>& chunk);
+    /** Gain and dry/wet mix of one chunk no longer than the prepared block size
+        (the mixer keeps only that much dry signal). */
+    void gainAndMixChunk (juce::dsp::AudioBlock<float> chunk);
+    /** Adopts a strategy published by setChannelMode, parking the replaced one. */
+    void adoptPendingStrategy() noexcept;
+    void measureInput (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void deleteHandedOverStrategies() noexcept;
+    /** Derives the fast follower's coefficient from the stored length and rate. */
+    void updateFastCoefficient() noexcept;
 
     static constexpr double kGainRampSeconds = 0.05;
+    static constexpr double kOutputRampSeconds = 0.01;
     static constexpr float kSilenceDb = -100.0f;
+    static constexpr float kDefaultWetProportion = 1.0f;
+    static constexpr float kDefaultFastCoefficient = 0.02f;
+    /** About 3333 samples: the tonal part's follower. */
+    static constexpr float kSlowCoefficient = 0.0003f;
+    /** Strategies the audio thread can retire between two setChannelMode calls:
+        the one that call published and one published just before it. */
+    static constexpr int kRetiredSlots = 2;
 
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
-    bool prepared = false;
+    /** Guards prepare against a setChannelMode on another thread; the audio
+        thread never takes it. */
+    juce::CriticalSection setupLock;
+    std::atomic<bool> prepared { false };
+    /** The prepared sample rate, for setters that may run on another thread. */
+    std::atomic<double> preparedRate { 0.0 };
 
     // Written by the parameter listener on any thread, read once per block.
     std::atomic<bool> bypassed { false };
     std::atomic<bool> primaryEnabled { true };
     std::atomic<bool> secondaryEnabled { true };
     std::atomic<int> channelMode { 0 };
-    std::atomic<float> gainLinear { 1.0f };
-    std::atomic<float> wetProportion { 1.0f };
-    std::atomic<float> fastCoefficient { 0.02f };
-    std::atomic<bool> wetChanged { false };
-    std::atomic<bool> loudnessResetRequested { false };
 
-    juce::LinearSmoothedValue<float> gainRamp;
+    IChannelModeStrategy* currentStrategy = nullptr;
+    std::atomic<IChannelModeStrategy*> pendingStrategy { nullptr };
+    std::atomic<IChannelModeStrategy*> retiredStrategies[kRetiredSlots] {};
+
+    juce::LinearSmoothedValue<float> primaryRamp, secondaryRamp;
+    float fastEnvelope = 0.0f, slowEnvelope = 0.0f;
+    std::atomic<float> fastCoefficient { kDefaultFastCoefficient };
+    /** The last transient length given, ms; 0 until one is. Kept so that a
+        length restored before the first prepare, or a change of sample rate,
+        still yields the right coefficient. */
+    std::atomic<float> transientLengthMs { 0.0f };
+
+    std::atomic<float> gainLinear { 1.0f };
+    std::atomic<float> wetProportion { kDefaultWetProportion };
+    std::atomic<bool> wetChanged { false };
+
+    juce::dsp::Gain<float> steadyGain;
     juce::dsp::DryWetMixer<float> dryWetMixer;
+    juce::LinearSmoothedValue<float> gainRamp;
+
+    AuditionFilter auditionA, auditionB;
 
     std::atomic<float> midPeakDb { kSilenceDb };
     std::atomic<float> sidePeakDb { kSilenceDb };
+
+    double dcState[2][2] {};
+    double dcCoefficient = 0.0;
+    std::atomic<float> dcLevelDb { kSilenceDb };
+
+    LoudnessMeter loudnessMeter;
 
     JUCE_DECLARE_NON_COPYABLE (OrvantaDSP)
 };

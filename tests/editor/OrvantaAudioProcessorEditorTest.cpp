@@ -155,4 +155,54 @@ TEST (EditorRenderTest, PaintsSomethingHeadless)
     processor.editorBeingDeleted (editor.get());
 }
 
+TEST (EditorLookAndFeelTest, EditorsShareTheLookAndFeelUntilTheLastCloses)
+{
+    OrvantaAudioProcessor first, second;
+    std::unique_ptr<juce::AudioProcessorEditor> a (first.createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> b (second.createEditorIfNeeded());
+    auto* shared = dynamic_cast<OrvantaLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (shared, nullptr);
+    EXPECT_EQ (&a->getLookAndFeel(), shared);
+    EXPECT_EQ (&b->getLookAndFeel(), shared);
+
+    first.editorBeingDeleted (a.get());
+    a.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+    second.editorBeingDeleted (b.get());
+    b.reset();
+    EXPECT_EQ (dynamic_cast<OrvantaLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+} // namespace orvanta::test
+
+#include "services/SettingsStore.h"
+#include "ui/ThemePalette.h"
+
+namespace orvanta::test
+{
+
+TEST (EditorThemeTest, OpeningTheEditorAdoptsTheStoredThemeAndTextScale)
+{
+    struct Case
+    {
+        int stored;
+        int expectedTheme;
+    };
+    for (const auto c : { Case { 0, 0 }, Case { 1, 1 }, Case { 2, 2 }, Case { 7, 2 }, Case { -1, 2 } })
+    {
+        SettingsStore::setUiTheme (c.stored);
+        SettingsStore::setTextScale (1.2f);
+        OrvantaAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        EXPECT_EQ (ThemePalette::theme, c.expectedTheme) << "stored " << c.stored;
+        EXPECT_FLOAT_EQ (ThemePalette::textScale, 1.2f);
+        processor.editorBeingDeleted (editor.get());
+    }
+    SettingsStore::setUiTheme (2);
+    SettingsStore::setTextScale (1.0f);
+    setTheme (2);
+    setTextScale (1.0f);
+}
+
 } // namespace orvanta::test

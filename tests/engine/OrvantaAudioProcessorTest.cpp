@@ -299,21 +299,43 @@ TEST_F (ProcessBlockTest, TransportReachesSinksAtBlockEnd)
     EXPECT_EQ (sink.transportCalls, 8);
 }
 
-TEST_F (ProcessBlockTest, LoudnessResetIsRequestedOnceWhenTransportStarts)
+TEST_F (ProcessBlockTest, LoudnessResetsOnceWhenTransportStarts)
 {
-    prepare (false);
+    constexpr int tenthOfASecond = 4800;
+    prepare (false, kSampleRate, tenthOfASecond);
     FakePlayHead head;
     processor->setPlayHead (&head);
     processor->resetLoudnessOnPlay = true;
 
-    head.info.setIsPlaying (false);
-    auto b = makeBlock (64, 0.0f);
-    process (b);
-    EXPECT_FALSE (processor->getDSP().isLoudnessResetRequested());
+    // A 1 kHz sine: a whole number of periods per block, so every block is the same.
+    auto run = [this] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            auto b = makeBlock (tenthOfASecond, 0.0f);
+            const float step = juce::MathConstants<float>::twoPi * 1000.0f / 48000.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < tenthOfASecond; ++n)
+                    b.setSample (ch, n, 0.1f * std::sin (step * (float) n));
+            process (b);
+        }
+    };
 
+    head.info.setIsPlaying (false);
+    run (20);
+    ASSERT_GT (processor->getIntegratedLufs(), -100.0f);
+
+    // The first playing block resets: the integrated reading restarts.
     head.info.setIsPlaying (true);
-    process (b);
-    EXPECT_TRUE (processor->getDSP().isLoudnessResetRequested());
+    run (1);
+    EXPECT_EQ (processor->getIntegratedLufs(), -100.0f);
+    EXPECT_GT (processor->getMomentaryLufs(), -100.0f);
+
+    // Later playing blocks do not reset again: the reading returns after 1 s and stays.
+    run (9);
+    EXPECT_GT (processor->getIntegratedLufs(), -100.0f);
+    run (20);
+    EXPECT_GT (processor->getIntegratedLufs(), -100.0f);
 }
 
 TEST_F (ProcessBlockTest, ListeningCrossfadesToTheSidechainOver10ms)

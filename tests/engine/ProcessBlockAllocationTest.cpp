@@ -81,6 +81,72 @@ TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
     EXPECT_GT (sinks[0].ghostBlocks.load(), 0);
 }
 
+TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllocating)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+
+    constexpr int preparedBlock = 512;
+    prepare (false, kSampleRate, preparedBlock);
+    CountingSink sink;
+    processor->addAudioDataSink (&sink, SinkFeed::Analysis);
+
+    auto& params = processor->getParameters();
+    auto set = [&params] (const char* id, float realValue)
+    {
+        auto* p = params.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+    };
+
+    const int modes[] = { 0, 1, 2, 3, 7 };
+    const int sizes[] = { 64, 512, 513, 2000 }; // the last two beyond the prepared maximum
+    juce::AudioBuffer<float> block (2, 2000);
+    juce::MidiBuffer midi;
+    juce::Random random (9);
+
+    std::size_t allocations = 0;
+    int blocks = 0;
+    for (int round = 0; round < 240; ++round)
+    {
+        // Mode changes build strategies on the message thread, outside the count.
+        if (round % 4 == 0)
+            processor->setChannelMode (modes[(round / 4) % 5]);
+
+        for (int size : sizes)
+        {
+            juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 2, size);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < size; ++i)
+                    view.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            AllocationCounter::resetCounts();
+            {
+                AllocationCounter::ScopedArm arm;
+                set (ParameterIDs::outputPrimaryEnable, (round & 1) ? 1.0f : 0.0f);
+                set (ParameterIDs::outputSecondaryEnable, (round & 2) ? 1.0f : 0.0f);
+                set (ParameterIDs::transientLength, 0.5f + (float) (round % 10));
+                processor->setAuditionBandPass ((round % 3) != 0, 50.0f + 97.0f * (float) round,
+                                                0.5f + (float) (round % 7));
+                processor->setAuditionFilter ((round % 5) < 3, 8000.0f - 20.0f * (float) round, 2.0f, (round % 2) == 0);
+                set (ParameterIDs::testSignalEnable, (round % 6) < 3 ? 1.0f : 0.0f);
+                set (ParameterIDs::testSignalType, (float) (round % 5));
+                set (ParameterIDs::testSignalStereoMode, (float) ((round / 5) % 6));
+                set (ParameterIDs::testSignalFreq, 20.0f + 83.0f * (float) round);
+                set (ParameterIDs::testSignalDcOffset, (float) (round % 21) - 10.0f);
+                if (round % 7 == 0)
+                    processor->requestLoudnessReset();
+                processor->processBlock (view, midi);
+            }
+            allocations += AllocationCounter::getAllocationCount() + AllocationCounter::getFreeCount();
+            ++blocks;
+        }
+    }
+
+    EXPECT_EQ (allocations, 0u) << "over " << blocks << " blocks";
+    EXPECT_EQ (sink.audioBlocks.load(), blocks);
+    EXPECT_GT (processor->getShortTermLufs(), -100.0f);
+}
+
 TEST (AllocationCounterTest, CountsTheMallocFamily)
 {
     if (! AllocationCounter::isAvailable())
