@@ -154,8 +154,10 @@ void SpectrumEngine::analyse (const float* historyLeft, const float* historyRigh
         const auto zMirror = std::conj (packedOutput[(size_t) ((fftSize - k) & (fftSize - 1))]);
         const auto p = (z + zMirror) * 0.5f;
         const auto d = (z - zMirror) * 0.5f; // i times the secondary spectrum
-        primaryMagnitudes[(size_t) k] = finiteOrZero (std::abs (p));
-        secondaryMagnitudes[(size_t) k] = finiteOrZero (std::abs (d));
+        // A plain square root: std::abs guards against overflow the magnitudes
+        // of windowed audio never reach, at several times the cost.
+        primaryMagnitudes[(size_t) k] = finiteOrZero (std::sqrt (std::norm (p)));
+        secondaryMagnitudes[(size_t) k] = finiteOrZero (std::sqrt (std::norm (d)));
     }
 
     // 3. Tilt (bin 0 never).
