@@ -28,6 +28,17 @@ constexpr float kGlowFall = 0.05f;
 constexpr juce::uint8 kGridAlpha = 0x80;
 constexpr float kDefaultBrightness = 1.0f;
 
+// The "FS" button in the plot's top-right corner.
+constexpr float kFullscreenFontHeight = 14.0f;
+constexpr int kFullscreenRightInset = 50;
+constexpr int kFullscreenTop = 28;
+constexpr int kFullscreenSize = 24;
+/** Four corner brackets in a 12 x 12 box. */
+constexpr const char* kFullscreenIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
+    R"(<path d="M0,3.5 L0,0 L3.5,0 M8.5,0 L12,0 L12,3.5 M0,8.5 L0,12 L3.5,12 M12,8.5 L12,12 L8.5,12" )"
+    R"(fill="none" stroke="black" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
+
 // The minimal paint until the full drawing lands: trace fill and stroke.
 constexpr float kTraceFillAlpha = 0.15f;
 constexpr float kTraceStroke = 1.5f;
@@ -114,7 +125,9 @@ void SpectrumAnalyzer::GhostAnalysis::updateDisplay (float factor, bool analysed
 }
 
 //==============================================================================
-SpectrumAnalyzer::SpectrumAnalyzer() : AudioVisualizerBase (kFifoCapacity, kInitialHistorySize)
+SpectrumAnalyzer::SpectrumAnalyzer()
+    : AudioVisualizerBase (kFifoCapacity, kInitialHistorySize),
+      fullscreenButton ("FS", ThemePalette::accent, kFullscreenFontHeight)
 {
     const auto& presets = referenceLinePresets();
     for (size_t i = 0; i < presets.size(); ++i)
@@ -132,6 +145,36 @@ SpectrumAnalyzer::SpectrumAnalyzer() : AudioVisualizerBase (kFifoCapacity, kInit
 
     setFftOrder (SpectrumEngine::kDefaultOrder);
     setOpaque (true);
+    setUpFullscreenButton();
+}
+
+void SpectrumAnalyzer::setUpFullscreenButton()
+{
+    fullscreenButton.setIcon (kFullscreenIcon);
+    fullscreenButton.outlined = true;
+    fullscreenButton.setClickingTogglesState (true);
+    fullscreenButton.repaint();
+    fullscreenButton.onClick = [this]
+    {
+        if (onFullscreenToggled != nullptr)
+            onFullscreenToggled (fullscreenButton.getToggleState());
+    };
+    addAndMakeVisible (fullscreenButton);
+}
+
+juce::Rectangle<float> SpectrumAnalyzer::pianoStripBounds() const
+{
+    if (! pianoKeyboardEnabled)
+        return {};
+    return { plotArea.getX(), plotArea.getBottom(), plotArea.getWidth(), kPianoStripHeight };
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::hoverRepaintArea() const
+{
+    auto area = plotArea;
+    if (pianoKeyboardEnabled && plotArea.getWidth() > 0.0f)
+        area = area.getUnion (pianoStripBounds());
+    return area.toNearestInt();
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer() = default;
@@ -503,6 +546,7 @@ void SpectrumAnalyzer::resized()
     // paths follow the new size here.
     rebuildCurvePaths();
     curveImageDirty = true;
+    fullscreenButton.setBounds (getWidth() - kFullscreenRightInset, kFullscreenTop, kFullscreenSize, kFullscreenSize);
 }
 
 void SpectrumAnalyzer::paintContent (juce::Graphics& g)

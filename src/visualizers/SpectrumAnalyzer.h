@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioSinks.h"
+#include "ui/ToggleButton.h"
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/DisplayRange.h"
 #include "visualizers/SpectrumDisplaySettings.h"
@@ -100,6 +101,12 @@ public:
 
     /** Set by the owner after construction; the view posts its hover help there. */
     HintManager* hintManager = nullptr;
+
+    /** The piano strip under the plot while it is shown, else empty. */
+    juce::Rectangle<float> pianoStripBounds() const;
+    /** The plot (and the piano strip when shown), rounded: what the hover readout repaints. */
+    juce::Rectangle<int> hoverRepaintArea() const;
+    ToggleButton& getFullscreenButton() noexcept { return fullscreenButton; }
 
     //==============================================================================
     // IVisualizerControls / ISpectrumControls
@@ -243,11 +250,13 @@ private:
     std::pair<float, float> traceGeometry (int component, float h) const noexcept;
     bool plotHasSize() const noexcept { return plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f; }
     void markDirtyAndRepaint();
+    void setUpFullscreenButton();
     bool isValidLine (int index) const noexcept { return index >= 0 && index < referenceLineCount; }
     /** Runs the engine over the new samples of one signal's ring. */
     bool analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
                             std::array<std::vector<float>, 2>& out, int signal);
 
+    ToggleButton fullscreenButton;
     int fftOrder = SpectrumEngine::kDefaultOrder;
     int fftSize = 1 << SpectrumEngine::kDefaultOrder;
     int numBins = fftSize / 2 + 1;

@@ -446,6 +446,25 @@ TEST (SpectrumAnalyzerSettingsTest, GuideLineTables)
     EXPECT_FALSE (c.isLineEnabled (9));
 }
 
+TEST_F (SpectrumAnalyzerFixture, LayoutOfPlotAndFullscreenButton)
+{
+    EXPECT_EQ (analyzer.getPlotArea(), juce::Rectangle<float> (40.0f, 24.0f, 800.0f, 400.0f));
+    EXPECT_EQ (analyzer.getFullscreenButton().getBounds(), juce::Rectangle<int> (812, 28, 24, 24));
+    EXPECT_TRUE (analyzer.getFullscreenButton().isVisible());
+    EXPECT_TRUE (analyzer.pianoStripBounds().isEmpty());
+    EXPECT_EQ (analyzer.hoverRepaintArea(), juce::Rectangle<int> (40, 24, 800, 400));
+
+    std::vector<bool> reported;
+    auto& button = analyzer.getFullscreenButton();
+    button.onClick(); // no callback yet: skipped
+    analyzer.onFullscreenToggled = [&] (bool on) { reported.push_back (on); };
+    button.setToggleState (true, juce::dontSendNotification);
+    button.onClick();
+    button.setToggleState (false, juce::dontSendNotification);
+    button.onClick();
+    EXPECT_EQ (reported, (std::vector<bool> { true, false }));
+}
+
 TEST (SpectrumAnalyzerSettingsTest, BandAuditionIsForwarded)
 {
     SpectrumAnalyzer a;
