@@ -177,7 +177,11 @@ juce::Rectangle<int> SpectrumAnalyzer::hoverRepaintArea() const
     return area.toNearestInt();
 }
 
-SpectrumAnalyzer::~SpectrumAnalyzer() = default;
+SpectrumAnalyzer::~SpectrumAnalyzer()
+{
+    // No tick may reach processNewSamples once this part of the object is gone.
+    stopTimer();
+}
 
 //==============================================================================
 void SpectrumAnalyzer::pushSamples (const juce::AudioBuffer<float>& buffer)
@@ -554,6 +558,9 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
     g.fillAll (backgroundColour);
     if (! plotHasSize())
         return;
+
+    g.setColour (gridColour);
+    g.drawRect (plotArea, 1.0f);
 
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
     juce::Graphics::ScopedSaveState clip (g);
