@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace orvanta::test
 {
@@ -346,6 +348,53 @@ TEST_F (SpectrumAnalyzerFixture, ATickAllocatesNothingOnceWarm)
         }
         EXPECT_EQ (allocations, 0u);
     }
+}
+
+// The audio thread pushes both signals and the preparing thread sets rates while
+// the message thread ticks and changes the FFT size (run under --tsan too).
+TEST_F (SpectrumAnalyzerFixture, AudioThreadsRunAgainstTheTick)
+{
+    // The audio thread pushes about two ticks' worth of blocks per tick, so the
+    // work per tick stays bounded however slow the build (TSan) runs.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksAllowed { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 480);
+        juce::Random random (9);
+        while (! stop)
+        {
+            if (blocksAllowed.load() <= 0)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            --blocksAllowed;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, random.nextFloat() - 0.5f);
+            analyzer.pushSamples (block);
+            analyzer.pushGhostSamples (block);
+            analyzer.setSampleRate (random.nextBool() ? 48000.0 : 44100.0);
+        }
+    });
+
+    analyzer.setGhostVisible (true);
+    for (int t = 0; t < 120; ++t)
+    {
+        if (t % 40 == 20)
+            analyzer.setFftOrder (t % 80 == 20 ? 9 : 11);
+        blocksAllowed += 4;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        analyzer.timerCallback();
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (analyzer.getMainAnalysisCount(), 0);
+    EXPECT_GT (analyzer.getGhostAnalysisCount(), 0);
+    for (float v : analyzer.getDisplayDb (0))
+        ASSERT_TRUE (std::isfinite (v));
 }
 
 TEST (SpectrumAnalyzerSettingsTest, InterfaceClamps)
