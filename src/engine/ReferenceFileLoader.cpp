@@ -326,8 +326,9 @@ void ReferenceFileLoader::decodeRegion (const Request& request)
     if (count <= 0)
         return;
 
+    // Every sample is written by the reads below (the reader pads with zeros past
+    // the file's end), so the buffer is not cleared first.
     juce::AudioBuffer<float> region (2, count);
-    region.clear();
     // Read in chunks so that an exit or a newer request is noticed quickly.
     for (int done = 0; done < count;)
     {
@@ -364,9 +365,26 @@ void ReferenceFileLoader::decodeRegion (const Request& request)
         {
             juce::LagrangeInterpolator interpolator;
             interpolator.reset();
-            // Past the region's end the interpolator is fed zeros, never memory beyond it.
-            interpolator.process (ratio, region.getReadPointer (ch), buffer->audio.getWritePointer (ch), outputLength,
-                                  count, 0);
+            const auto* input = region.getReadPointer (ch);
+            auto* output = buffer->audio.getWritePointer (ch);
+            int consumed = 0;
+
+            // In chunks, so that an exit or a newer request is noticed quickly;
+            // the interpolator carries its state from one chunk to the next.
+            for (int produced = 0; produced < outputLength;)
+            {
+                if (shouldStop (request))
+                    return;
+
+                const int n = std::min (outputLength - produced, kChunkSamples);
+                // Past the region's end the interpolator is fed zeros, never memory
+                // beyond it (it reads one sample before it checks what is available).
+                static constexpr float silence[1] = {};
+                const bool inputLeft = consumed < count;
+                consumed += interpolator.process (ratio, inputLeft ? input + consumed : silence, output + produced, n,
+                                                  inputLeft ? count - consumed : 1, 0);
+                produced += n;
+            }
         }
     }
 
