@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -325,14 +326,15 @@ TEST_F (ReferenceFileLoaderTest, RegionsAreClampedResampledAndCopied)
 
         // A mono file plays on both channels.
         const int n = region->audio.getNumSamples();
-        EXPECT_EQ (std::memcmp (region->audio.getReadPointer (0), region->audio.getReadPointer (1), sizeof (float) * (size_t) n), 0);
+        const auto bytes = sizeof (float) * (size_t) n;
+        EXPECT_EQ (std::memcmp (region->audio.getReadPointer (0), region->audio.getReadPointer (1), bytes), 0);
 
         const double outRate = c.targetRate > 0.0 ? c.targetRate : rate;
         const int first = (int) (c.expectedStart * rate);
         if (outRate == rate)
         {
             // Bit-identical to what the file holds.
-            EXPECT_EQ (std::memcmp (region->audio.getReadPointer (0), stored.getReadPointer (0, first), sizeof (float) * (size_t) n), 0);
+            EXPECT_EQ (std::memcmp (region->audio.getReadPointer (0), stored.getReadPointer (0, first), bytes), 0);
         }
         else
         {
@@ -342,7 +344,8 @@ TEST_F (ReferenceFileLoaderTest, RegionsAreClampedResampledAndCopied)
             for (int k = 100; k < n - 100; k += 101)
             {
                 const double source = first + k * rate / outRate - juce::LagrangeInterpolator::getBaseLatency() + 1.0;
-                const float expected = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * source / rate);
+                const float expected =
+                    0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * source / rate);
                 worst = std::max (worst, std::abs (region->audio.getSample (0, k) - expected));
             }
             EXPECT_LT (worst, 0.01f) << "resampled to " << outRate;
@@ -434,7 +437,15 @@ TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
     {
         loader.loadFile (c.path);
         std::optional<ReferenceLoadResult> info;
-        const auto took = waitUntil ([&] { ReferenceLoadResult r; if (loader.takeFileInfo (r)) info = r; return info.has_value(); }, 1000);
+        const auto took = waitUntil (
+            [&]
+            {
+                ReferenceLoadResult r;
+                if (loader.takeFileInfo (r))
+                    info = r;
+                return info.has_value();
+            },
+            1000);
         ASSERT_TRUE (took.has_value()) << c.path << " gave no result within a second";
         EXPECT_FALSE (info->ok) << c.path;
         EXPECT_EQ (info->errorText, c.expectedError) << c.path;

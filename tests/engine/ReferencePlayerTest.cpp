@@ -354,18 +354,20 @@ TEST (ReferencePlayerThreadTest, HandOverUnderRealThreads)
         std::atomic<int> blocks { 0 };
         std::atomic<bool> badSample { false };
 
-        std::thread audio ([&]
-                           {
-                               juce::AudioBuffer<float> out (2, 256);
-                               while (! stop.load())
-                               {
-                                   if (player.hasBuffer() && player.process (out, 64 + blocks.load() % 192))
-                                       for (int i = 0; i < 64; ++i)
-                                           if (! std::isfinite (out.getSample (0, i)) || std::abs (out.getSample (0, i)) > 8.0f)
-                                               badSample = true;
-                                   blocks.fetch_add (1);
-                               }
-                           });
+        // The audio thread: blocks of 64 to 255 samples whenever a buffer is there.
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> out (2, 256);
+                while (! stop.load())
+                {
+                    if (player.hasBuffer() && player.process (out, 64 + blocks.load() % 192))
+                        for (int i = 0; i < 64; ++i)
+                            if (! std::isfinite (out.getSample (0, i)) || std::abs (out.getSample (0, i)) > 8.0f)
+                                badSample = true;
+                    blocks.fetch_add (1);
+                }
+            });
 
         std::mt19937 random (7);
         const auto deadline = juce::Time::getMillisecondCounter() + 1500;
