@@ -265,9 +265,14 @@ TEST_F (ReferenceFileLoaderTest, AnalysesEveryBasicFormat)
         EXPECT_EQ (worst, 0.0f) << what;
         EXPECT_LT (worstAgainstSource, c.peakTolerance) << what;
 
-        // The meter refreshes its integrated reading once a second, so up to the
-        // last 0.9 s of a file is not in it; on these 3 s files with a loud
-        // burst that moves the figure by up to about 0.13 LU.
+        // The same decoded audio fed to the meter in one go: chunking, channel
+        // handling and rate must not change the figure.
+        EXPECT_NEAR (info->integratedLufs, measureDirectly (makeLoudnessMeterMeasurer(), decoded, c.rate), 0.1f)
+            << what;
+        // libebur128 as the outside reference. The meter refreshes its
+        // integrated reading once a second, so up to the last 0.9 s of a file is
+        // not in it; on these 3 s files with a loud burst that moves the figure
+        // by up to about 0.13 LU.
         if (measurer)
             EXPECT_NEAR (info->integratedLufs, measureDirectly (measurer, decoded, c.rate), 0.2f) << what;
     }
