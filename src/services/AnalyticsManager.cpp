@@ -7,7 +7,6 @@ namespace orvanta
 
 namespace
 {
-constexpr const char* kConsentKey = "analyticsConsent";
 constexpr const char* kClientIdKey = "analyticsClientId";
 constexpr const char* kCollectPath = "/mp/collect";
 } // namespace
@@ -65,8 +64,7 @@ void AnalyticsManager::trackEvent (const AnalyticsEvent& event)
 
 bool AnalyticsManager::userHasConsented()
 {
-    auto access = SettingsStore::open();
-    return access->getBoolValue (kConsentKey, false);
+    return SettingsStore::getAnalyticsConsent();
 }
 
 juce::String AnalyticsManager::getClientId()
