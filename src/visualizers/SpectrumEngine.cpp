@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace orvanta
 {
@@ -30,6 +33,35 @@ float octaveFactorForMode (int mode) noexcept
 }
 
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+/** 20 log10 (x) for a positive normal float, to about 1e-6 dB. A library log per
+    bin costs a quarter of an order-16 analysis; this form has no call and no
+    table, so the compiler vectorises the loop around it. */
+inline float decibels (float x) noexcept
+{
+    constexpr float kDbPerOctave = 6.0205999f; // 20 log10 (2)
+    constexpr float kLog2E = 1.4426950f;
+    constexpr float kSqrt2 = 1.4142135f;
+
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    float exponent = (float) ((int) ((bits >> 23) & 0xffu) - 127);
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float mantissa;
+    std::memcpy (&mantissa, &bits, sizeof mantissa);
+    if (mantissa > kSqrt2)
+    {
+        mantissa *= 0.5f;
+        exponent += 1.0f;
+    }
+
+    // ln (m) = 2 atanh (s) with s = (m - 1) / (m + 1), |s| <= 0.172: four terms
+    // of the series leave an error below 1e-7.
+    const float s = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const float s2 = s * s;
+    const float ln = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f))));
+    return kDbPerOctave * (exponent + ln * kLog2E);
+}
 } // namespace
 
 SpectrumEngine::SpectrumEngine()
@@ -194,19 +226,27 @@ void SpectrumEngine::analyse (const float* historyLeft, const float* historyRigh
     smoothing->apply (secondaryDb, smoothingRanges, prefixSums, smoothingScratch);
 }
 
-void SpectrumEngine::toDecibels (const float* magnitudes, std::vector<float>& levels) const noexcept
+void SpectrumEngine::toDecibels (float* magnitudes, std::vector<float>& levels) const noexcept
 {
     const float scale = kMagnitudeScale / (float) fftSize;
     const float keep = juce::jlimit (0.0f, 1.0f, decay);
+    const float floor = floorDb;
+
+    // Two plain passes, each simple enough for the compiler to vectorise.
     for (int k = 0; k < numBins; ++k)
     {
         const float v = scale * magnitudes[k];
-        float level = v > 0.0f ? std::max (20.0f * std::log10 (v), floorDb) : floorDb;
-        const float previous = levels[(size_t) k];
+        magnitudes[k] = v >= std::numeric_limits<float>::min() ? std::max (decibels (v), floor) : floor;
+    }
+
+    float* out = levels.data();
+    for (int k = 0; k < numBins; ++k)
+    {
+        const float level = magnitudes[k];
+        const float previous = out[k];
         // A previous value that is no finite number is replaced, never blended.
-        if (std::isfinite (previous) && level - previous <= kAttackJumpDb)
-            level = (1.0f - keep) * level + keep * previous;
-        levels[(size_t) k] = level;
+        const bool blend = std::isfinite (previous) && level - previous <= kAttackJumpDb;
+        out[k] = blend ? (1.0f - keep) * level + keep * previous : level;
     }
 }
 

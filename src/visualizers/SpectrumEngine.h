@@ -76,7 +76,8 @@ public:
     float floorDb = kDefaultFloorDb;
 
 private:
-    void toDecibels (const float* magnitudes, std::vector<float>& levels) const noexcept;
+    /** Converts the magnitudes (overwritten) to dB with floor and ballistics. */
+    void toDecibels (float* magnitudes, std::vector<float>& levels) const noexcept;
 
     int order = kDefaultOrder;
     int fftSize = 1 << kDefaultOrder;

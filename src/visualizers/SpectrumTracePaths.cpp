@@ -50,6 +50,7 @@ void SpectrumTracePaths::collectPoints (const float* dB, int n, const std::vecto
                                         const DisplayRange& range, float width, float height, float yOffset)
 {
     const int d = bucketWidth (width);
+    const double inverseD = 1.0 / (double) d;
     const float dbSpan = range.maxDb - range.minDb;
 
     points.clear();
@@ -67,7 +68,10 @@ void SpectrumTracePaths::collectPoints (const float* dB, int n, const std::vecto
         const float y = dbSpan == 0.0f ? yOffset : yOffset + (1.0f - (dB[i] - range.minDb) / dbSpan) * height;
         // Truncated toward zero, as the bucket rule wants; the clamp only keeps the
         // conversion defined for the one far-right bin an extreme range can give.
-        const int bucket = (int) juce::jlimit (-1.0e9f, 1.0e9f, x) / d;
+        // For columns at or right of 0, (column + 0.5) / d truncates exactly like
+        // the integer division and costs a multiplication.
+        const int column = (int) juce::jlimit (-1.0e9f, 1.0e9f, x);
+        const int bucket = column >= 0 ? (int) (((double) column + 0.5) * inverseD) : column / d;
 
         if (points.empty() || bucket != lastBucket)
             points.emplace_back (x, y);

@@ -69,6 +69,19 @@ TEST (SpectrumEngineTest, FullScaleSineOnABinReadsZeroDecibelsWithLowLeakage)
     }
 }
 
+TEST (SpectrumEngineTest, LevelsReadTrueAcrossTheRange)
+{
+    const int order = 12;
+    const int n = 1 << order;
+    for (double expectedDb : { 0.0, -0.37, -3.0, -20.0, -47.5, -80.0, -110.0 })
+    {
+        EngineRig rig (order, -200.0f);
+        const auto sine = makeBinSine (n, 300, n, std::pow (10.0, expectedDb / 20.0));
+        rig.analyse (sine, sine);
+        EXPECT_NEAR (rig.primary[300], (float) expectedDb, 0.01f) << expectedDb;
+    }
+}
+
 TEST (SpectrumEngineTest, ChannelModesSplitTheComponentsAtEveryOrder)
 {
     for (int order = SpectrumEngine::kMinOrder; order <= SpectrumEngine::kMaxOrder; ++order)
