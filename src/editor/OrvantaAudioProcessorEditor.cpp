@@ -20,6 +20,13 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     orvanta::setTextScale (SettingsStore::getTextScale());
     lookAndFeelHolder->lookAndFeel.applyPalette();
     setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
+
+    // The analyser was built before the stored theme was applied.
+    spectrumAnalyzer.refreshThemeColours();
+    addAndMakeVisible (spectrumAnalyzer);
+    SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
+    spectrumAnalyzer.onRangeChanged = [this] { SettingsStore::saveSpectrumSettings (spectrumAnalyzer); };
+
     setResizable (true, true);
     setSize (kDefaultWidth, kDefaultHeight);
 
@@ -31,6 +38,12 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
         if (auto* listener = orvantaProcessor.getParameterListener())
             listener->syncAll();
     };
+
+    registerAudioSink (&spectrumAnalyzer, SinkFeed::Analysis);
+    registerGhostSink (&spectrumAnalyzer);
+    // The registry tells its sinks the rate only when the processor is prepared;
+    // a view registered later learns the current one here.
+    spectrumAnalyzer.setSampleRate (orvantaProcessor.getSampleRate());
 
     // Recorded before the state is read: a restore on another thread in
     // between then blocks storing until its change message is applied.
@@ -120,9 +133,12 @@ void OrvantaAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (ThemePalette::background);
     g.setColour (ThemePalette::textBright);
     g.setFont (monoFontBold (28.0f));
-    g.drawText ("ORVANTA", getLocalBounds().removeFromTop (80), juce::Justification::centred);
+    g.drawText ("ORVANTA", getLocalBounds().removeFromTop (kTitleHeight), juce::Justification::centred);
 }
 
-void OrvantaAudioProcessorEditor::resized() {}
+void OrvantaAudioProcessorEditor::resized()
+{
+    spectrumAnalyzer.setBounds (getLocalBounds().withTrimmedTop (kTitleHeight));
+}
 
 } // namespace orvanta

@@ -3,6 +3,7 @@
 #include "engine/OrvantaAudioProcessor.h"
 #include "services/PresetManager.h"
 #include "ui/OrvantaLookAndFeel.h"
+#include "visualizers/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,7 @@ public:
 
     int getRecordedGeneration() const noexcept { return recordedGeneration; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
+    SpectrumAnalyzer& getSpectrumAnalyzer() noexcept { return spectrumAnalyzer; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -60,11 +62,13 @@ private:
     static constexpr int kTimerIntervalMs = 200;
     static constexpr int kDefaultWidth = 1200;
     static constexpr int kDefaultHeight = 720;
+    static constexpr int kTitleHeight = 48;
 
     OrvantaAudioProcessor& orvantaProcessor;
     // The process's shared look-and-feel, kept for the editor's whole life.
     std::shared_ptr<OrvantaLnfHolder> lookAndFeelHolder;
     PresetManager presetManager;
+    SpectrumAnalyzer spectrumAnalyzer;
     int recordedGeneration = 0;
     bool applyingState = false;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace orvanta::test
@@ -139,6 +140,39 @@ TEST_F (EditorStateTest, PresetNameTravelsWithTheStoredState)
     editor.reset();
     editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
     EXPECT_EQ (editor->getPresetManager().getCurrentPresetName(), "Bright");
+}
+
+// The editor registers its spectrum analyser for the live and the ghost signal,
+// hands it the processor's rate, and removes it again before it dies.
+TEST (EditorSpectrumTest, AnalyserReceivesTheProcessorsAudio)
+{
+    OrvantaAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<OrvantaAudioProcessorEditor> editor (
+        dynamic_cast<OrvantaAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    auto& analyzer = editor->getSpectrumAnalyzer();
+    EXPECT_TRUE (analyzer.isVisible());
+    EXPECT_GT (analyzer.getPlotArea().getWidth(), 0.0f);
+
+    juce::AudioBuffer<float> block (processor.getTotalNumInputChannels(), 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            for (int s = 0; s < 512; ++s)
+                block.setSample (ch, s, 0.25f * std::sin (0.05f * (float) (i * 512 + s)));
+        processor.processBlock (block, midi);
+        analyzer.timerCallback();
+    }
+    EXPECT_EQ (analyzer.getSampleRate(), 48000.0);
+    EXPECT_GE (analyzer.getMainAnalysisCount(), 1);
+    EXPECT_FALSE (analyzer.getCurvePath (0).isEmpty());
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.processBlock (block, midi); // nothing registered is left dangling
 }
 
 TEST (EditorRenderTest, PaintsSomethingHeadless)

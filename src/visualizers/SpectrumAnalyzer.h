@@ -1,0 +1,312 @@
+#pragma once
+
+#include "engine/AudioSinks.h"
+#include "ui/ToggleButton.h"
+#include "visualizers/AudioVisualizerBase.h"
+#include "visualizers/DisplayRange.h"
+#include "visualizers/SpectrumDisplaySettings.h"
+#include "visualizers/SpectrumEngine.h"
+#include "visualizers/SpectrumTracePaths.h"
+#include "visualizers/StereoSampleFifo.h"
+#include "visualizers/VisualizerControls.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace orvanta
+{
+
+class HintManager;
+
+/** The main view: a live spectrum of the two components of the channel mode, a
+    trace of the comparison signal (the ghost) and an infinite peak hold.
+
+    Audio reaches it on the audio thread through two lock-free FIFOs (the main
+    signal through the base, the ghost through its own); every 16 ms tick on the
+    message thread analyses what arrived, once per hop for each signal, moves the
+    shown traces toward the newest analysis and rebuilds the trace paths. The
+    rest of the program drives it only through its control and settings
+    interfaces. */
+class SpectrumAnalyzer : public AudioVisualizerBase,
+                         public IAudioDataSink,
+                         public IGhostDataSink,
+                         public ISpectrumControls,
+                         public ISpectrumDisplaySettings
+{
+public:
+    /** Samples per channel allocated for each FIFO: two windows of the largest FFT. */
+    static constexpr int kFifoCapacity = 2 << SpectrumEngine::kMaxOrder;
+    static constexpr int kInitialHistorySize = 8192;
+    static constexpr int kMinOverlap = 2;
+    static constexpr int kMaxOverlap = 64;
+    static constexpr float kMaxSlope = 9.0f;
+    static constexpr float kMaxLineSlope = 12.0f;
+    static constexpr float kMaxBrightness = 2.0f;
+    static constexpr float kMaxDisplayFrequency = 400000.0f;
+    static constexpr float kDefaultMinDb = -90.0f;
+    static constexpr float kDefaultMaxDb = 3.0f;
+    static constexpr float kDefaultMinFrequency = 20.0f;
+    static constexpr float kDefaultMaxFrequency = 20000.0f;
+
+    /** Infinite peak hold of the live and the ghost traces. */
+    struct PeakHoldTraces
+    {
+        bool enabled = false;
+        std::array<std::vector<float>, 2> primary;
+        std::array<std::vector<float>, 2> ghost;
+
+        void reset (int n, float floorDb);
+        /** Raises the held values bin by bin; true when any rose. */
+        bool updatePrimary (const std::vector<float>& a, const std::vector<float>& b, int n);
+        bool updateGhost (const std::vector<float>& a, const std::vector<float>& b, int n);
+    };
+
+    /** The comparison signal: its own FIFO, ring, hop counter and traces. */
+    struct GhostAnalysis
+    {
+        GhostAnalysis();
+
+        /** Ring of n samples zeroed, hop counter 0, all four arrays n/2 + 1 copies
+            of floorDb, first frame pending. Allocates. */
+        void reset (int n, float floorDb);
+        /** Copies the first analysis at once, then moves by factor per update. */
+        void updateDisplay (float factor, bool analysed);
+
+        StereoSampleFifo fifo;
+        int hopCounter = 0;
+        std::array<std::vector<float>, 2> analysisDb;
+        std::array<std::vector<float>, 2> displayDb;
+        bool firstFrame = true;
+        std::array<juce::Path, 2> path;
+    };
+
+    SpectrumAnalyzer();
+    ~SpectrumAnalyzer() override;
+
+    //==============================================================================
+    // The audio side (audio thread / the processor's preparing thread).
+    void pushSamples (const juce::AudioBuffer<float>& buffer) override;
+    void setSampleRate (double rate) override;
+    void setTransportInfo (double, bool, double, double) override {}
+    void pushGhostSamples (const juce::AudioBuffer<float>& buffer) override;
+
+    //==============================================================================
+    // Callbacks the owner fills in; each is skipped while empty.
+    std::function<void (bool on, float frequencyHz, float q)> onFrequencyAudition;
+    std::function<void (bool on, float centreHz, float q, bool reject)> onBandAudition;
+    std::function<void (bool)> onFullscreenToggled;
+    /** After the view changed a persisted setting itself (the wheel zoom). */
+    std::function<void()> onRangeChanged;
+
+    /** Set by the owner after construction; the view posts its hover help there. */
+    HintManager* hintManager = nullptr;
+
+    /** The piano strip under the plot while it is shown, else empty. */
+    juce::Rectangle<float> pianoStripBounds() const;
+    /** The plot (and the piano strip when shown), rounded: what the hover readout repaints. */
+    juce::Rectangle<int> hoverRepaintArea() const;
+    ToggleButton& getFullscreenButton() noexcept { return fullscreenButton; }
+
+    //==============================================================================
+    // IVisualizerControls / ISpectrumControls
+    void setPrimaryVisible (bool visible) override;
+    void setSecondaryVisible (bool visible) override;
+    void setGhostVisible (bool visible) override;
+    void setFrozen (bool shouldFreeze) override;
+    bool isFrozen() const override { return frozen; }
+    void setChannelMode (int mode) override;
+    void setGhostActive (bool active) override;
+    void setInfinitePeak (bool enabled) override;
+    bool isInfinitePeak() const override { return peakHold.enabled; }
+    void triggerBandAudition (bool on, float centreHz, float q, bool reject) override;
+
+    // IRangeSettings
+    void setDbRange (float minDb, float maxDb) override;
+    void setFrequencyRange (float minHz, float maxHz) override;
+    float getMinDb() const override { return range.minDb; }
+    float getMaxDb() const override { return range.maxDb; }
+    float getMinFrequency() const override { return range.minFreq; }
+    float getMaxFrequency() const override { return userMaxFrequency; }
+    void setFollowNyquist (bool follow) override;
+    bool getFollowNyquist() const override { return followNyquist; }
+    float getDisplayMaxFrequency() const override { return range.maxFreq; }
+
+    // IColorSettings
+    void setMidColour (juce::Colour colour) override;
+    void setSideColour (juce::Colour colour) override;
+    void setRefMidColour (juce::Colour colour) override;
+    void setRefSideColour (juce::Colour colour) override;
+    juce::Colour getMidColour() const override { return midColour; }
+    juce::Colour getSideColour() const override { return sideColour; }
+    juce::Colour getRefMidColour() const override { return refMidColour; }
+    juce::Colour getRefSideColour() const override { return refSideColour; }
+
+    // IFftSettings
+    void setFftOrder (int order) override;
+    int getFftOrder() const override { return fftOrder; }
+    void setOverlapFactor (int factor) override;
+    int getOverlapFactor() const override { return overlapFactor; }
+    void setSmoothingMode (int mode) override;
+    int getSmoothingMode() const override { return smoothingMode; }
+    void setCurveDecay (float decay) override;
+    float getCurveDecay() const override { return curveDecay; }
+    void setSlopeDb (float dbPerOctave) override;
+    float getSlopeDb() const override { return slopeDbPerOctave; }
+
+    // IReferenceLineSettings
+    int getLineCount() const override { return referenceLineCount; }
+    void setLineCount (int count) override;
+    int addLine() override;
+    void removeLine (int index) override;
+    void setLineSlope (int index, float dbPerOctave) override;
+    float getLineSlope (int index) const override;
+    void setLineEnabled (int index, bool enabled) override;
+    bool isLineEnabled (int index) const override;
+    void setLineAnchorDb (int index, float anchorDb) override;
+    float getLineAnchorDb (int index) const override;
+    void setLineColour (int index, juce::Colour colour) override;
+    juce::Colour getLineColour (int index) const override;
+    void setLineLabel (int index, const juce::String& label) override;
+    juce::String getLineLabel (int index) const override;
+
+    // ISpectrumDisplaySettings
+    void setFillMode (int mode) override;
+    int getFillMode() const override { return fillMode; }
+    void setHighDpiRendering (bool enabled) override;
+    void setShowTooltip (bool show) override;
+    bool getShowTooltip() const override { return showTooltip; }
+    void setInterpolation (bool enabled) override { interpolation = enabled; }
+    bool getInterpolation() const override { return interpolation; }
+    void setCurveSimplify (bool enabled) override;
+    bool getCurveSimplify() const override { return curveSimplify; }
+    void setBrightness (float value) override;
+    float getBrightness() const override { return brightness; }
+    void setFrequencyScale (int scale) override;
+    int getFrequencyScale() const override { return (int) range.frequencyScale; }
+    void setSplitView (bool split) override;
+    bool isSplitView() const override { return splitView; }
+
+    //==============================================================================
+    /** Clears the traces and the peak hold; the next analysis comes at the
+        normal hop and is shown at once. */
+    void resetTraces();
+    /** Applies follow-Nyquist, the user's top and the 400 kHz cap, then re-lays
+        the geometry. */
+    void updateFrequencyRange();
+    /** The x of every bin inside the plot. */
+    void computeBinPositions();
+    /** The share of the distance to the newest analysis covered per update. */
+    float interpolationFactor() const noexcept;
+    /** Replaces path by the trace of dB inside the plot (plot coordinates). */
+    void buildCurvePath (juce::Path& path, const std::vector<float>& dB, float width, float height,
+                         bool closeToBottom, float yOffset);
+    /** Lays out the plot (and follows it with the bin positions). */
+    void rebuildGridImage();
+    /** Rebuilds every trace path from the stored arrays, without a new analysis. */
+    void rebuildCurvePaths();
+    /** Takes the theme's colours, then the trace colours saved for that theme. */
+    void refreshThemeColours();
+
+    void paintContent (juce::Graphics& g) override;
+    void processNewSamples (int numNew) override;
+    void sampleRateChanged() override;
+    void resized() override;
+
+    //==============================================================================
+    // Read access for the drawing code and for tests.
+    const DisplayRange& getRange() const noexcept { return range; }
+    juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
+    int getFftSize() const noexcept { return fftSize; }
+    int getNumBins() const noexcept { return numBins; }
+    int getHopSize() const noexcept { return hopSize; }
+    int getHopCounter() const noexcept { return hopCounter; }
+    int getWarmupRemaining() const noexcept { return warmupRemaining; }
+    /** Analyses of the main and the ghost signal since construction. */
+    int getMainAnalysisCount() const noexcept { return mainAnalyses; }
+    int getGhostAnalysisCount() const noexcept { return ghostAnalyses; }
+    int getChannelMode() const noexcept { return channelMode; }
+    const std::vector<float>& getAnalysisDb (int component) const { return analysisDb[(size_t) component]; }
+    const std::vector<float>& getDisplayDb (int component) const { return displayDb[(size_t) component]; }
+    const juce::Path& getCurvePath (int component) const { return curvePath[(size_t) component]; }
+    const juce::Path& getPeakPath (int component) const { return peakPath[(size_t) component]; }
+    const juce::Path& getGhostPeakPath (int component) const { return ghostPeakPath[(size_t) component]; }
+    const GhostAnalysis& getGhost() const noexcept { return ghost; }
+    const PeakHoldTraces& getPeakHold() const noexcept { return peakHold; }
+    const std::vector<float>& getBinPositions() const noexcept { return binX; }
+    float getSubBassGlow() const noexcept { return subBassGlow; }
+    bool isPrimaryVisible() const noexcept { return primaryVisible; }
+    bool isSecondaryVisible() const noexcept { return secondaryVisible; }
+    bool isGhostVisible() const noexcept { return ghostVisible; }
+    bool isGhostSourcePresent() const noexcept { return ghostSourcePresent; }
+    bool isCurveImageDirty() const noexcept { return curveImageDirty; }
+    const ReferenceLine& getReferenceLine (int slot) const { return referenceLines[(size_t) slot]; }
+
+private:
+    void updatePrimaryCurves (float w, float h, bool analysed);
+    void updateGhostCurves (float w, float h, bool analysed);
+    void updateSubBassGlow();
+    /** Height and offset of a component's trace: split view gives each half the plot. */
+    std::pair<float, float> traceGeometry (int component, float h) const noexcept;
+    bool plotHasSize() const noexcept { return plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f; }
+    void markDirtyAndRepaint();
+    void setUpFullscreenButton();
+    bool isValidLine (int index) const noexcept { return index >= 0 && index < referenceLineCount; }
+    /** Runs the engine over the new samples of one signal's ring. */
+    bool analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
+                            std::array<std::vector<float>, 2>& out, int signal);
+
+    ToggleButton fullscreenButton;
+    int fftOrder = SpectrumEngine::kDefaultOrder;
+    int fftSize = 1 << SpectrumEngine::kDefaultOrder;
+    int numBins = fftSize / 2 + 1;
+    int overlapFactor = 4;
+    int hopSize = fftSize / 4;
+    SpectrumEngine engine;
+    int hopCounter = 0;
+    int warmupRemaining = 0;
+    std::array<std::vector<float>, 2> analysisDb;
+    std::array<std::vector<float>, 2> displayDb;
+    bool firstFrame = true;
+    std::array<juce::Path, 2> curvePath;
+    bool curveImageDirty = true;
+    juce::Rectangle<float> plotArea;
+    DisplayRange range;
+    float userMinFrequency = kDefaultMinFrequency;
+    float userMaxFrequency = kDefaultMaxFrequency;
+    bool followNyquist = true;
+    SpectrumTracePaths tracePaths;
+    std::vector<float> binX;
+    juce::Colour midColour, sideColour, refMidColour, refSideColour;
+    bool primaryVisible = true;
+    bool secondaryVisible = true;
+    bool ghostVisible = false;
+    bool ghostSourcePresent = false;
+    juce::Colour backgroundColour, gridColour, labelColour;
+    float subBassGlow = 0.0f;
+    bool pianoKeyboardEnabled = false;
+    bool frozen = false;
+    std::array<ReferenceLine, kMaxReferenceLines> referenceLines;
+    int referenceLineCount = 4;
+    PeakHoldTraces peakHold;
+    std::array<juce::Path, 2> peakPath;
+    std::array<juce::Path, 2> ghostPeakPath;
+    float slopeDbPerOctave = 0.0f;
+    int fillMode = 0;
+    bool highDpiRendering = true;
+    bool showTooltip = true;
+    bool interpolation = false;
+    bool curveSimplify = false;
+    float brightness = 1.0f;
+    bool splitView = false;
+    int smoothingMode = 0;
+    float curveDecay = SpectrumEngine::kDefaultDecay;
+    GhostAnalysis ghost;
+    int channelMode = 0;
+    int mainAnalyses = 0;
+    int ghostAnalyses = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
+};
+
+} // namespace orvanta
