@@ -123,6 +123,7 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     dsp.prepare ({ sampleRate, (juce::uint32) blockLength, (juce::uint32) std::max (0, inputChannels) });
     testSignal.prepare (sampleRate);
+    referencePlayer.prepare (sampleRate);
 
     if (referenceScratch.getNumChannels() != 2 || referenceScratch.getNumSamples() != blockLength)
         referenceScratch.setSize (2, blockLength);
@@ -200,10 +201,17 @@ void OrvantaAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce:
 
     const bool listening = referenceListening.load();
 
-    // Reference playback renders into the scratch buffer; until a reference is
-    // loaded the sidechain is the only possible ghost source.
-    const bool produced = false;
-    const juce::AudioBuffer<float>& ghostSource = sidechainBus;
+    // The reference plays only live, only while the chosen source allows it,
+    // and only into a scratch buffer prepared for this block length.
+    bool produced = false;
+    if (! isNonRealtime() && referencePlayer.hasBuffer()
+        && (referenceSource.load() == ReferenceSource::File || ! hasSidechain)
+        && referenceScratch.getNumChannels() >= 2 && referenceScratch.getNumSamples() >= numSamples)
+        produced = referencePlayer.process (referenceScratch, numSamples);
+
+    const juce::AudioBuffer<float> referenceView (referenceScratch.getArrayOfWritePointers(), produced ? 2 : 0,
+                                                  produced ? numSamples : 0);
+    const juce::AudioBuffer<float>& ghostSource = produced ? referenceView : sidechainBus;
 
     const bool hasSecondary = produced || hasSidechain;
     secondaryActive.store (hasSecondary);

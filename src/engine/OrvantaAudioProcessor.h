@@ -5,6 +5,7 @@
 #include "engine/EngineInterfaces.h"
 #include "engine/OrvantaDSP.h"
 #include "engine/ParameterListener.h"
+#include "engine/ReferencePlayer.h"
 #include "engine/TestSignalGenerator.h"
 #include "services/AnalyticsManager.h"
 #include "services/UpdateChecker.h"
@@ -134,6 +135,9 @@ public:
     /** The user listens to the secondary signal in place of the input. */
     std::atomic<bool> referenceListening { false };
     std::atomic<ReferenceSource> referenceSource { ReferenceSource::Sidechain };
+    /** Plays the loaded reference region on the audio thread; the reference
+        strip hands it buffers and sets its play flag and gain. */
+    ReferencePlayer referencePlayer;
     /** The last block came with a sidechain bus of at least one channel. */
     std::atomic<bool> sidechainActive { false };
     /** The last block had a secondary signal (reference playback or sidechain). */

@@ -1,6 +1,6 @@
 #include "services/EmbeddedResources.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,11 @@ TEST (EmbeddedResourcesTest, FacesAreTrueTypeAndTheLogoIsAnSvgDrawing)
     EXPECT_TRUE (xml->hasTagName ("svg"));
     EXPECT_EQ (xml->getStringAttribute ("viewBox"), "0 0 530 370");
     EXPECT_EQ (xml->getChildByName ("g")->getNumChildElements(), 5);
+
+    // JUCE's SVG parser turns it into a drawable with visible content.
+    const auto drawable = juce::Drawable::createFromImageData (logo.data, (size_t) logo.size);
+    ASSERT_NE (drawable, nullptr);
+    EXPECT_FALSE (drawable->getDrawableBounds().isEmpty());
 
     const auto notice = findEmbeddedResource (ResourceNames::fontNotice);
     const auto text = juce::String::fromUTF8 (notice.data, notice.size);

@@ -1,0 +1,422 @@
+#include "engine/ReferenceFileLoader.h"
+
+#include "engine/LoudnessMeter.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanta
+{
+
+namespace
+{
+constexpr const char* kThreadName = "Orvanta Reference Loader";
+
+/** Only regular files are opened: a FIFO or a device named in a project or a
+    preset would block the loader inside a read. */
+bool isRegularFile (const juce::String& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+/** Reads numSamples samples from position into two channels at offset,
+    duplicating a mono file's channel. */
+bool readStereo (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset, juce::int64 position,
+                 int numSamples)
+{
+    float* const channels[] = { buffer.getWritePointer (0, offset), buffer.getWritePointer (1, offset) };
+    if (! reader.read (channels, 2, position, numSamples))
+        return false;
+
+    if (reader.numChannels == 1)
+        buffer.copyFrom (1, offset, buffer, 0, offset, numSamples);
+    return true;
+}
+} // namespace
+
+//==============================================================================
+namespace
+{
+/** The product's own BS.1770 meter behind the loader's measuring seam, so a
+    reference file's loudness is the same figure the live meter would show. */
+class LoudnessMeterMeasurer : public ILoudnessMeasurer
+{
+public:
+    void prepare (double sampleRate) override { meter.prepare (sampleRate); }
+    void process (const float* left, const float* right, int numSamples) override
+    {
+        meter.process (left, right, numSamples);
+    }
+    float getIntegratedLufs() const override { return meter.getIntegratedLufs(); }
+
+private:
+    LoudnessMeter meter;
+};
+} // namespace
+
+LoudnessMeasurerFactory makeLoudnessMeterMeasurer()
+{
+    return [] { return std::make_unique<LoudnessMeterMeasurer>(); };
+}
+
+ReferenceFileLoader::ReferenceFileLoader (LoudnessMeasurerFactory factory)
+    : juce::Thread (kThreadName), measurerFactory (factory ? std::move (factory) : makeLoudnessMeterMeasurer())
+{
+    formatManager.registerBasicFormats();
+    startThread();
+}
+
+ReferenceFileLoader::~ReferenceFileLoader()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (kStopTimeoutMs);
+}
+
+//==============================================================================
+void ReferenceFileLoader::loadFile (const juce::String& path)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        currentFile = {};
+        hasNewResult = false;
+        decodedRegion.reset();
+    }
+
+    Request request;
+    request.kind = Request::loadFile;
+    request.path = path;
+    submitRequest (std::move (request));
+}
+
+void ReferenceFileLoader::requestRegion (double startSeconds, double endSeconds, double targetRate)
+{
+    Request request;
+    {
+        const juce::ScopedLock sl (lock);
+        if (! currentFile.ok)
+            return;
+        request.path = currentFile.path;
+    }
+
+    request.kind = Request::decodeRegion;
+    request.regionStart = startSeconds;
+    request.regionEnd = endSeconds;
+    request.targetSampleRate = targetRate;
+    submitRequest (std::move (request));
+}
+
+void ReferenceFileLoader::submitRequest (Request request)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        request.generation = ++generationCounter;
+        pendingRequest = std::move (request);
+    }
+    notify();
+}
+
+void ReferenceFileLoader::clear()
+{
+    const juce::ScopedLock sl (lock);
+    ++generationCounter;
+    pendingRequest = {};
+    currentFile = {};
+    publishedResult = {};
+    hasNewResult = false;
+    decodedRegion.reset();
+}
+
+bool ReferenceFileLoader::isSuperseded (const Request& request) const
+{
+    const juce::ScopedLock sl (lock);
+    return generationCounter != request.generation;
+}
+
+bool ReferenceFileLoader::takeFileInfo (ReferenceLoadResult& out)
+{
+    const juce::ScopedLock sl (lock);
+    if (! hasNewResult)
+        return false;
+
+    out = publishedResult;
+    hasNewResult = false;
+    return true;
+}
+
+std::unique_ptr<ReferenceBuffer> ReferenceFileLoader::takeDecodedRegion()
+{
+    const juce::ScopedLock sl (lock);
+    return std::move (decodedRegion);
+}
+
+//==============================================================================
+void ReferenceFileLoader::run()
+{
+    while (! threadShouldExit())
+    {
+        Request request;
+        {
+            const juce::ScopedLock sl (lock);
+            request = pendingRequest;
+            pendingRequest.kind = Request::none;
+        }
+
+        if (request.kind == Request::none)
+        {
+            wait (-1);
+            continue;
+        }
+
+        // Nothing a decoder or an allocation throws may leave this thread:
+        // a bad file ends in a message, never in the host going down.
+        try
+        {
+            if (request.kind == Request::loadFile)
+                analyseFile (request);
+            else if (request.kind == Request::decodeRegion)
+                decodeRegion (request);
+        }
+        catch (...)
+        {
+            if (request.kind == Request::loadFile)
+            {
+                ReferenceLoadResult failed;
+                failed.path = request.path;
+                failed.errorText = kUnreadableText;
+                publish (request, failed);
+            }
+        }
+    }
+}
+
+std::unique_ptr<juce::AudioFormatReader> ReferenceFileLoader::openReader (const juce::String& path, bool& plausible)
+{
+    plausible = true;
+
+    if (! juce::File::isAbsolutePath (path) || ! isRegularFile (path))
+        return nullptr;
+
+    const juce::File file (path);
+    // The format is chosen by extension: some readers accept almost any bytes.
+    auto* format = formatManager.findFormatForFileExtension (file.getFileExtension());
+    if (format == nullptr)
+        return nullptr;
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (! stream->openedOk())
+        return nullptr;
+
+    const auto fileSize = stream->getTotalLength();
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+        return nullptr;
+
+    // An uncompressed file must hold every sample its header claims.
+    if (! format->isCompressed() && reader->lengthInSamples > 0 && reader->numChannels > 0)
+    {
+        const auto bytesPerSample = (juce::int64) std::max (1u, (reader->bitsPerSample + 7) / 8);
+        const auto bytesPerFrame = bytesPerSample * (juce::int64) reader->numChannels;
+        if (reader->lengthInSamples > fileSize / bytesPerFrame)
+            plausible = false;
+    }
+    return reader;
+}
+
+void ReferenceFileLoader::publish (const Request& request, const ReferenceLoadResult& result)
+{
+    const juce::ScopedLock sl (lock);
+    if (generationCounter != request.generation)
+        return;
+
+    publishedResult = result;
+    hasNewResult = true;
+    if (result.ok)
+        currentFile = result;
+}
+
+void ReferenceFileLoader::analyseFile (const Request& request)
+{
+    ReferenceLoadResult result;
+    result.path = request.path;
+
+    const auto fail = [&] (const char* text)
+    {
+        result.errorText = text;
+        publish (request, result);
+    };
+
+    bool plausible = true;
+    auto reader = openReader (request.path, plausible);
+    if (reader == nullptr)
+        return fail (kUnreadableText);
+
+    const double rate = reader->sampleRate;
+    const juce::int64 length = reader->lengthInSamples;
+    if (! (rate > 0.0) || length < 1 || reader->numChannels < 1)
+        return fail (kNoAudioText);
+
+    if (rate < kMinFileSampleRate || rate > kMaxFileSampleRate || ! plausible)
+        return fail (kUnreadableText);
+
+    result.sampleRate = rate;
+    result.numChannels = (int) reader->numChannels;
+    result.durationSeconds = (double) length / rate;
+    result.peakMin.assign (ReferenceLoadResult::kNumPeakBuckets, 0.0f);
+    result.peakMax.assign (ReferenceLoadResult::kNumPeakBuckets, 0.0f);
+
+    std::unique_ptr<ILoudnessMeasurer> meter;
+    if (measurerFactory)
+        meter = measurerFactory();
+    if (meter != nullptr)
+        meter->prepare (rate);
+
+    juce::AudioBuffer<float> chunk (2, kChunkSamples);
+    const double bucketScale = ReferenceLoadResult::kNumPeakBuckets / (double) length;
+    constexpr int lastBucket = ReferenceLoadResult::kNumPeakBuckets - 1;
+
+    for (juce::int64 position = 0; position < length;)
+    {
+        if (shouldStop (request))
+            return;
+
+        const int n = (int) std::min<juce::int64> (length - position, kChunkSamples);
+        chunk.clear();
+        if (! readStereo (*reader, chunk, 0, position, n))
+            return fail (kUnreadableText);
+
+        const auto* left = chunk.getReadPointer (0);
+        const auto* right = chunk.getReadPointer (1);
+        if (meter != nullptr)
+            meter->process (left, right, n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float v = (left[j] + right[j]) * 0.5f;
+            const int bucket = juce::jlimit (0, lastBucket, (int) ((double) (position + j) * bucketScale));
+            result.peakMin[(size_t) bucket] = std::min (result.peakMin[(size_t) bucket], v);
+            result.peakMax[(size_t) bucket] = std::max (result.peakMax[(size_t) bucket], v);
+        }
+        position += n;
+    }
+
+    if (meter != nullptr)
+        result.integratedLufs = meter->getIntegratedLufs();
+    result.ok = true;
+    publish (request, result);
+}
+
+void ReferenceFileLoader::decodeRegion (const Request& request)
+{
+    ReferenceLoadResult file;
+    {
+        const juce::ScopedLock sl (lock);
+        file = currentFile;
+    }
+    if (! file.ok || file.path != request.path)
+        return;
+
+    bool plausible = true;
+    auto reader = openReader (request.path, plausible);
+    if (reader == nullptr || ! plausible)
+        return;
+
+    const double rate = reader->sampleRate;
+    if (! (rate >= kMinFileSampleRate && rate <= kMaxFileSampleRate))
+        return;
+
+    const double target = request.targetSampleRate;
+    if (! std::isfinite (target) || target > kMaxFileSampleRate)
+        return;
+    const double outputRate = target > 0.0 ? target : rate;
+
+    const double s = request.regionStart;
+    const double e = request.regionEnd;
+    if (! std::isfinite (s) || ! std::isfinite (e))
+        return;
+
+    const double start = s < 0.0 ? 0.0 : std::min (file.durationSeconds, s);
+    double end = start > e ? start : std::min (file.durationSeconds, e);
+    if (end - start > kMaxRegionSeconds)
+        end = start + kMaxRegionSeconds;
+    if (start >= end)
+        return;
+
+    const int count = (int) ((end - start) * rate);
+    const auto firstSample = (juce::int64) (start * rate);
+    if (count <= 0)
+        return;
+
+    // Every sample is written by the reads below (the reader pads with zeros past
+    // the file's end), so the buffer is not cleared first.
+    juce::AudioBuffer<float> region (2, count);
+    // Read in chunks so that an exit or a newer request is noticed quickly.
+    for (int done = 0; done < count;)
+    {
+        if (shouldStop (request))
+            return;
+
+        const int n = std::min (count - done, kChunkSamples);
+        if (! readStereo (*reader, region, done, firstSample + done, n))
+            return;
+        done += n;
+    }
+
+    if (shouldStop (request))
+        return;
+
+    auto buffer = std::make_unique<ReferenceBuffer>();
+    buffer->regionStart = start;
+    buffer->sourceSampleRate = rate;
+    buffer->loudness = file.integratedLufs;
+
+    if (std::abs (rate - outputRate) < 1.0e-6)
+    {
+        buffer->audio = std::move (region);
+    }
+    else
+    {
+        const double ratio = rate / outputRate;
+        // count * outputRate / rate is exact for whole-number rates, where
+        // count / ratio can land a hair below a whole number.
+        const int outputLength = std::max (1, (int) ((double) count * outputRate / rate));
+        buffer->audio.setSize (2, outputLength);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            juce::LagrangeInterpolator interpolator;
+            interpolator.reset();
+            const auto* input = region.getReadPointer (ch);
+            auto* output = buffer->audio.getWritePointer (ch);
+            int consumed = 0;
+
+            // In chunks, so that an exit or a newer request is noticed quickly;
+            // the interpolator carries its state from one chunk to the next.
+            for (int produced = 0; produced < outputLength;)
+            {
+                if (shouldStop (request))
+                    return;
+
+                const int n = std::min (outputLength - produced, kChunkSamples);
+                // Past the region's end the interpolator is fed zeros, never memory
+                // beyond it (it reads one sample before it checks what is available).
+                static constexpr float silence[1] = {};
+                const bool inputLeft = consumed < count;
+                consumed += interpolator.process (ratio, inputLeft ? input + consumed : silence, output + produced, n,
+                                                  inputLeft ? count - consumed : 1, 0);
+                produced += n;
+            }
+        }
+    }
+
+    const juce::ScopedLock sl (lock);
+    if (generationCounter == request.generation)
+        decodedRegion = std::move (buffer);
+}
+
+} // namespace orvanta

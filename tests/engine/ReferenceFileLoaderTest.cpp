@@ -1,0 +1,576 @@
+#include "engine/ReferenceFileLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#if ORVANTA_HAVE_EBUR128
+    #include <ebur128.h>
+#endif
+
+namespace orvanta::test
+{
+
+namespace
+{
+constexpr int kResultTimeoutMs = 20000;
+
+/** Polls until done() holds or the time is up; returns the milliseconds it took. */
+std::optional<double> waitUntil (const std::function<bool()>& done, int timeoutMs = kResultTimeoutMs)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - start < timeoutMs)
+    {
+        if (done())
+            return juce::Time::getMillisecondCounterHiRes() - start;
+        juce::Thread::sleep (1);
+    }
+    return std::nullopt;
+}
+
+/** The process's peak resident memory so far, in kB. */
+long peakResidentKb()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::optional<ReferenceLoadResult> waitForInfo (ReferenceFileLoader& loader, int timeoutMs = kResultTimeoutMs)
+{
+    ReferenceLoadResult result;
+    if (waitUntil ([&] { return loader.takeFileInfo (result); }, timeoutMs))
+        return result;
+    return std::nullopt;
+}
+
+std::unique_ptr<ReferenceBuffer> waitForRegion (ReferenceFileLoader& loader, int timeoutMs = kResultTimeoutMs)
+{
+    std::unique_ptr<ReferenceBuffer> region;
+    waitUntil ([&] { return (region = loader.takeDecodedRegion()) != nullptr; }, timeoutMs);
+    return region;
+}
+
+#if ORVANTA_HAVE_EBUR128
+/** libebur128 behind the loader's measuring seam: the reference the loader's
+    figures are compared against. */
+class Ebur128Measurer : public ILoudnessMeasurer
+{
+public:
+    ~Ebur128Measurer() override
+    {
+        if (state != nullptr)
+            ebur128_destroy (&state);
+    }
+    void prepare (double sampleRate) override
+    {
+        if (state != nullptr)
+            ebur128_destroy (&state);
+        state = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_I);
+    }
+    void process (const float* left, const float* right, int numSamples) override
+    {
+        interleaved.resize ((size_t) numSamples * 2);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            interleaved[(size_t) i * 2] = left[i];
+            interleaved[(size_t) i * 2 + 1] = right != nullptr ? right[i] : left[i];
+        }
+        ebur128_add_frames_float (state, interleaved.data(), (size_t) numSamples);
+    }
+    float getIntegratedLufs() const override
+    {
+        double lufs = -HUGE_VAL;
+        if (state == nullptr || ebur128_loudness_global (state, &lufs) != EBUR128_SUCCESS || ! std::isfinite (lufs))
+            return -100.0f;
+        return (float) lufs;
+    }
+
+private:
+    ebur128_state* state = nullptr;
+    std::vector<float> interleaved;
+};
+
+LoudnessMeasurerFactory referenceMeasurer()
+{
+    return [] { return std::make_unique<Ebur128Measurer>(); };
+}
+#else
+LoudnessMeasurerFactory referenceMeasurer()
+{
+    return {};
+}
+#endif
+
+/** The test audio: a 997 Hz tone on the left, a quieter 220 Hz tone on the
+    right, and a short louder burst so that the overview is not flat. */
+juce::AudioBuffer<float> makeTestAudio (int channels, double rate, double seconds)
+{
+    const int length = (int) std::lround (rate * seconds);
+    juce::AudioBuffer<float> audio (channels, length);
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / rate;
+        const float burst = (t > 0.5 && t < 0.7) ? 1.6f : 1.0f;
+        audio.setSample (0, i, burst * 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * t));
+        if (channels > 1)
+            audio.setSample (1, i, 0.15f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * t));
+    }
+    return audio;
+}
+
+/** The overview as the loader defines it, computed from the audio in memory. */
+void expectedPeaks (const juce::AudioBuffer<float>& audio, std::vector<float>& lo, std::vector<float>& hi)
+{
+    lo.assign (ReferenceLoadResult::kNumPeakBuckets, 0.0f);
+    hi.assign (ReferenceLoadResult::kNumPeakBuckets, 0.0f);
+    const int length = audio.getNumSamples();
+    const double scale = ReferenceLoadResult::kNumPeakBuckets / (double) length;
+    for (int i = 0; i < length; ++i)
+    {
+        const float l = audio.getSample (0, i);
+        const float r = audio.getSample (audio.getNumChannels() > 1 ? 1 : 0, i);
+        const float v = (l + r) * 0.5f;
+        const int b = juce::jlimit (0, ReferenceLoadResult::kNumPeakBuckets - 1, (int) (i * scale));
+        lo[(size_t) b] = std::min (lo[(size_t) b], v);
+        hi[(size_t) b] = std::max (hi[(size_t) b], v);
+    }
+}
+
+float measureDirectly (const LoudnessMeasurerFactory& factory, const juce::AudioBuffer<float>& audio, double rate)
+{
+    auto meter = factory();
+    meter->prepare (rate);
+    const auto* left = audio.getReadPointer (0);
+    const auto* right = audio.getReadPointer (audio.getNumChannels() > 1 ? 1 : 0);
+    meter->process (left, right, audio.getNumSamples());
+    return meter->getIntegratedLufs();
+}
+
+class ReferenceFileLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("orvanta-reference-test", "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    /** Writes audio with JUCE's writer for the file's extension. */
+    juce::File writeFile (const juce::String& name, const juce::AudioBuffer<float>& audio, double rate, int bits = 16)
+    {
+        auto file = folder.getChildFile (name);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+        EXPECT_NE (format, nullptr) << name;
+        if (format == nullptr)
+            return file;
+
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        const int quality = format->getQualityOptions().isEmpty() ? 0 : format->getQualityOptions().size() - 1;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, quality));
+        EXPECT_NE (writer, nullptr) << name;
+        if (writer == nullptr)
+            return file;
+        stream.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        return file;
+    }
+
+    /** The file's audio as JUCE's reader for its extension decodes it. */
+    static juce::AudioBuffer<float> readBack (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        EXPECT_NE (reader, nullptr);
+        if (reader == nullptr)
+            return {};
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, reader->numChannels > 1);
+        return audio;
+    }
+
+    juce::File folder;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (ReferenceFileLoaderTest, AnalysesEveryBasicFormat)
+{
+    struct Case
+    {
+        const char* extension;
+        int channels;
+        double rate;
+        float peakTolerance; // 16-bit rounding, or the lossy codec's error
+    };
+    const Case cases[] = {
+        { "wav", 2, 44100.0, 1.0e-4f },  { "wav", 1, 48000.0, 1.0e-4f },  { "wav", 2, 96000.0, 1.0e-4f },
+        { "flac", 2, 48000.0, 1.0e-4f }, { "flac", 1, 44100.0, 1.0e-4f }, { "aiff", 2, 48000.0, 1.0e-4f },
+        { "aiff", 1, 96000.0, 1.0e-4f }, { "ogg", 2, 44100.0, 0.05f },    { "ogg", 1, 48000.0, 0.05f },
+    };
+
+    // The loader measures with the product's meter; libebur128 on the same
+    // decoded audio is the reference it must agree with.
+    const auto measurer = referenceMeasurer();
+    ReferenceFileLoader loader;
+
+    for (const auto& c : cases)
+    {
+        const juce::String what = juce::String (c.extension) + " " + juce::String (c.channels) + " ch "
+                                  + juce::String (c.rate);
+        const auto audio = makeTestAudio (c.channels, c.rate, 3.0);
+        const auto file = writeFile ("tone-" + juce::String (c.channels) + "-" + juce::String ((int) c.rate) + "."
+                                         + c.extension,
+                                     audio, c.rate);
+
+        loader.loadFile (file.getFullPathName());
+        const auto info = waitForInfo (loader);
+        ASSERT_TRUE (info.has_value()) << what;
+        ASSERT_TRUE (info->ok) << what << ": " << info->errorText;
+        EXPECT_TRUE (info->errorText.isEmpty()) << what;
+        EXPECT_EQ (info->path, file.getFullPathName());
+        EXPECT_EQ (info->sampleRate, c.rate) << what;
+        EXPECT_EQ (info->numChannels, c.channels) << what;
+        EXPECT_NEAR (info->durationSeconds, 3.0, 1.0e-9) << what;
+
+        // The same audio, decoded directly: the overview matches it exactly and
+        // its loudness within 0.1 LU; against the audio before encoding the
+        // overview is off only by the codec's error.
+        const auto decoded = readBack (file);
+        std::vector<float> lo, hi, sourceLo, sourceHi;
+        expectedPeaks (decoded, lo, hi);
+        expectedPeaks (audio, sourceLo, sourceHi);
+        ASSERT_EQ (info->peakMin.size(), lo.size());
+        ASSERT_EQ (info->peakMax.size(), hi.size());
+        float worst = 0.0f, worstAgainstSource = 0.0f;
+        for (size_t b = 0; b < lo.size(); ++b)
+        {
+            worst = std::max ({ worst, std::abs (info->peakMin[b] - lo[b]), std::abs (info->peakMax[b] - hi[b]) });
+            worstAgainstSource = std::max ({ worstAgainstSource, std::abs (info->peakMin[b] - sourceLo[b]),
+                                             std::abs (info->peakMax[b] - sourceHi[b]) });
+        }
+        EXPECT_EQ (worst, 0.0f) << what;
+        EXPECT_LT (worstAgainstSource, c.peakTolerance) << what;
+
+        // The same decoded audio fed to the meter in one go: chunking, channel
+        // handling and rate must not change the figure.
+        EXPECT_NEAR (info->integratedLufs, measureDirectly (makeLoudnessMeterMeasurer(), decoded, c.rate), 0.1f)
+            << what;
+        // libebur128 as the outside reference. The meter refreshes its
+        // integrated reading once a second, so up to the last 0.9 s of a file is
+        // not in it; on these 3 s files with a loud burst that moves the figure
+        // by up to about 0.13 LU.
+        if (measurer)
+            EXPECT_NEAR (info->integratedLufs, measureDirectly (measurer, decoded, c.rate), 0.2f) << what;
+    }
+}
+
+TEST_F (ReferenceFileLoaderTest, LoudnessComesFromTheProductMeterOrIsNoReading)
+{
+    // Half a second holds no complete gating block: no integrated reading.
+    ReferenceFileLoader loader;
+    loader.loadFile (writeFile ("short.wav", makeTestAudio (2, 48000.0, 0.5), 48000.0).getFullPathName());
+    auto info = waitForInfo (loader);
+    ASSERT_TRUE (info.has_value());
+    EXPECT_TRUE (info->ok);
+    EXPECT_EQ (info->integratedLufs, -100.0f);
+
+    // A -20 dBFS 1 kHz sine in both channels reads -20 LUFS (within the K-weighting's 0.1 dB).
+    juce::AudioBuffer<float> sine (2, 48000 * 4);
+    for (int i = 0; i < sine.getNumSamples(); ++i)
+    {
+        const float v = 0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0);
+        sine.setSample (0, i, v);
+        sine.setSample (1, i, v);
+    }
+    loader.loadFile (writeFile ("sine.wav", sine, 48000.0).getFullPathName());
+    info = waitForInfo (loader);
+    ASSERT_TRUE (info.has_value());
+    ASSERT_TRUE (info->ok);
+    EXPECT_NEAR (info->integratedLufs, -20.0f, 0.15f);
+
+    // An injected measurer replaces the meter; one that returns null gives no reading.
+    ReferenceFileLoader unmeasured ([] { return std::unique_ptr<ILoudnessMeasurer>(); });
+    unmeasured.loadFile (writeFile ("sine2.wav", sine, 48000.0).getFullPathName());
+    info = waitForInfo (unmeasured);
+    ASSERT_TRUE (info.has_value());
+    EXPECT_EQ (info->integratedLufs, -100.0f);
+}
+
+//==============================================================================
+TEST_F (ReferenceFileLoaderTest, RegionsAreClampedResampledAndCopied)
+{
+    // 90 s of mono at 44.1 kHz: a slow ramp, so every sample is distinct enough
+    // to find its position, and smooth enough to resample cleanly.
+    constexpr double rate = 44100.0;
+    const int length = (int) (rate * 90.0);
+    juce::AudioBuffer<float> audio (1, length);
+    for (int i = 0; i < length; ++i)
+        audio.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * i / rate));
+    const auto file = writeFile ("long.wav", audio, rate, 24);
+
+    ReferenceFileLoader loader;
+    loader.loadFile (file.getFullPathName());
+    const auto info = waitForInfo (loader);
+    ASSERT_TRUE (info.has_value() && info->ok);
+    EXPECT_DOUBLE_EQ (info->durationSeconds, 90.0);
+
+    // What the file holds, as JUCE reads it (24-bit rounding included).
+    const auto stored = readBack (file);
+    ASSERT_EQ (stored.getNumSamples(), length);
+
+    struct Case
+    {
+        double start, end, targetRate;
+        double expectedStart;
+        int expectedLength;
+    };
+    const Case cases[] = {
+        { 10.0, 100.0, 0.0, 10.0, 60 * 44100 },     // at most 60 s, from the clamped start
+        { 10.0, 20.0, 48000.0, 10.0, 480000 },      // 441000 samples at 44.1 kHz become 480000 at 48 kHz
+        { 10.0, 20.0, 44100.0, 10.0, 441000 },      // equal rates: a copy
+        { -5.0, 3.0, 0.0, 0.0, 3 * 44100 },         // a negative start is 0
+        { 85.0, 200.0, 22050.0, 85.0, 5 * 22050 },  // the end is the file's end
+    };
+
+    for (const auto& c : cases)
+    {
+        loader.requestRegion (c.start, c.end, c.targetRate);
+        const auto region = waitForRegion (loader);
+        ASSERT_NE (region, nullptr) << c.start << ".." << c.end;
+        EXPECT_DOUBLE_EQ (region->regionStart, c.expectedStart);
+        EXPECT_EQ (region->sourceSampleRate, rate);
+        EXPECT_EQ (region->audio.getNumChannels(), 2);
+        EXPECT_EQ (region->audio.getNumSamples(), c.expectedLength) << c.start << ".." << c.end;
+
+        // A mono file plays on both channels.
+        const int n = region->audio.getNumSamples();
+        const auto bytes = sizeof (float) * (size_t) n;
+        EXPECT_EQ (std::memcmp (region->audio.getReadPointer (0), region->audio.getReadPointer (1), bytes), 0);
+
+        const double outRate = c.targetRate > 0.0 ? c.targetRate : rate;
+        const int first = (int) (c.expectedStart * rate);
+        if (outRate == rate)
+        {
+            // Bit-identical to what the file holds.
+            EXPECT_EQ (std::memcmp (region->audio.getReadPointer (0), stored.getReadPointer (0, first), bytes), 0);
+        }
+        else
+        {
+            // Resampled: sample k sits at k * rate / outRate in the file (the
+            // interpolator's small delay aside).
+            float worst = 0.0f;
+            for (int k = 100; k < n - 100; k += 101)
+            {
+                const double source = first + k * rate / outRate - juce::LagrangeInterpolator::getBaseLatency() + 1.0;
+                const float expected =
+                    0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * source / rate);
+                worst = std::max (worst, std::abs (region->audio.getSample (0, k) - expected));
+            }
+            EXPECT_LT (worst, 0.01f) << "resampled to " << outRate;
+        }
+    }
+
+    // Regions that clamp to nothing are dropped.
+    for (const auto& bad : { std::pair { 100.0, 200.0 }, std::pair { 30.0, 20.0 } })
+    {
+        loader.requestRegion (bad.first, bad.second, 48000.0);
+        EXPECT_EQ (waitForRegion (loader, 500), nullptr) << bad.first << ".." << bad.second;
+    }
+}
+
+//==============================================================================
+TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
+{
+    const auto good = writeFile ("good.wav", makeTestAudio (2, 48000.0, 2.0), 48000.0);
+    const auto goodFlac = writeFile ("good.flac", makeTestAudio (2, 48000.0, 2.0), 48000.0);
+    juce::MemoryBlock flacBytes;
+    ASSERT_TRUE (goodFlac.loadFileAsData (flacBytes));
+
+    const auto text = folder.getChildFile ("text.wav");
+    text.replaceWithText ("This is not audio at all, just a note that was renamed.\n");
+
+    const auto headerOnlyFlac = folder.getChildFile ("header-only.flac");
+    headerOnlyFlac.replaceWithData (flacBytes.getData(), 30);
+
+    // A WAV header claiming a 2 GHz rate and a billion samples, and no data.
+    auto craftedHeader = [] (juce::uint32 rate, juce::uint32 dataBytes)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataBytes));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);              // PCM
+        out.writeShort (2);              // channels
+        out.writeInt ((int) rate);
+        out.writeInt ((int) (rate * 4)); // bytes a second
+        out.writeShort (4);              // bytes a frame
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+        return out.getMemoryBlock();
+    };
+    const auto crafted = folder.getChildFile ("crafted.wav");
+    const auto craftedBytes = craftedHeader (2000000000u, 4000000000u);
+    ASSERT_EQ (craftedBytes.getSize(), 44u);
+    crafted.replaceWithData (craftedBytes.getData(), craftedBytes.getSize());
+    const auto craftedPlausibleRate = folder.getChildFile ("crafted-48k.wav");
+    const auto plausibleBytes = craftedHeader (48000u, 4000000000u);
+    craftedPlausibleRate.replaceWithData (plausibleBytes.getData(), plausibleBytes.getSize());
+    const auto empty = folder.getChildFile ("empty.wav");
+    const auto emptyBytes = craftedHeader (48000u, 0u);
+    empty.replaceWithData (emptyBytes.getData(), emptyBytes.getSize());
+
+    const auto fifo = folder.getChildFile ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto m4a = folder.getChildFile ("song.m4a");
+    ASSERT_TRUE (good.copyFileTo (m4a));
+    const auto directory = folder.getChildFile ("folder.wav");
+    ASSERT_TRUE (directory.createDirectory().wasOk());
+
+    const juce::String unreadable = "Unsupported or unreadable file";
+    struct Case
+    {
+        juce::String path, expectedError;
+    };
+    const Case cases[] = {
+        { text.getFullPathName(), unreadable },
+        { headerOnlyFlac.getFullPathName(), unreadable },
+        { crafted.getFullPathName(), unreadable },
+        { craftedPlausibleRate.getFullPathName(), unreadable },
+        { empty.getFullPathName(), "File contains no audio" },
+        { fifo.getFullPathName(), unreadable },
+        { folder.getChildFile ("missing.wav").getFullPathName(), unreadable },
+        { m4a.getFullPathName(), unreadable },
+        { directory.getFullPathName(), unreadable },
+        { "relative/path.wav", unreadable },
+        { {}, unreadable },
+    };
+
+    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const long peakBefore = peakResidentKb();
+    ReferenceFileLoader loader;
+    for (const auto& c : cases)
+    {
+        loader.loadFile (c.path);
+        std::optional<ReferenceLoadResult> info;
+        const auto took = waitUntil (
+            [&]
+            {
+                ReferenceLoadResult r;
+                if (loader.takeFileInfo (r))
+                    info = r;
+                return info.has_value();
+            },
+            1000);
+        ASSERT_TRUE (took.has_value()) << c.path << " gave no result within a second";
+        EXPECT_FALSE (info->ok) << c.path;
+        EXPECT_EQ (info->errorText, c.expectedError) << c.path;
+        EXPECT_EQ (info->path, c.path);
+
+        // A failed file has no region to decode.
+        loader.requestRegion (0.0, 10.0, 48000.0);
+        EXPECT_EQ (waitForRegion (loader, 50), nullptr) << c.path;
+    }
+    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    // Headers claiming gigabytes of audio allocated nothing of the kind.
+    EXPECT_LT (peakResidentKb() - peakBefore, 64 * 1024);
+
+    // A FLAC file cut in half still finishes promptly; whatever it reports, the
+    // loader keeps working afterwards.
+    const auto halfFlac = folder.getChildFile ("half.flac");
+    halfFlac.replaceWithData (flacBytes.getData(), flacBytes.getSize() / 2);
+    loader.loadFile (halfFlac.getFullPathName());
+    ASSERT_TRUE (waitForInfo (loader, 1000).has_value());
+    loader.loadFile (good.getFullPathName());
+    const auto info = waitForInfo (loader);
+    ASSERT_TRUE (info.has_value());
+    EXPECT_TRUE (info->ok);
+}
+
+//==============================================================================
+TEST_F (ReferenceFileLoaderTest, OnlyTheNewestRequestPublishes)
+{
+    // Long enough that the first analysis is still running when the second arrives.
+    const auto a = writeFile ("a.wav", makeTestAudio (2, 48000.0, 60.0), 48000.0);
+    const auto b = writeFile ("b.wav", makeTestAudio (1, 44100.0, 1.0), 44100.0);
+
+    ReferenceFileLoader loader;
+    loader.loadFile (a.getFullPathName());
+    loader.loadFile (b.getFullPathName());
+    const auto info = waitForInfo (loader);
+    ASSERT_TRUE (info.has_value());
+    EXPECT_EQ (info->path, b.getFullPathName());
+    // A's job stops at its next chunk and publishes nothing, ever.
+    EXPECT_FALSE (waitForInfo (loader, 300).has_value());
+
+    // A clear during an analysis: nothing is published afterwards.
+    loader.loadFile (a.getFullPathName());
+    juce::Thread::sleep (5);
+    loader.clear();
+    EXPECT_FALSE (waitForInfo (loader, 500).has_value());
+    loader.requestRegion (0.0, 1.0, 0.0);
+    EXPECT_EQ (waitForRegion (loader, 100), nullptr);
+}
+
+TEST_F (ReferenceFileLoaderTest, ARegionRequestNeverCancelsTheAnalysisItNeeds)
+{
+    const auto a = writeFile ("a.wav", makeTestAudio (2, 48000.0, 20.0), 48000.0);
+
+    ReferenceFileLoader loader;
+    loader.loadFile (a.getFullPathName());
+    // Asked for before the file's information arrived: ignored, not a cancel.
+    loader.requestRegion (0.0, 5.0, 48000.0);
+    const auto info = waitForInfo (loader);
+    ASSERT_TRUE (info.has_value());
+    EXPECT_TRUE (info->ok);
+
+    loader.requestRegion (0.0, 5.0, 48000.0);
+    const auto region = waitForRegion (loader);
+    ASSERT_NE (region, nullptr);
+    EXPECT_EQ (region->audio.getNumSamples(), 5 * 48000);
+}
+
+TEST_F (ReferenceFileLoaderTest, DestructionStopsALongJobPromptly)
+{
+    const auto a = writeFile ("a.wav", makeTestAudio (2, 96000.0, 60.0), 96000.0);
+    const int liveBefore = ReferenceBuffer::getLiveCount();
+
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        auto loader = std::make_unique<ReferenceFileLoader>();
+        if (kind == 1)
+        {
+            loader->loadFile (a.getFullPathName());
+            ASSERT_TRUE (waitForInfo (*loader).has_value());
+            loader->requestRegion (0.0, 60.0, 44100.0);
+        }
+        else
+        {
+            loader->loadFile (a.getFullPathName());
+        }
+        juce::Thread::sleep (5);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        loader.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << (kind == 0 ? "analysis" : "region");
+    }
+    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+}
+
+} // namespace orvanta::test
