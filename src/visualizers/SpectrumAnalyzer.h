@@ -270,7 +270,6 @@ private:
     void drawCurveLayer (juce::Graphics& g, int layer);
     void drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight);
     void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
-    const juce::Image& getFillRampImage (juce::Colour colour, float b, float lift);
     void drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float fillAlpha,
                          float strokeAlpha);
     void drawPeakHold (juce::Graphics& g);
@@ -327,10 +326,6 @@ private:
     CurveDrawOrder curveDrawOrder;
     juce::Image gridImage, curveImage;
     bool curveImageDirty = true;
-    juce::Image rampImage;
-    juce::Colour rampColour;
-    float rampBrightness = -1.0f;
-    int rampHeight = -1;
     float gridPixelScale = 0.0f;
     juce::Point<float> gridPixelOffset;
     int gridRenders = 0;

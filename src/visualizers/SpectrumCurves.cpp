@@ -3,7 +3,6 @@
 
 #include "visualizers/SpectrumAnalyzer.h"
 
-#include "ui/PixelAlignedCachedImage.h"
 #include "visualizers/SpectrumDrawing.h"
 
 namespace orvanta
@@ -18,8 +17,6 @@ constexpr float kGhostFillAlpha = 0.08f;
 constexpr float kGhostStrokeAlpha = 0.35f;
 constexpr float kPeakWhiteMix = 0.45f;
 constexpr float kPeakAlpha = 0.8f;
-constexpr int kMinRampHeight = 2;
-constexpr int kMaxRampHeight = 512;
 
 constexpr int kFillNone = 0;
 constexpr int kFillRamp = 1;
@@ -78,7 +75,6 @@ void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juc
         return;
 
     const float b = brightness;
-    const float lift = std::max (b, 1.0f);
     const auto lifted = spectrum::liftedColour (colour, b);
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
 
@@ -89,40 +85,23 @@ void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juc
     }
     else if (fillMode == kFillRamp)
     {
-        const auto& ramp = getFillRampImage (colour, b, lift);
-        // The 1-pixel ramp is stretched over the whole plot, also in split view,
-        // so the lower pane's trace takes the ramp's lower, fainter part.
-        const auto toRamp = juce::AffineTransform::scale (plotArea.getWidth(),
-                                                          plotArea.getHeight() / (float) ramp.getHeight())
-                                .translated (plotArea.getX(), plotArea.getY());
-        g.setFillType (juce::FillType (ramp, toRamp));
-        g.fillPath (path, toPlot);
+        // A vertical ramp over the whole plot, also in split view, so the lower
+        // pane's trace takes the ramp's lower, fainter part. Drawn as a linear
+        // gradient: stretching a 1-pixel ramp image through a transformed image
+        // fill gives the same pixels at more than twice the cost.
+        const auto top = lifted.withAlpha (spectrum::alphaByte (kRampTopAlpha * b));
+        const auto bottom = colour.withAlpha ((juce::uint8) 0);
+        if (plotArea.getHeight() > 0.0f)
+        {
+            g.setGradientFill (juce::ColourGradient (top, 0.0f, plotArea.getY(), bottom, 0.0f, plotArea.getBottom(),
+                                                     false));
+            g.fillPath (path, toPlot);
+        }
     }
 
     const int strokeAlpha = std::min (255, juce::roundToInt ((float) lifted.getAlpha() * b));
     g.setColour (lifted.withAlpha ((juce::uint8) strokeAlpha));
     g.strokePath (path, traceStroke(), toPlot);
-}
-
-const juce::Image& SpectrumAnalyzer::getFillRampImage (juce::Colour colour, float b, float lift)
-{
-    const int h = juce::jlimit (kMinRampHeight, kMaxRampHeight, juce::roundToInt (plotArea.getHeight()));
-    if (rampImage.isValid() && colour == rampColour && juce::approximatelyEqual (b, rampBrightness)
-        && h == rampHeight && ! imageContentLost (rampImage))
-        return rampImage;
-
-    rampImage = juce::Image (juce::Image::ARGB, 1, h, true, juce::NativeImageType());
-    {
-        juce::Graphics g (rampImage);
-        const auto top = colour.withMultipliedBrightness (lift).withAlpha (spectrum::alphaByte (kRampTopAlpha * b));
-        const auto bottom = colour.withAlpha ((juce::uint8) 0);
-        g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) h, false));
-        g.fillAll();
-    }
-    rampColour = colour;
-    rampBrightness = b;
-    rampHeight = h;
-    return rampImage;
 }
 
 void SpectrumAnalyzer::drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour,

@@ -125,10 +125,13 @@ void SpectrumAnalyzer::rebuildGridImage()
 
     const int imageWidth = std::max (1, (int) std::ceil ((float) width * scale + gridPixelOffset.x));
     const int imageHeight = std::max (1, (int) std::ceil ((float) height * scale + gridPixelOffset.y));
-    gridImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::NativeImageType());
+    // Opaque, with the view's background: each paint copies it instead of
+    // filling the background and blending a transparent grid over it.
+    gridImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false, juce::NativeImageType());
 
     {
         juce::Graphics g (gridImage);
+        g.fillAll (backgroundColour);
         g.addTransform (physicalImageTransform (gridPixelScale, gridPixelOffset));
         g.setFont (monoFontBold (kGridFontHeight));
 

@@ -25,8 +25,6 @@ constexpr float kMinGradientLength = 0.01f;
 
 void SpectrumAnalyzer::paintContent (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
-
     // The grid image follows the physical raster: a new scale or sub-pixel
     // position (another monitor, another UI scale) renders it anew.
     if (gridImage.isNull() || refreshPixelScale (*this, gridPixelScale)
@@ -35,6 +33,13 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
         rebuildGridImage();
         curveImageDirty = true;
     }
+
+    // The grid image carries the background and covers the whole component;
+    // only when it is missing or shifted by a sub-pixel offset (its edges are
+    // then resampled) is the background filled here as well.
+    const bool gridCoversAll = gridImage.isValid() && gridPixelOffset.isOrigin();
+    if (! gridCoversAll)
+        g.fillAll (backgroundColour);
 
     if (gridImage.isValid())
     {
@@ -49,8 +54,14 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
 
     if (curveImage.isValid())
     {
+        // Nothing is drawn into the curve image outside the plot, so only that
+        // part is composited.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (plotArea.getSmallestIntegerContainer().expanded (1));
         g.setOpacity (1.0f);
-        g.drawImage (curveImage, 0, 0, getWidth(), getHeight(), 0, 0, curveImage.getWidth(), curveImage.getHeight());
+        g.drawImageTransformed (curveImage,
+                                juce::AffineTransform::scale ((float) getWidth() / (float) curveImage.getWidth(),
+                                                              (float) getHeight() / (float) curveImage.getHeight()));
     }
 
     drawFrequencyAudition (g);
@@ -101,9 +112,15 @@ bool SpectrumAnalyzer::renderCurveImage()
     const int imageWidth = std::max (1, juce::roundToInt ((float) width * s));
     const int imageHeight = std::max (1, juce::roundToInt ((float) height * s));
 
-    // Reused while its size stays: cleared, not reallocated.
+    // Reused while its size stays: cleared, not reallocated. Only the plot (the
+    // clip of every curve drawing) can hold anything, so only it is cleared.
     if (curveImage.isValid() && curveImage.getWidth() == imageWidth && curveImage.getHeight() == imageHeight)
-        curveImage.clear (curveImage.getBounds());
+        curveImage.clear (plotArea.toNearestInt()
+                              .toFloat()
+                              .transformedBy (juce::AffineTransform::scale (s))
+                              .getSmallestIntegerContainer()
+                              .expanded (1)
+                              .getIntersection (curveImage.getBounds()));
     else
         curveImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::NativeImageType());
 
