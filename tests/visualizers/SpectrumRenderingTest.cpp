@@ -410,6 +410,32 @@ TEST_F (SpectrumRenderingTest, SubBassGlowAlphaAndWidth)
         EXPECT_TRUE (coloursNear (image.getPixelAt (x, row), over (bg(), orange, share), 4)) << x;
     }
     EXPECT_TRUE (coloursNear (image.getPixelAt ((int) (kPlotX + width) + 2, row), bg()));
+
+    // Silence: the glow falls 5 % per analysis; at 0.001 or less none is drawn.
+    juce::AudioBuffer<float> silence (2, 65536);
+    silence.clear();
+    while (analyzer.getSubBassGlow() > 0.001f)
+    {
+        analyzer.pushSamples (silence);
+        analyzer.timerCallback();
+    }
+    EXPECT_GT (analyzer.getSubBassGlow(), 0.0f);
+    EXPECT_TRUE (coloursNear (render (analyzer).getPixelAt (41, row), bg(), 1));
+}
+
+TEST_F (SpectrumRenderingTest, AViewWithoutSizeReleasesItsCurveImage)
+{
+    render (analyzer);
+    ASSERT_TRUE (analyzer.getCurveImage().isValid());
+    const auto plot = analyzer.getPlotArea();
+
+    analyzer.setSize (0, 0);
+    juce::Image image (juce::Image::ARGB, 10, 10, true);
+    juce::Graphics g (image);
+    analyzer.paintContent (g);
+    EXPECT_TRUE (analyzer.getCurveImage().isNull());
+    EXPECT_TRUE (analyzer.isCurveImageDirty());
+    EXPECT_EQ (analyzer.getPlotArea(), plot); // the last layout stays
 }
 
 TEST_F (SpectrumRenderingTest, CurveImageFollowsThePhysicalScale)
@@ -427,6 +453,7 @@ TEST_F (SpectrumRenderingTest, CurveImageFollowsThePhysicalScale)
     }
     EXPECT_EQ (analyzer.getCurveImage().getBounds(), juce::Rectangle<int> (0, 0, 2 * kWidth, 2 * kHeight));
     EXPECT_EQ (analyzer.getGridImage().getBounds(), juce::Rectangle<int> (0, 0, 2 * kWidth, 2 * kHeight));
+    const int grids = analyzer.getGridRenderCount();
     EXPECT_FLOAT_EQ (analyzer.getGridPixelScale(), 2.0f);
 
     // The frame at physical resolution: two crisp columns left of the plot.
@@ -442,6 +469,13 @@ TEST_F (SpectrumRenderingTest, CurveImageFollowsThePhysicalScale)
         holder.paintEntireComponent (g, false);
     }
     EXPECT_EQ (analyzer.getCurveImage().getBounds(), juce::Rectangle<int> (0, 0, kWidth, kHeight));
+    EXPECT_EQ (analyzer.getGridRenderCount(), grids); // the switch concerns the curves only
+
+    // Back at 1x (another monitor, another UI scale): the grid is rendered anew.
+    analyzer.setTransform ({});
+    render (analyzer);
+    EXPECT_EQ (analyzer.getGridRenderCount(), grids + 1);
+    EXPECT_EQ (analyzer.getGridImage().getBounds(), juce::Rectangle<int> (0, 0, kWidth, kHeight));
     holder.removeChildComponent (&analyzer);
 }
 
