@@ -202,7 +202,10 @@ public:
     /** Replaces path by the trace of dB inside the plot (plot coordinates). */
     void buildCurvePath (juce::Path& path, const std::vector<float>& dB, float width, float height,
                          bool closeToBottom, float yOffset);
-    /** Lays out the plot (and follows it with the bin positions). */
+    /** Lays out the plot and renders the static layer (background, band strip,
+        grids, labels, piano strip, frame) into the grid image at the physical
+        pixel scale; then follows the plot with the bin positions. Does nothing
+        while the view has no size. */
     void rebuildGridImage();
     /** Rebuilds every trace path from the stored arrays, without a new analysis. */
     void rebuildCurvePaths();
