@@ -2,6 +2,7 @@
 
 #include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
+#include "visualizers/SpectrumDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +12,6 @@ namespace orvanta
 
 namespace
 {
-// The plot inside the view, in logical pixels.
-constexpr float kPlotLeft = 40.0f;
-constexpr float kPlotTop = 24.0f;
-constexpr float kPlotRightMargin = 22.0f;
-constexpr float kPlotBottomMargin = 50.0f;
-constexpr float kPianoStripHeight = 16.0f;
-
 // The sub-bass glow follows the level below 20 Hz between -20 dB (none) and -1 dB (full).
 constexpr float kGlowBelowHz = 20.0f;
 constexpr float kGlowFloorDb = -20.0f;
@@ -38,11 +32,6 @@ constexpr const char* kFullscreenIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
     R"(<path d="M0,3.5 L0,0 L3.5,0 M8.5,0 L12,0 L12,3.5 M0,8.5 L0,12 L3.5,12 M12,8.5 L12,12 L8.5,12" )"
     R"(fill="none" stroke="black" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
-
-// The minimal paint until the full drawing lands: trace fill and stroke.
-constexpr float kTraceFillAlpha = 0.15f;
-constexpr float kTraceStroke = 1.5f;
-constexpr float kGhostStroke = 1.0f;
 
 float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
 
@@ -145,6 +134,10 @@ SpectrumAnalyzer::SpectrumAnalyzer()
 
     setFftOrder (SpectrumEngine::kDefaultOrder);
     setOpaque (true);
+
+    curveDrawOrder.onChange = [this] { markDirtyAndRepaint(); };
+    curveDrawOrder.load();
+
     setUpFullscreenButton();
 }
 
@@ -166,7 +159,7 @@ juce::Rectangle<float> SpectrumAnalyzer::pianoStripBounds() const
 {
     if (! pianoKeyboardEnabled)
         return {};
-    return { plotArea.getX(), plotArea.getBottom(), plotArea.getWidth(), kPianoStripHeight };
+    return { plotArea.getX(), plotArea.getBottom(), plotArea.getWidth(), spectrum::kPianoStripHeight };
 }
 
 juce::Rectangle<int> SpectrumAnalyzer::hoverRepaintArea() const
@@ -371,11 +364,7 @@ void SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
     updateSubBassGlow();
 
     if (peakHold.enabled && peakHold.updatePrimary (analysisDb[0], analysisDb[1], numBins))
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto [height, offset] = traceGeometry (c, h);
-            buildCurvePath (peakPath[(size_t) c], peakHold.primary[(size_t) c], w, height, false, offset);
-        }
+        rebuildPeakPaths (w, h);
 }
 
 void SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
@@ -388,11 +377,7 @@ void SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
     }
 
     if (analysed && peakHold.enabled && peakHold.updateGhost (ghost.analysisDb[0], ghost.analysisDb[1], numBins))
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto [height, offset] = traceGeometry (c, h);
-            buildCurvePath (ghostPeakPath[(size_t) c], peakHold.ghost[(size_t) c], w, height, false, offset);
-        }
+        rebuildGhostPeakPaths (w, h);
 }
 
 void SpectrumAnalyzer::updateSubBassGlow()
@@ -482,16 +467,6 @@ void SpectrumAnalyzer::buildCurvePath (juce::Path& path, const std::vector<float
                                closeToBottom, yOffset, curveSimplify);
 }
 
-void SpectrumAnalyzer::rebuildGridImage()
-{
-    const float w = (float) getWidth();
-    const float h = (float) getHeight();
-    plotArea = { kPlotLeft, kPlotTop, std::max (0.0f, w - kPlotLeft - kPlotRightMargin),
-                 std::max (0.0f, h - kPlotBottomMargin - (pianoKeyboardEnabled ? kPianoStripHeight : 0.0f)) };
-    computeBinPositions();
-    curveImageDirty = true;
-}
-
 void SpectrumAnalyzer::rebuildCurvePaths()
 {
     if (plotHasSize())
@@ -509,16 +484,8 @@ void SpectrumAnalyzer::rebuildCurvePaths()
 
         if (peakHold.enabled)
         {
-            for (int c = 0; c < 2; ++c)
-            {
-                const auto [height, offset] = traceGeometry (c, h);
-                buildCurvePath (peakPath[(size_t) c], peakHold.primary[(size_t) c], w, height, false, offset);
-            }
-            for (int c = 0; c < 2; ++c)
-            {
-                const auto [height, offset] = traceGeometry (c, h);
-                buildCurvePath (ghostPeakPath[(size_t) c], peakHold.ghost[(size_t) c], w, height, false, offset);
-            }
+            rebuildPeakPaths (w, h);
+            rebuildGhostPeakPaths (w, h);
         }
     }
     curveImageDirty = true;
@@ -551,51 +518,6 @@ void SpectrumAnalyzer::resized()
     rebuildCurvePaths();
     curveImageDirty = true;
     fullscreenButton.setBounds (getWidth() - kFullscreenRightInset, kFullscreenTop, kFullscreenSize, kFullscreenSize);
-}
-
-void SpectrumAnalyzer::paintContent (juce::Graphics& g)
-{
-    g.fillAll (backgroundColour);
-    if (! plotHasSize())
-        return;
-
-    g.setColour (gridColour);
-    g.drawRect (plotArea, 1.0f);
-
-    const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
-    juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (plotArea.toNearestInt());
-
-    auto drawTrace = [&] (const juce::Path& path, juce::Colour colour, bool filled, float thickness)
-    {
-        if (path.isEmpty())
-            return;
-        if (filled)
-        {
-            g.setColour (colour.withMultipliedAlpha (kTraceFillAlpha));
-            g.fillPath (path, toPlot);
-        }
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (thickness), toPlot);
-    };
-
-    if (ghostVisible)
-    {
-        drawTrace (ghost.path[0], refMidColour, false, kGhostStroke);
-        drawTrace (ghost.path[1], refSideColour, false, kGhostStroke);
-    }
-    if (primaryVisible)
-        drawTrace (curvePath[0], midColour, true, kTraceStroke);
-    if (secondaryVisible)
-        drawTrace (curvePath[1], sideColour, true, kTraceStroke);
-    if (peakHold.enabled)
-    {
-        if (primaryVisible)
-            drawTrace (peakPath[0], midColour.brighter(), false, kGhostStroke);
-        if (secondaryVisible)
-            drawTrace (peakPath[1], sideColour.brighter(), false, kGhostStroke);
-    }
-    curveImageDirty = false;
 }
 
 void SpectrumAnalyzer::markDirtyAndRepaint()

@@ -3,6 +3,7 @@
 #include "engine/AudioSinks.h"
 #include "ui/ToggleButton.h"
 #include "visualizers/AudioVisualizerBase.h"
+#include "visualizers/CurveDrawOrder.h"
 #include "visualizers/DisplayRange.h"
 #include "visualizers/SpectrumDisplaySettings.h"
 #include "visualizers/SpectrumEngine.h"
@@ -201,12 +202,23 @@ public:
     /** Replaces path by the trace of dB inside the plot (plot coordinates). */
     void buildCurvePath (juce::Path& path, const std::vector<float>& dB, float width, float height,
                          bool closeToBottom, float yOffset);
-    /** Lays out the plot (and follows it with the bin positions). */
+    /** Lays out the plot and renders the static layer (background, band strip,
+        grids, labels, piano strip, frame) into the grid image at the physical
+        pixel scale; then follows the plot with the bin positions. Does nothing
+        while the view has no size. */
     void rebuildGridImage();
     /** Rebuilds every trace path from the stored arrays, without a new analysis. */
     void rebuildCurvePaths();
     /** Takes the theme's colours, then the trace colours saved for that theme. */
     void refreshThemeColours();
+    /** Sets the full-screen button's state without telling its listeners. */
+    void setFullscreenButtonState (bool on);
+    /** Shows or hides the piano strip under the plot (the plot is 16 pixels
+        shorter while it is shown). */
+    void setPianoKeyboard (bool shown);
+    bool isPianoKeyboardShown() const noexcept { return pianoKeyboardEnabled; }
+    /** The order of the curve layers; the preferences panel changes it here. */
+    CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }
 
     void paintContent (juce::Graphics& g) override;
     void processNewSamples (int numNew) override;
@@ -241,8 +253,53 @@ public:
     bool isGhostSourcePresent() const noexcept { return ghostSourcePresent; }
     bool isCurveImageDirty() const noexcept { return curveImageDirty; }
     const ReferenceLine& getReferenceLine (int slot) const { return referenceLines[(size_t) slot]; }
+    const juce::Image& getGridImage() const noexcept { return gridImage; }
+    const juce::Image& getCurveImage() const noexcept { return curveImage; }
+    float getGridPixelScale() const noexcept { return gridPixelScale; }
+    /** How often the grid image was rendered and the curve image redrawn since
+        construction (diagnostics for tests and benchmarks). */
+    int getGridRenderCount() const noexcept { return gridRenders; }
+    int getCurveRenderCount() const noexcept { return curveRenders; }
+    /** Pixels per logical pixel at which the curve image is rendered now. */
+    float curveRenderScale() const;
 
 private:
+    //==============================================================================
+    // Drawing (SpectrumRendering.cpp, SpectrumGrid.cpp, SpectrumCurves.cpp, GuideLines.cpp).
+    void drawSubBassGlow (juce::Graphics& g);
+    /** Redraws the curve image when it is dirty, missing or lost; false when the
+        component has no size (the image is then released). */
+    bool renderCurveImage();
+    void drawCurveLayer (juce::Graphics& g, int layer);
+    void drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight);
+    void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    void drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float fillAlpha,
+                         float strokeAlpha);
+    void drawPeakHold (juce::Graphics& g);
+    void rebuildPeakPaths (float width, float height);
+    void rebuildGhostPeakPaths (float width, float height);
+    void drawReferenceLines (juce::Graphics& g, float paneY, float paneHeight);
+    void drawReferenceLineLabels (juce::Graphics& g, float paneHeight);
+
+    //==============================================================================
+    // Layers drawn by the band strip, piano strip, hover readout and audition
+    // features (SpectrumOverlays.cpp). Each decides for itself whether it draws:
+    // while its feature is off or idle it draws nothing.
+    /** Grid layer: the band names above the plot. */
+    void drawBandStrip (juce::Graphics& g);
+    /** Grid layer: the keyboard in the given strip under the plot. */
+    void drawPianoStrip (juce::Graphics& g, juce::Rectangle<float> area);
+    /** Per paint: the response curve and label of the frequency audition. */
+    void drawFrequencyAudition (juce::Graphics& g);
+    /** Per paint: the band under the mouse in the band strip. */
+    void drawHoveredBand (juce::Graphics& g);
+    /** Per paint: the auditioned band over the plot. */
+    void drawBandAudition (juce::Graphics& g);
+    /** Per paint: crosshair, trace markers and readout box while hovering. */
+    void drawHoverReadout (juce::Graphics& g);
+    /** Per paint: the piano key under the hovered frequency. */
+    void drawPianoHighlight (juce::Graphics& g);
+
     void updatePrimaryCurves (float w, float h, bool analysed);
     void updateGhostCurves (float w, float h, bool analysed);
     void updateSubBassGlow();
@@ -269,7 +326,13 @@ private:
     std::array<std::vector<float>, 2> displayDb;
     bool firstFrame = true;
     std::array<juce::Path, 2> curvePath;
+    CurveDrawOrder curveDrawOrder;
+    juce::Image gridImage, curveImage;
     bool curveImageDirty = true;
+    float gridPixelScale = 0.0f;
+    juce::Point<float> gridPixelOffset;
+    int gridRenders = 0;
+    int curveRenders = 0;
     juce::Rectangle<float> plotArea;
     DisplayRange range;
     float userMinFrequency = kDefaultMinFrequency;

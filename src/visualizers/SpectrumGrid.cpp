@@ -1,0 +1,247 @@
+// The static layer of the spectrum view: layout of the plot, frequency and
+// level grids with their labels, and the frame. Rendered once into gridImage at
+// the component's physical resolution and only blitted by each paint.
+
+#include "visualizers/SpectrumAnalyzer.h"
+
+#include "ui/MonoTypefaces.h"
+#include "ui/PixelAlignedCachedImage.h"
+#include "ui/ThemePalette.h"
+#include "visualizers/SpectrumDrawing.h"
+
+#include <array>
+#include <cmath>
+
+namespace orvanta
+{
+
+namespace
+{
+constexpr float kGridFontHeight = 12.0f;
+constexpr float kMinorFrequencyAlpha = 0.72f;
+constexpr float kMinorLevelAlpha = 0.45f;
+
+// Frequency labels: 6 pixels under the plot (or the piano strip), 30 x 16, centred on the line.
+constexpr int kFrequencyLabelGap = 6;
+constexpr int kFrequencyLabelWidth = 30;
+constexpr int kFrequencyLabelHeight = 16;
+// Level labels: right-aligned in the column x 6 to 32, 14 high, centred on the line.
+constexpr int kLevelLabelX = 6;
+constexpr int kLevelLabelWidth = 26;
+constexpr int kLevelLabelHeight = 14;
+
+// Minor lines: every 250 Hz up to 20 kHz on the linear axis; 1-2-3.. per decade
+// on the log axis with 500 Hz steps above 1 kHz; every 1 kHz above 20 kHz on both.
+constexpr float kLinearMinorStep = 250.0f;
+constexpr float kMinorTop = 20000.0f;
+constexpr float kHighMinorStep = 1000.0f;
+constexpr float kHighMinorStart = 21000.0f;
+constexpr float kLogKiloMinorStep = 500.0f;
+constexpr float kMaxGridFrequency = 400000.0f;
+
+// Minor level lines: -125 dB to +5 dB in steps of 10.
+constexpr int kMinorLevelFirst = -125;
+constexpr int kMinorLevelLast = 5;
+constexpr int kMinorLevelStep = 10;
+
+constexpr std::array<float, 16> kLogFrequencies { 2.0f,    5.0f,    10.0f,   20.0f,    40.0f,    80.0f,
+                                                  120.0f,  200.0f,  500.0f,  1000.0f,  2000.0f,  5000.0f,
+                                                  10000.0f, 20000.0f, 30000.0f, 40000.0f };
+constexpr std::array<float, 17> kLinearFrequencies { 2000.0f,  4000.0f,  6000.0f,  8000.0f,  10000.0f, 12000.0f,
+                                                     14000.0f, 16000.0f, 18000.0f, 20000.0f, 24000.0f, 28000.0f,
+                                                     32000.0f, 36000.0f, 40000.0f, 44000.0f, 48000.0f };
+constexpr std::array<float, 19> kLevels { -130.0f, -120.0f, -110.0f, -100.0f, -90.0f, -80.0f, -70.0f,
+                                          -60.0f,  -50.0f,  -40.0f,  -30.0f,  -20.0f, -10.0f, -6.0f,
+                                          -3.0f,   0.0f,    3.0f,    6.0f,    10.0f };
+
+const juce::StringArray& logFrequencyLabels()
+{
+    static const juce::StringArray labels { "2",   "5",  "10", "20", "40",  "80",  "120", "200",
+                                            "500", "1k", "2k", "5k", "10k", "20k", "30k", "40k" };
+    return labels;
+}
+
+const juce::StringArray& linearFrequencyLabels()
+{
+    static const juce::StringArray labels { "2k",  "4k",  "6k",  "8k",  "10k", "12k", "14k", "16k", "18k",
+                                            "20k", "24k", "28k", "32k", "36k", "40k", "44k", "48k" };
+    return labels;
+}
+
+const juce::StringArray& levelLabels()
+{
+    static const juce::StringArray labels { "-130", "-120", "-110", "-100", "-90", "-80", "-70",
+                                            "-60",  "-50",  "-40",  "-30",  "-20", "-10", "-6",
+                                            "-3",   "0",    "+3",   "+6",   "+10" };
+    return labels;
+}
+
+/** Calls fn for every minor frequency candidate up to fMax, in ascending order. */
+template <typename Fn>
+void forEachMinorFrequency (bool linear, float fMax, Fn&& fn)
+{
+    if (linear)
+    {
+        for (int i = 1; (float) i * kLinearMinorStep <= kMinorTop; ++i)
+            fn ((float) i * kLinearMinorStep);
+    }
+    else
+    {
+        for (float decade : { 1.0f, 10.0f, 100.0f })
+            for (int k = 1; k <= 9; ++k)
+                fn ((float) k * decade);
+        for (int i = 2; (float) i * kLogKiloMinorStep <= kMinorTop; ++i)
+            fn ((float) i * kLogKiloMinorStep);
+    }
+
+    for (float f = kHighMinorStart; f <= fMax; f += kHighMinorStep)
+        fn (f);
+}
+
+/** A 1-pixel vertical line at x truncated toward zero. */
+void verticalLine (juce::Graphics& g, float x, float top, float height)
+{
+    g.fillRect (juce::Rectangle<float> ((float) (int) x, top, 1.0f, height));
+}
+} // namespace
+
+void SpectrumAnalyzer::rebuildGridImage()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    if (width < 1 || height < 1)
+        return;
+
+    const float p = pianoKeyboardEnabled ? spectrum::kPianoStripHeight : 0.0f;
+    plotArea = { spectrum::kPlotLeft, spectrum::kPlotTop,
+                 std::max (0.0f, (float) width - spectrum::kPlotLeft - spectrum::kPlotRightMargin),
+                 std::max (0.0f, (float) height - p - spectrum::kPlotBottomMargin) };
+
+    float scale = juce::Component::getApproximateScaleFactorForComponent (this) * getDisplayScale (*this);
+    if (! (std::isfinite (scale) && scale > 0.0f))
+        scale = 1.0f;
+    gridPixelScale = scale;
+    gridPixelOffset = getFractionalPixelOffset (*this);
+
+    const int imageWidth = std::max (1, (int) std::ceil ((float) width * scale + gridPixelOffset.x));
+    const int imageHeight = std::max (1, (int) std::ceil ((float) height * scale + gridPixelOffset.y));
+    // Opaque, with the view's background: each paint copies it instead of
+    // filling the background and blending a transparent grid over it.
+    gridImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false, juce::NativeImageType());
+
+    {
+        juce::Graphics g (gridImage);
+        g.fillAll (backgroundColour);
+        g.addTransform (physicalImageTransform (gridPixelScale, gridPixelOffset));
+        g.setFont (monoFontBold (kGridFontHeight));
+
+        drawBandStrip (g);
+
+        const float plotX = plotArea.getX();
+        const float plotY = plotArea.getY();
+        const float plotW = plotArea.getWidth();
+        const float plotH = plotArea.getHeight();
+        const bool linear = range.isLinear();
+
+        // Minor frequency lines.
+        float fMax = 0.0f;
+        if (std::isfinite (range.maxFreq))
+            fMax = std::trunc (juce::jlimit (0.0f, kMaxGridFrequency, range.maxFreq));
+
+        g.setColour (spectrum::withScaledAlpha (gridColour, kMinorFrequencyAlpha));
+        if (plotH > 0.0f)
+            forEachMinorFrequency (linear, fMax,
+                                   [&] (float f)
+                                   {
+                                       if (f >= range.minFreq && f <= range.maxFreq)
+                                           verticalLine (g, plotX + range.frequencyToX (f, plotW), plotY, plotH);
+                                   });
+
+        // Major frequency lines and their labels.
+        g.setFont (monoFontLight (kGridFontHeight));
+        const auto* frequencies = linear ? kLinearFrequencies.data() : kLogFrequencies.data();
+        const int numFrequencies = linear ? (int) kLinearFrequencies.size() : (int) kLogFrequencies.size();
+        const auto& labels = linear ? linearFrequencyLabels() : logFrequencyLabels();
+        const int labelTop = (int) plotArea.getBottom() + (int) p + kFrequencyLabelGap;
+
+        for (int i = 0; i < numFrequencies; ++i)
+        {
+            const float f = frequencies[i];
+            if (f < range.minFreq || f > range.maxFreq)
+                continue;
+
+            const float x = plotX + range.frequencyToX (f, plotW);
+            g.setColour (gridColour);
+            if (plotH > 0.0f)
+                verticalLine (g, x, plotY, plotH);
+
+            g.setColour (ThemePalette::scaleMarker);
+            g.drawText (labels[i],
+                        juce::Rectangle<int> ((int) x - kFrequencyLabelWidth / 2, labelTop, kFrequencyLabelWidth,
+                                              kFrequencyLabelHeight),
+                        juce::Justification::centredTop, true);
+        }
+
+        // Level grid: one pane, or two with a separator.
+        if (! splitView)
+        {
+            drawLevelGrid (g, plotY, plotH);
+        }
+        else
+        {
+            const float half = plotH * 0.5f;
+            drawLevelGrid (g, plotY, half);
+            drawLevelGrid (g, plotY + half, half);
+            g.setColour (gridColour);
+            if (plotW > 0.0f)
+                g.fillRect (juce::Rectangle<float> (plotX, (float) (int) (plotY + half), plotW, 1.0f));
+        }
+
+        if (p > 0.0f)
+            drawPianoStrip (g, { plotX, plotArea.getBottom(), plotW, spectrum::kPianoStripHeight });
+
+        // The frame's 1-pixel outline is centred half a pixel outside the plot, so
+        // it covers the pixel rows and columns just around it.
+        g.setColour (ThemePalette::gridStrong);
+        const juce::Rectangle<float> frame (plotX - 0.5f, plotY - 0.5f, std::max (0.0f, plotW + 1.0f),
+                                            std::max (0.0f, plotH + 1.0f));
+        g.drawRect (frame.expanded (0.5f), 1.0f);
+    }
+
+    ++gridRenders;
+    curveImageDirty = true;
+    computeBinPositions();
+}
+
+void SpectrumAnalyzer::drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight)
+{
+    const float plotX = plotArea.getX();
+    const float plotW = plotArea.getWidth();
+    const auto yOf = [&] (float level)
+    { return spectrum::levelToPaneY (level, range.minDb, range.maxDb, paneY, paneHeight); };
+
+    g.setColour (spectrum::withScaledAlpha (gridColour, kMinorLevelAlpha));
+    for (int level = kMinorLevelFirst; level <= kMinorLevelLast; level += kMinorLevelStep)
+        if ((float) level >= range.minDb && (float) level <= range.maxDb && plotW > 0.0f)
+            g.fillRect (juce::Rectangle<float> (plotX, (float) (int) yOf ((float) level), plotW, 1.0f));
+
+    const auto& labels = levelLabels();
+    for (size_t i = 0; i < kLevels.size(); ++i)
+    {
+        const float level = kLevels[i];
+        if (level < range.minDb || level > range.maxDb)
+            continue;
+
+        const int y = (int) yOf (level);
+        g.setColour (gridColour);
+        if (plotW > 0.0f)
+            g.fillRect (juce::Rectangle<float> (plotX, (float) y, plotW, 1.0f));
+
+        g.setColour (ThemePalette::scaleMarker);
+        g.drawText (labels[(int) i],
+                    juce::Rectangle<int> (kLevelLabelX, y - kLevelLabelHeight / 2, kLevelLabelWidth, kLevelLabelHeight),
+                    juce::Justification::centredRight, true);
+    }
+}
+
+} // namespace orvanta
