@@ -533,6 +533,7 @@ void SpectrumAnalyzer::refreshThemeColours()
     sideColour = ThemePalette::secondary;
     refMidColour = ThemePalette::referenceMid;
     refSideColour = ThemePalette::referenceSide;
+    audition.colour = ThemePalette::textBright;
 
     {
         auto access = SettingsStore::open();
@@ -562,6 +563,24 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
     g.setColour (gridColour);
     g.drawRect (plotArea, 1.0f);
 
+    // The strips belong to the static layer, drawn here with the frame; the
+    // overlays follow the hover and audition state on every paint.
+    if (bandHintsEnabled)
+        drawBandStrip (g);
+    if (pianoKeyboardEnabled)
+        drawPianoStrip (g, pianoStripBounds());
+
+    paintTraces (g);
+
+    drawFrequencyAudition (g);
+    drawHoveredBand (g);
+    drawBandAudition (g);
+    drawHoverReadout (g);
+    drawPianoHighlight (g);
+}
+
+void SpectrumAnalyzer::paintTraces (juce::Graphics& g)
+{
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (plotArea.toNearestInt());
