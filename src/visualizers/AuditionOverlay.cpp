@@ -13,6 +13,28 @@ namespace
 {
 constexpr float kKiloHertz = 1000.0f;
 constexpr float kLabelFontHeight = 12.0f;
+
+/** The label's two fonts, made at first use and kept until JUCE shuts down
+    (a later text-scale change does not resize them). */
+class AuditionLabelFonts : private juce::DeletedAtShutdown
+{
+public:
+    static AuditionLabelFonts& get()
+    {
+        if (instance == nullptr)
+            instance = new AuditionLabelFonts();
+        return *instance;
+    }
+
+    ~AuditionLabelFonts() override { instance = nullptr; }
+
+    const juce::Font measuring = monoFontBold (kLabelFontHeight);
+    const juce::Font drawing = monoFontBold (kLabelFontHeight);
+
+private:
+    AuditionLabelFonts() = default;
+    static inline AuditionLabelFonts* instance = nullptr;
+};
 } // namespace
 
 float qFromY (float offsetY, float height) noexcept
@@ -30,8 +52,12 @@ juce::String formatAuditionLabel (float frequencyHz)
 
 const juce::Font& FrequencyAudition::labelFont()
 {
-    static const juce::Font font = monoFontBold (kLabelFontHeight);
-    return font;
+    return AuditionLabelFonts::get().measuring;
+}
+
+const juce::Font& FrequencyAudition::drawingLabelFont()
+{
+    return AuditionLabelFonts::get().drawing;
 }
 
 void FrequencyAudition::begin (juce::Point<float> p, juce::Rectangle<float> plot, const DisplayRange& range)

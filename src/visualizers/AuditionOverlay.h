@@ -37,8 +37,11 @@ struct FrequencyAudition
     /** The response of two cascaded band-pass stages, sampled logarithmically, in a W x H plot. */
     void rebuildResponseCurve (float width, float height, const DisplayRange& range);
 
-    /** The bold label font, made once at first use. */
+    /** The bold label font the label is measured with, made once at first use;
+        message thread. */
     static const juce::Font& labelFont();
+    /** The same font, kept separately for drawing the label. */
+    static const juce::Font& drawingLabelFont();
 };
 
 /** Q for an offset d from the plot's top in a plot of height h: 10 at the top, 0.5 at the bottom. */

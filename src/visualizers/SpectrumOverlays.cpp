@@ -64,7 +64,6 @@ constexpr juce::uint8 kAuditionLabelAlpha = 0xBF;
 constexpr float kAuditionLabelLift = 22.0f;
 constexpr float kAuditionLabelHeight = 16.0f;
 constexpr float kAuditionLabelCorner = 3.0f;
-constexpr float kAuditionFontHeight = 12.0f;
 } // namespace
 
 //==============================================================================
@@ -370,10 +369,8 @@ void SpectrumAnalyzer::drawFrequencyAudition (juce::Graphics& g)
     g.setColour (backgroundColour.withAlpha (kAuditionLabelAlpha));
     g.fillRoundedRectangle (labelBox, kAuditionLabelCorner);
 
-    // Measuring and drawing each keep a label font of their own.
-    static const juce::Font drawingFont = monoFontBold (kAuditionFontHeight);
     g.setColour (c);
-    g.setFont (drawingFont);
+    g.setFont (FrequencyAudition::drawingLabelFont());
     g.drawText (audition.label,
                 juce::Rectangle<int> ((int) labelBox.getX(), (int) labelBox.getY(), audition.labelWidth,
                                       (int) kAuditionLabelHeight),

@@ -1,4 +1,5 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
+#include "services/SettingsStore.h"
 #include "support/UiTestHelpers.h"
 #include "visualizers/BandHints.h"
 
@@ -136,6 +137,23 @@ TEST_F (AuditionPath, RightDragPlaysANarrowBandAroundThePointer)
 
     release ({ xFor (2000.0f), plot.getY() }, right);
     EXPECT_NEAR (outputDb (1000.0f), kDryDb, 0.1f);
+}
+
+TEST (EditorSpectrumStrips, OpeningEditorAppliesTheStoredStripSettings)
+{
+    SettingsStore::setBandHints (false);
+    SettingsStore::setPianoKeyboard (true);
+    {
+        OrvantaAudioProcessor processor;
+        std::unique_ptr<OrvantaAudioProcessorEditor> editor (
+            dynamic_cast<OrvantaAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        EXPECT_FALSE (editor->getSpectrumAnalyzer().getBandHints());
+        EXPECT_TRUE (editor->getSpectrumAnalyzer().getPianoKeyboard());
+        processor.editorBeingDeleted (editor.get());
+    }
+    SettingsStore::setBandHints (true);
+    SettingsStore::setPianoKeyboard (false);
 }
 
 } // namespace orvanta::test

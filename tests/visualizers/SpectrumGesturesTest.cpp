@@ -547,6 +547,22 @@ TEST_F (SpectrumGestures, ReadoutBoxOnlyWithTheTooltipSettingCrosshairAlways)
     EXPECT_FALSE (anyPixelNear (image, boxArea, textColour, 40));
     EXPECT_TRUE (coloursNear (image.getPixelAt ((int) at.x, 100), crosshair, 3));
 
+    // Both traces hidden: the box stays.
+    analyzer.setShowTooltip (true);
+    analyzer.setPrimaryVisible (false);
+    analyzer.setSecondaryVisible (false);
+    image = renderThroughParent (analyzer);
+    EXPECT_TRUE (anyPixelNear (image, boxArea, textColour, 40));
+
+    // Split view: a level line in each pane at the hovered level, none at the pointer.
+    analyzer.setSplitView (true);
+    const float paneH = plot().getHeight() * 0.5f;
+    const juce::Point<float> upper (at.x, plot().getY() + paneH * 0.25f);
+    move (upper);
+    image = renderThroughParent (analyzer);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (100, (int) upper.y), crosshair, 3));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (100, (int) (upper.y + paneH)), crosshair, 3));
+
     // Gone when the pointer leaves.
     analyzer.mouseExit (makeMouseEvent (analyzer, { 0.0f, 0.0f }));
     image = renderThroughParent (analyzer);
