@@ -8,6 +8,7 @@ ORVANTA_PACKAGES=(
     xvfb xauth imagemagick xdotool
     fonts-jetbrains-mono fonts-dejavu-core
     libjack-jackd2-dev libebur128-dev
+    jackd2
 )
 
 orvanta_install_packages() {

@@ -26,6 +26,15 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     addAndMakeVisible (spectrumAnalyzer);
     SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
     spectrumAnalyzer.onRangeChanged = [this] { SettingsStore::saveSpectrumSettings (spectrumAnalyzer); };
+    // What the view asks to hear goes unchanged to the processor's audition filters.
+    spectrumAnalyzer.onFrequencyAudition = [this] (bool on, float centreHz, float q) {
+        orvantaProcessor.setAuditionBandPass (on, centreHz, q);
+    };
+    spectrumAnalyzer.onBandAudition = [this] (bool on, float centreHz, float q, bool reject) {
+        orvantaProcessor.setAuditionFilter (on, centreHz, q, reject);
+    };
+    spectrumAnalyzer.setBandHints (SettingsStore::getBandHints());
+    spectrumAnalyzer.setPianoKeyboard (SettingsStore::getPianoKeyboard());
 
     setResizable (true, true);
     setSize (kDefaultWidth, kDefaultHeight);

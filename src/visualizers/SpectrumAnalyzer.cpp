@@ -500,6 +500,7 @@ void SpectrumAnalyzer::refreshThemeColours()
     sideColour = ThemePalette::secondary;
     refMidColour = ThemePalette::referenceMid;
     refSideColour = ThemePalette::referenceSide;
+    audition.colour = ThemePalette::textBright;
 
     {
         auto access = SettingsStore::open();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/AudioSinks.h"
+#include "ui/HintManager.h"
 #include "ui/ToggleButton.h"
+#include "visualizers/AuditionOverlay.h"
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/CurveDrawOrder.h"
 #include "visualizers/DisplayRange.h"
@@ -17,8 +19,6 @@
 
 namespace orvanta
 {
-
-class HintManager;
 
 /** The main view: a live spectrum of the two components of the channel mode, a
     trace of the comparison signal (the ghost) and an infinite peak hold.
@@ -220,6 +220,50 @@ public:
     /** The order of the curve layers; the preferences panel changes it here. */
     CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }
 
+    //==============================================================================
+    // Mouse: hover readout, band audition in the band strip, frequency audition
+    // with the right button in the plot, click to clear, Command + wheel zoom.
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    /** Ends a band audition and tells the owner; nothing while no band plays. */
+    void clearBandAudition();
+
+    /** Shows the band strip (and makes it clickable); always re-lays the grid. */
+    void setBandHints (bool enabled);
+    bool getBandHints() const noexcept { return bandHintsEnabled; }
+    bool getPianoKeyboard() const noexcept { return pianoKeyboardEnabled; }
+
+    //==============================================================================
+    // The layers of the strips and the hover and audition overlays
+    // (SpectrumOverlays.cpp). Each decides for itself whether it draws: while
+    // its feature is off or idle it draws nothing. The two strips belong to the
+    // cached grid layer, the others are drawn on every paint.
+    void drawBandStrip (juce::Graphics& g);
+    void drawPianoStrip (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawHoveredBand (juce::Graphics& g);
+    void drawBandAudition (juce::Graphics& g);
+    void drawPianoHighlight (juce::Graphics& g);
+    void drawHoverReadout (juce::Graphics& g);
+    void drawFrequencyAudition (juce::Graphics& g);
+
+    // Hover and audition state, read by the drawing and by tests.
+    bool isTooltipVisible() const noexcept { return tooltipVisible; }
+    juce::Point<float> getHoverPosition() const noexcept { return hoverPosition; }
+    float getHoverFrequency() const noexcept { return hoverFrequency; }
+    float getHoverDb() const noexcept { return hoverDb; }
+    int getHoverZone() const noexcept { return hoverZone; }
+    int getHoveredBand() const noexcept { return hoveredBand; }
+    int getSelectedBand() const noexcept { return selectedBand; }
+    float getSelectedBandLowHz() const noexcept { return selectedBandLowHz; }
+    float getSelectedBandHighHz() const noexcept { return selectedBandHighHz; }
+    bool isBandLatched() const noexcept { return bandLatched; }
+    bool isBandReject() const noexcept { return bandReject; }
+    const FrequencyAudition& getAudition() const noexcept { return audition; }
+
     void paintContent (juce::Graphics& g) override;
     void processNewSamples (int numNew) override;
     void sampleRateChanged() override;
@@ -280,25 +324,6 @@ private:
     void rebuildGhostPeakPaths (float width, float height);
     void drawReferenceLines (juce::Graphics& g, float paneY, float paneHeight);
     void drawReferenceLineLabels (juce::Graphics& g, float paneHeight);
-
-    //==============================================================================
-    // Layers drawn by the band strip, piano strip, hover readout and audition
-    // features (SpectrumOverlays.cpp). Each decides for itself whether it draws:
-    // while its feature is off or idle it draws nothing.
-    /** Grid layer: the band names above the plot. */
-    void drawBandStrip (juce::Graphics& g);
-    /** Grid layer: the keyboard in the given strip under the plot. */
-    void drawPianoStrip (juce::Graphics& g, juce::Rectangle<float> area);
-    /** Per paint: the response curve and label of the frequency audition. */
-    void drawFrequencyAudition (juce::Graphics& g);
-    /** Per paint: the band under the mouse in the band strip. */
-    void drawHoveredBand (juce::Graphics& g);
-    /** Per paint: the auditioned band over the plot. */
-    void drawBandAudition (juce::Graphics& g);
-    /** Per paint: crosshair, trace markers and readout box while hovering. */
-    void drawHoverReadout (juce::Graphics& g);
-    /** Per paint: the piano key under the hovered frequency. */
-    void drawPianoHighlight (juce::Graphics& g);
 
     void updatePrimaryCurves (float w, float h, bool analysed);
     void updateGhostCurves (float w, float h, bool analysed);
@@ -368,6 +393,32 @@ private:
     int channelMode = 0;
     int mainAnalyses = 0;
     int ghostAnalyses = 0;
+
+    // Hover, band and frequency audition (the gestures).
+    bool tooltipVisible = false;
+    juce::Point<float> hoverPosition;
+    float hoverFrequency = 0.0f;
+    float hoverDb = 0.0f;
+    bool bandHintsEnabled = true;
+    int selectedBand = -1;
+    float selectedBandLowHz = 0.0f;
+    float selectedBandHighHz = 0.0f;
+    bool bandLatched = false;
+    bool bandReject = false;
+    int hoveredBand = -1;
+    FrequencyAudition audition;
+    HintManager::Handle hoverHint;
+    /** 0 outside, 1 band strip, 2 plot. */
+    int hoverZone = 0;
+
+    bool isInBandStrip (juce::Point<float> p) const noexcept;
+    bool isInPlot (juce::Point<float> p) const noexcept;
+    int zoneAt (juce::Point<float> p) const noexcept;
+    juce::Rectangle<int> bandStripRepaintArea() const noexcept;
+    /** Starts or replaces the band audition of band index. */
+    void selectBand (int index);
+    /** Level at y in the pane that holds it. */
+    float levelAt (float y) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

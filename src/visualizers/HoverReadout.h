@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace orvanta
+{
+
+/** The texts of the spectrum's hover readout and the helpers that size its box. */
+namespace HoverReadout
+{
+    /** Below this no note is named (just under C-1, 8.1758 Hz). */
+    static constexpr float kLowestNamedHz = 8.18f;
+
+    /** "999 Hz" (truncated) below 1 kHz, else "1.00 kHz" with two decimals. */
+    juce::String formatFrequency (float frequencyHz);
+    /** The level with one decimal: "-12.3 dB". */
+    juce::String formatLevel (float dB);
+    /** The cent sign, built from its UTF-8 bytes. */
+    juce::String centSign();
+
+    /** Where the readout box of the given size goes for a pointer at hover:
+        right of and above it, to the left when it would pass the plot's right
+        edge, then held inside the plot. */
+    juce::Rectangle<float> placeBox (juce::Point<float> hover, float width, float height,
+                                     juce::Rectangle<float> plot) noexcept;
+} // namespace HoverReadout
+
+/** The nearest note, its octave and its deviation: "A4", "A4 +20¢", "A#4 -1¢";
+    empty below 8.18 Hz or for a non-finite frequency. */
+juce::String noteNameForFrequency (float frequencyHz);
+
+/** Width of the text laid out on one line in the font: the union of its glyph
+    boxes without whitespace, rounded up. */
+int measureTextWidth (const juce::Font& font, const juce::String& text);
+
+} // namespace orvanta
