@@ -5,6 +5,8 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 dir=build/bench
+# The reference-file benchmark measures ffmpeg's loudness filter beside ours.
+ORVANTA_PACKAGES+=(ffmpeg)
 orvanta_install_packages
 orvanta_setup_ccache
 orvanta_configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF
