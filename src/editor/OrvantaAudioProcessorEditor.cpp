@@ -50,9 +50,6 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
 
     registerAudioSink (&spectrumAnalyzer, SinkFeed::Analysis);
     registerGhostSink (&spectrumAnalyzer);
-    // The registry tells its sinks the rate only when the processor is prepared;
-    // a view registered later learns the current one here.
-    spectrumAnalyzer.setSampleRate (orvantaProcessor.getSampleRate());
 
     // Recorded before the state is read: a restore on another thread in
     // between then blocks storing until its change message is applied.

@@ -142,6 +142,18 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     sinkRegistry.broadcastSampleRate (sampleRate);
 }
 
+void OrvantaAudioProcessor::addAudioDataSink (IAudioDataSink* sink, SinkFeed feed)
+{
+    if (sink == nullptr)
+        return;
+
+    // Editors open after the host prepared the processor, so without this
+    // every view would analyse at its default rate until the next prepare.
+    if (const double rate = getSampleRate(); rate > 0.0)
+        sink->setSampleRate (rate);
+    sinkRegistry.addAudioSink (sink, feed);
+}
+
 void OrvantaAudioProcessor::reset()
 {
     dsp.reset();

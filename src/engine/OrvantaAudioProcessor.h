@@ -58,7 +58,9 @@ public:
 
     //==============================================================================
     // Sink registry (message thread; each waits for the registry's lock)
-    void addAudioDataSink (IAudioDataSink* sink, SinkFeed feed) { sinkRegistry.addAudioSink (sink, feed); }
+    /** A sink added after the processor was prepared is told the current rate
+        at once: the registry itself announces it only from prepareToPlay. */
+    void addAudioDataSink (IAudioDataSink* sink, SinkFeed feed);
     void removeAudioDataSink (IAudioDataSink* sink) { sinkRegistry.removeAudioSink (sink); }
     void addGhostDataSink (IGhostDataSink* sink) { sinkRegistry.addGhostSink (sink); }
     void removeGhostDataSink (IGhostDataSink* sink) { sinkRegistry.removeGhostSink (sink); }

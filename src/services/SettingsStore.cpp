@@ -1,6 +1,7 @@
 #include "services/SettingsStore.h"
 
 #include "services/ValueChecks.h"
+#include "ui/ThemePalette.h"
 
 namespace orvanta
 {
@@ -11,9 +12,6 @@ constexpr int kMillisecondsBeforeSaving = 3000;
 
 constexpr float kMinUiScale = 0.5f;
 constexpr float kMaxUiScale = 2.0f;
-constexpr float kMinTextScale = 1.0f;
-constexpr float kMaxTextScale = 1.3f;
-constexpr float kDefaultTextScale = 1.0f;
 constexpr float kDefaultBrightness = 1.0f;
 constexpr int kNumGoniometerModes = 2;
 constexpr int kLowerCaseA = 'a';
@@ -172,9 +170,9 @@ float SettingsStore::getTextScale()
 {
     auto access = open();
     const auto scale = ValueChecks::readFiniteFloat (storedValue (*access, "textScale"));
-    if (! scale || *scale <= 0.0f)
-        return kDefaultTextScale;
-    return juce::jlimit (kMinTextScale, kMaxTextScale, *scale);
+    // The palette's own rule, so the stored and the applied scale share one
+    // range; a missing value is the default, the bottom of that range.
+    return sanitiseTextScale (scale ? *scale : ThemePalette::kMinTextScale);
 }
 
 void SettingsStore::setTextScale (float scale) { write ("textScale", (double) scale); }

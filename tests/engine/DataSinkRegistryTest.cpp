@@ -62,6 +62,12 @@ TEST_F (SinkDeliveryTest, SampleRateReachesAudioSinksOnly)
     EXPECT_EQ (audio.sampleRateCalls, 1);
     EXPECT_DOUBLE_EQ (audio.sampleRate, 44100.0);
     EXPECT_EQ (ghost.sampleRateCalls, 0);
+
+    // A sink added after the prepare (as every editor's views are) learns the rate at once.
+    CountingSink late;
+    processor->addAudioDataSink (&late, SinkFeed::Analysis);
+    EXPECT_EQ (late.sampleRateCalls, 1);
+    EXPECT_DOUBLE_EQ (late.sampleRate, 44100.0);
 }
 
 TEST_F (SinkDeliveryTest, GhostSinksReceiveNothingWithoutSecondarySignal)
