@@ -74,7 +74,7 @@ void SpectrumAnalyzer::drawReferenceLines (juce::Graphics& g, float paneY, float
             continue;
 
         g.setColour (line.colour.withAlpha (kLineAlpha));
-        g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        strokeCurvePath (g, path, {});
     }
 }
 
@@ -113,12 +113,12 @@ void SpectrumAnalyzer::drawReferenceLineLabels (juce::Graphics& g, float paneHei
     for (int k = 0; k < count; ++k)
     {
         const auto& line = *entries[(size_t) k].line;
+        const juce::Rectangle<int> box ((int) plotArea.getX() + kLabelInset,
+                                        (int) plotArea.getY() + kLabelInset + kLabelRow * k, kLabelWidth,
+                                        kLabelHeight);
         g.setColour (line.colour.withAlpha (kLabelAlpha));
-        g.drawText (line.label,
-                    juce::Rectangle<int> ((int) plotArea.getX() + kLabelInset,
-                                          (int) plotArea.getY() + kLabelInset + kLabelRow * k, kLabelWidth,
-                                          kLabelHeight),
-                    juce::Justification::centredLeft, false);
+        g.drawText (line.label, box, juce::Justification::centredLeft, false);
+        noteCurveContent (box.toFloat());
     }
 }
 

@@ -320,6 +320,11 @@ private:
     void drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float fillAlpha,
                          float strokeAlpha);
     void drawPeakHold (juce::Graphics& g);
+    /** Fill and stroke of a curve-layer path, each clipped to the path's bounds and
+        noted in curveContent. */
+    void fillCurvePath (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& t);
+    void strokeCurvePath (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& t);
+    void noteCurveContent (juce::Rectangle<float> area);
     void rebuildPeakPaths (float width, float height);
     void rebuildGhostPeakPaths (float width, float height);
     void drawReferenceLines (juce::Graphics& g, float paneY, float paneHeight);
@@ -354,6 +359,10 @@ private:
     CurveDrawOrder curveDrawOrder;
     juce::Image gridImage, curveImage;
     bool curveImageDirty = true;
+    /** What the last curve render drew, in component coordinates, and the pixels
+        of curveImage that may hold it: only those are cleared and composited. */
+    juce::Rectangle<float> curveContent;
+    juce::Rectangle<int> curveImageUsed;
     float gridPixelScale = 0.0f;
     juce::Point<float> gridPixelOffset;
     int gridRenders = 0;

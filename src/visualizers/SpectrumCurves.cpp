@@ -18,6 +18,9 @@ constexpr float kGhostStrokeAlpha = 0.35f;
 constexpr float kPeakWhiteMix = 0.45f;
 constexpr float kPeakAlpha = 0.8f;
 
+/** Logical pixels added around a path's bounds when clipping to them. */
+constexpr int kClipMargin = 2;
+
 constexpr int kFillNone = 0;
 constexpr int kFillRamp = 1;
 constexpr int kFillSolid = 2;
@@ -81,7 +84,7 @@ void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juc
     if (fillMode == kFillSolid)
     {
         g.setColour (lifted.withAlpha (spectrum::alphaByte (kSolidFillAlpha * b)));
-        g.fillPath (path, toPlot);
+        fillCurvePath (g, path, toPlot);
     }
     else if (fillMode == kFillRamp)
     {
@@ -95,13 +98,13 @@ void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juc
         {
             g.setGradientFill (juce::ColourGradient (top, 0.0f, plotArea.getY(), bottom, 0.0f, plotArea.getBottom(),
                                                      false));
-            g.fillPath (path, toPlot);
+            fillCurvePath (g, path, toPlot);
         }
     }
 
     const int strokeAlpha = std::min (255, juce::roundToInt ((float) lifted.getAlpha() * b));
     g.setColour (lifted.withAlpha ((juce::uint8) strokeAlpha));
-    g.strokePath (path, traceStroke(), toPlot);
+    strokeCurvePath (g, path, toPlot);
 }
 
 void SpectrumAnalyzer::drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
@@ -112,9 +115,9 @@ void SpectrumAnalyzer::drawGhostCurve (juce::Graphics& g, const juce::Path& path
 
     const auto toPlot = juce::AffineTransform::translation (plotArea.getX(), plotArea.getY());
     g.setColour (colour.withAlpha (spectrum::alphaByte (fillAlpha)));
-    g.fillPath (path, toPlot);
+    fillCurvePath (g, path, toPlot);
     g.setColour (colour.withAlpha (spectrum::alphaByte (strokeAlpha)));
-    g.strokePath (path, traceStroke(), toPlot);
+    strokeCurvePath (g, path, toPlot);
 }
 
 void SpectrumAnalyzer::drawPeakHold (juce::Graphics& g)
@@ -130,7 +133,7 @@ void SpectrumAnalyzer::drawPeakHold (juce::Graphics& g)
         if (path.isEmpty())
             return;
         g.setColour (peakColour (c));
-        g.strokePath (path, traceStroke(), toPlot);
+        strokeCurvePath (g, path, toPlot);
     };
 
     if (ghostVisible)
@@ -144,6 +147,37 @@ void SpectrumAnalyzer::drawPeakHold (juce::Graphics& g)
         stroke (peakPath[1], sideColour);
     if (primaryVisible)
         stroke (peakPath[0], midColour);
+}
+
+void SpectrumAnalyzer::fillCurvePath (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& t)
+{
+    const auto bounds = path.getBoundsTransformed (t);
+    if (bounds.isEmpty())
+        return; // nothing of it can cover a pixel
+
+    // The renderer sizes its edge table by the clip, not by the path: clipped to
+    // the path's own rows, a trace spanning a third of the plot costs a third.
+    // The margin keeps every antialiased pixel inside the clip at any scale.
+    juce::Graphics::ScopedSaveState state (g);
+    if (g.reduceClipRegion (bounds.getSmallestIntegerContainer().expanded (kClipMargin)))
+    {
+        g.fillPath (path, t);
+        noteCurveContent (bounds);
+    }
+}
+
+void SpectrumAnalyzer::strokeCurvePath (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& t)
+{
+    // The outline the renderer would build for the stroke, built here so it can be
+    // clipped to its own bounds like a fill.
+    juce::Path outline;
+    traceStroke().createStrokedPath (outline, path, t, g.getInternalContext().getPhysicalPixelScaleFactor());
+    fillCurvePath (g, outline, {});
+}
+
+void SpectrumAnalyzer::noteCurveContent (juce::Rectangle<float> area)
+{
+    curveContent = curveContent.isEmpty() ? area : curveContent.getUnion (area);
 }
 
 void SpectrumAnalyzer::rebuildPeakPaths (float width, float height)

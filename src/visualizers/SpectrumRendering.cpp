@@ -52,12 +52,13 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
     if (curveImageDirty || curveImage.isNull() || imageContentLost (curveImage))
         renderCurveImage();
 
-    if (curveImage.isValid())
+    if (curveImage.isValid() && ! curveContent.isEmpty())
     {
-        // Nothing is drawn into the curve image outside the plot, so only that
-        // part is composited.
+        // Only what the last render drew is composited: the rest of the image is
+        // transparent, and blending it would cost as much as blending the traces.
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plotArea.getSmallestIntegerContainer().expanded (1));
+        g.reduceClipRegion (curveContent.getSmallestIntegerContainer().expanded (1).getIntersection (
+            plotArea.getSmallestIntegerContainer().expanded (1)));
         g.setOpacity (1.0f);
         g.drawImageTransformed (curveImage,
                                 juce::AffineTransform::scale ((float) getWidth() / (float) curveImage.getWidth(),
@@ -105,6 +106,8 @@ bool SpectrumAnalyzer::renderCurveImage()
     if (width <= 0 || height <= 0)
     {
         curveImage = {};
+        curveContent = {};
+        curveImageUsed = {};
         return false;
     }
 
@@ -112,25 +115,32 @@ bool SpectrumAnalyzer::renderCurveImage()
     const int imageWidth = std::max (1, juce::roundToInt ((float) width * s));
     const int imageHeight = std::max (1, juce::roundToInt ((float) height * s));
 
-    // Reused while its size stays: cleared, not reallocated. Only the plot (the
-    // clip of every curve drawing) can hold anything, so only it is cleared.
+    // Reused while its size stays: cleared, not reallocated. Only the pixels the
+    // previous render drew can hold anything, so only they are cleared.
     if (curveImage.isValid() && curveImage.getWidth() == imageWidth && curveImage.getHeight() == imageHeight)
-        curveImage.clear (plotArea.toNearestInt()
-                              .toFloat()
-                              .transformedBy (juce::AffineTransform::scale (s))
-                              .getSmallestIntegerContainer()
-                              .expanded (1)
-                              .getIntersection (curveImage.getBounds()));
+    {
+        if (! curveImageUsed.isEmpty())
+            curveImage.clear (curveImageUsed);
+    }
     else
+    {
         curveImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::NativeImageType());
+    }
 
+    curveContent = {};
     {
         juce::Graphics g (curveImage);
         g.addTransform (juce::AffineTransform::scale (s));
-        g.reduceClipRegion (plotArea.toNearestInt());
-        for (int layer : curveDrawOrder.order)
-            drawCurveLayer (g, layer);
+        if (g.reduceClipRegion (plotArea.toNearestInt()))
+            for (int layer : curveDrawOrder.order)
+                drawCurveLayer (g, layer);
     }
+
+    curveContent = curveContent.getIntersection (plotArea.toNearestInt().toFloat());
+    curveImageUsed = curveContent.transformedBy (juce::AffineTransform::scale (s))
+                         .getSmallestIntegerContainer()
+                         .expanded (1)
+                         .getIntersection (curveImage.getBounds());
 
     curveImageDirty = false;
     ++curveRenders;

@@ -507,6 +507,57 @@ TEST_F (SpectrumRenderingTest, SteadyFramesReuseBothImages)
                               over (ThemePalette::background, ThemePalette::grid.withAlpha ((juce::uint8) 0x80))));
 }
 
+TEST_F (SpectrumRenderingTest, OnlyTheDrawnPartOfTheCurveImageIsClearedAndComposited)
+{
+    // Loud traces, then quiet ones: the rows between them must lose the loud
+    // frame's fill although only what was drawn gets cleared.
+    analyzer.setFillMode (2);
+    analyzer.setGhostVisible (true);
+    analyzer.setLineEnabled (0, true);
+    analyzer.setCurveDecay (0.0f); // each analysis shown as it is, not decayed toward
+    flatTraces (-15.0f, -30.0f);
+    render (analyzer);
+    flatTraces (-60.0f, -70.0f);
+    const auto frame = render (analyzer);
+
+    SpectrumAnalyzer fresh;
+    fresh.setBounds (0, 0, kWidth, kHeight);
+    fresh.setVisible (true);
+    fresh.setSampleRate (48000.0);
+    fresh.setFillMode (2);
+    fresh.setGhostVisible (true);
+    fresh.setLineEnabled (0, true);
+    fresh.setCurveDecay (0.0f);
+    fresh.timerCallback();
+    const auto amplitude = [] (float db) { return std::pow (10.0f, (db - unitImpulseLevel()) / 20.0f); };
+    feedImpulse (fresh, amplitude (-60.0f), amplitude (-70.0f));
+    const auto expectedFresh = render (fresh);
+
+    // What the curve layer covers, drawn whole over what lies under it.
+    const auto curves = analyzer.getCurveImage().createCopy();
+    analyzer.setPrimaryVisible (false);
+    analyzer.setSecondaryVisible (false);
+    analyzer.setLineEnabled (0, false);
+    auto expectedWhole = render (analyzer);
+    {
+        juce::Graphics g (expectedWhole);
+        g.drawImageAt (curves, 0, 0);
+    }
+
+    // Right of the sub-bass glow, whose smoothing differs between the two views.
+    const int left = (int) (kPlotX + 0.2f * kPlotW);
+    int staleOrMissing = 0, differsFromWhole = 0;
+    for (int y = (int) kPlotY; y < (int) (kPlotY + kPlotH); ++y)
+        for (int x = left; x < (int) (kPlotX + kPlotW); ++x)
+        {
+            staleOrMissing += coloursNear (frame.getPixelAt (x, y), expectedFresh.getPixelAt (x, y), 2) ? 0 : 1;
+            differsFromWhole += frame.getPixelAt (x, y) == expectedWhole.getPixelAt (x, y) ? 0 : 1;
+        }
+    EXPECT_EQ (staleOrMissing, 0);
+    EXPECT_EQ (differsFromWhole, 0);
+    EXPECT_TRUE (coloursNear (frame.getPixelAt (columnOf (1250.0f), (int) yOf (-45.0f) + 3), bg(), 8));
+}
+
 TEST_F (SpectrumRenderingTest, GuideLinesInBothPanesWithTheirLabels)
 {
     analyzer.setPrimaryVisible (false);
