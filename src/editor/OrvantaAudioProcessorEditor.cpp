@@ -14,9 +14,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       lookAndFeelHolder (getSharedLookAndFeel()),
       presetManager (p.getParameters())
 {
-    const int storedTheme = SettingsStore::getUiTheme();
-    setTheme (storedTheme == ThemePalette::kDark || storedTheme == ThemePalette::kLight ? storedTheme
-                                                                                       : ThemePalette::kBalanced);
+    // The store already maps any value other than Dark or Light to Balanced.
+    setTheme (SettingsStore::getUiTheme());
     orvanta::setTextScale (SettingsStore::getTextScale());
     lookAndFeelHolder->lookAndFeel.applyPalette();
     setLookAndFeel (&lookAndFeelHolder->lookAndFeel);

@@ -18,16 +18,12 @@ constexpr int kLowerCaseA = 'a';
 constexpr int kLowerCaseZ = 'z';
 constexpr int kUpperCaseOffset = 'a' - 'A';
 
-// Stored text of the key as a var; void when the key is absent.
-juce::var storedValue (const juce::PropertiesFile& file, const juce::String& key)
-{
-    return file.containsKey (key) ? juce::var (file.getValue (key)) : juce::var();
-}
-
+// An absent key reads as empty text, which every ValueChecks reader treats as
+// missing, so the typed readers need no separate test for the key.
 bool readBool (const juce::String& key, bool defaultValue)
 {
     auto access = SettingsStore::open();
-    return ValueChecks::readBool (storedValue (*access, key)).value_or (defaultValue);
+    return ValueChecks::readBool (access->getValue (key)).value_or (defaultValue);
 }
 
 void write (const juce::String& key, const juce::var& value)
@@ -148,7 +144,7 @@ void SettingsStore::setSoftwareRenderer (bool enabled) { write ("softwareRendere
 int SettingsStore::getGoniometerMode()
 {
     auto access = open();
-    const int mode = ValueChecks::readInt (storedValue (*access, "goniometerMode")).value_or (0);
+    const int mode = ValueChecks::readInt (access->getValue ("goniometerMode")).value_or (0);
     return (unsigned int) mode < (unsigned int) kNumGoniometerModes ? mode : 0;
 }
 
@@ -157,7 +153,7 @@ void SettingsStore::setGoniometerMode (int mode) { write ("goniometerMode", mode
 float SettingsStore::getUiScale (float defaultScale)
 {
     auto access = open();
-    const auto scale = ValueChecks::readFiniteFloat (storedValue (*access, "uiScale"));
+    const auto scale = ValueChecks::readFiniteFloat (access->getValue ("uiScale"));
     // The validity test comes before the clamp: a stored 0 is no scale at all.
     if (! scale || *scale <= 0.0f)
         return defaultScale;
@@ -169,7 +165,7 @@ void SettingsStore::setUiScale (float scale) { write ("uiScale", (double) scale)
 float SettingsStore::getTextScale()
 {
     auto access = open();
-    const auto scale = ValueChecks::readFiniteFloat (storedValue (*access, "textScale"));
+    const auto scale = ValueChecks::readFiniteFloat (access->getValue ("textScale"));
     // The palette's own rule, so the stored and the applied scale share one
     // range; a missing value is the default, the bottom of that range.
     return sanitiseTextScale (scale ? *scale : ThemePalette::kMinTextScale);
@@ -180,7 +176,7 @@ void SettingsStore::setTextScale (float scale) { write ("textScale", (double) sc
 float SettingsStore::getDisplayBrightness()
 {
     auto access = open();
-    return ValueChecks::readFiniteFloat (storedValue (*access, "displayBrightness")).value_or (kDefaultBrightness);
+    return ValueChecks::readFiniteFloat (access->getValue ("displayBrightness")).value_or (kDefaultBrightness);
 }
 
 void SettingsStore::setDisplayBrightness (float brightness) { write ("displayBrightness", (double) brightness); }
@@ -188,8 +184,8 @@ void SettingsStore::setDisplayBrightness (float brightness) { write ("displayBri
 int SettingsStore::getUiTheme()
 {
     auto access = open();
-    const int theme = ValueChecks::readInt (storedValue (*access, "uiTheme")).value_or (kDefaultUiTheme);
-    return (theme == 0 || theme == 1) ? theme : kDefaultUiTheme;
+    const int theme = ValueChecks::readInt (access->getValue ("uiTheme")).value_or (kDefaultUiTheme);
+    return (theme == ThemePalette::kDark || theme == ThemePalette::kLight) ? theme : kDefaultUiTheme;
 }
 
 void SettingsStore::setUiTheme (int theme) { write ("uiTheme", theme); }
@@ -198,8 +194,8 @@ SettingsStore::EditorSize SettingsStore::getEditorSize()
 {
     auto access = open();
     EditorSize size;
-    size.width = ValueChecks::readInt (storedValue (*access, "editorWidth")).value_or (kDefaultEditorWidth);
-    size.height = ValueChecks::readInt (storedValue (*access, "editorHeight")).value_or (kDefaultEditorHeight);
+    size.width = ValueChecks::readInt (access->getValue ("editorWidth")).value_or (kDefaultEditorWidth);
+    size.height = ValueChecks::readInt (access->getValue ("editorHeight")).value_or (kDefaultEditorHeight);
     return size;
 }
 
@@ -214,8 +210,8 @@ void SettingsStore::setEditorSize (int width, int height)
 void SettingsStore::loadMeteringPanelState (int& width, bool& visible, int defaultWidth)
 {
     auto access = open();
-    width = ValueChecks::readInt (storedValue (*access, "meteringPanelW")).value_or (defaultWidth);
-    visible = ValueChecks::readBool (storedValue (*access, "meteringVisible")).value_or (false);
+    width = ValueChecks::readInt (access->getValue ("meteringPanelW")).value_or (defaultWidth);
+    visible = ValueChecks::readBool (access->getValue ("meteringVisible")).value_or (false);
 }
 
 void SettingsStore::saveMeteringPanelState (int width, bool visible)
@@ -229,11 +225,8 @@ void SettingsStore::saveMeteringPanelState (int width, bool visible)
 void SettingsStore::loadLufsScale (float& minimum, float& maximum)
 {
     auto access = open();
-    if (! access->containsKey ("lufsScaleMin") || ! access->containsKey ("lufsScaleMax"))
-        return;
-
-    const auto storedMin = ValueChecks::readFiniteFloat (storedValue (*access, "lufsScaleMin"));
-    const auto storedMax = ValueChecks::readFiniteFloat (storedValue (*access, "lufsScaleMax"));
+    const auto storedMin = ValueChecks::readFiniteFloat (access->getValue ("lufsScaleMin"));
+    const auto storedMax = ValueChecks::readFiniteFloat (access->getValue ("lufsScaleMax"));
     if (storedMin && storedMax && *storedMin < *storedMax)
     {
         minimum = *storedMin;
@@ -252,7 +245,7 @@ void SettingsStore::setLufsScale (float minimum, float maximum)
 void SettingsStore::loadLufsTarget (float& target)
 {
     auto access = open();
-    if (const auto stored = ValueChecks::readFiniteFloat (storedValue (*access, "lufsTarget")))
+    if (const auto stored = ValueChecks::readFiniteFloat (access->getValue ("lufsTarget")))
         target = *stored;
 }
 
@@ -263,7 +256,7 @@ void SettingsStore::loadKeyRemaps (KeyCodes& codes)
     auto access = open();
     for (int i = 0; i < kNumKeyRemaps; ++i)
     {
-        if (const auto code = ValueChecks::readInt (storedValue (*access, keyRemapKey (i))))
+        if (const auto code = ValueChecks::readInt (access->getValue (keyRemapKey (i))))
         {
             // X11 reports letters as typed; the shortcut table uses upper case.
             const bool lowerCaseLetter = *code >= kLowerCaseA && *code <= kLowerCaseZ;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ThemePalette.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -72,7 +74,7 @@ public:
     static constexpr int kMaxRecentReferenceFiles = 8;
     static constexpr int kDefaultEditorWidth = 1100;
     static constexpr int kDefaultEditorHeight = 600;
-    static constexpr int kDefaultUiTheme = 2;
+    static constexpr int kDefaultUiTheme = ThemePalette::kBalanced;
 
     using KeyCodes = std::array<int, kNumKeyRemaps>;
 

@@ -17,11 +17,6 @@ constexpr int kDefaultLineCount = 4;
 constexpr float kLegacyLineSlopes[] = { 0.0f, -3.0f, -4.5f, -6.0f };
 constexpr int kSolidFillMode = 2;
 
-juce::var stored (const juce::PropertiesFile& file, const juce::String& key)
-{
-    return file.containsKey (key) ? juce::var (file.getValue (key)) : juce::var();
-}
-
 juce::String colourKey (int colour, int themeIndex)
 {
     return juce::String (kColourNames[colour]) + "_" + juce::String (themeIndex);
@@ -40,7 +35,7 @@ juce::var colourVar (juce::Colour colour)
 
 std::optional<juce::Colour> readColour (const juce::PropertiesFile& file, const juce::String& key)
 {
-    if (const auto value = ValueChecks::readFiniteNumber (stored (file, key)))
+    if (const auto value = ValueChecks::readFiniteNumber (file.getValue (key)))
         // Stored as a signed 32-bit int; values written as unsigned text also fit.
         return juce::Colour ((juce::uint32) (juce::int64) *value);
     return std::nullopt;
@@ -49,12 +44,7 @@ std::optional<juce::Colour> readColour (const juce::PropertiesFile& file, const 
 
 std::array<juce::Colour, 4> SettingsStore::getDefaultTraceColours (int themeIndex)
 {
-    switch (themeIndex)
-    {
-        case 1: return { juce::Colour (0xff165b33), juce::Colour (0xff885810), juce::Colour (0xff236f9e), juce::Colour (0xffa53c80) };
-        case 2: return { juce::Colour (0xff45b97c), juce::Colour (0xffcf9a3d), juce::Colour (0xff5ea9f2), juce::Colour (0xffe075ac) };
-        default: return { juce::Colour (0xff3dcc6e), juce::Colour (0xffffff00), juce::Colour (0xff4499ff), juce::Colour (0xffff66aa) };
-    }
+    return getThemeTraceColours (themeIndex);
 }
 
 void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings)
@@ -138,42 +128,42 @@ void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings, in
     auto& file = *access;
     using namespace ValueChecks;
 
-    if (const auto minDb = readFiniteFloat (stored (file, "minDb")))
-        settings.setDbRange (*minDb, readFiniteFloat (stored (file, "maxDb")).value_or (3.0f));
-    if (const auto minFreq = readFiniteFloat (stored (file, "minFreq")))
-        settings.setFrequencyRange (*minFreq, readFiniteFloat (stored (file, "maxFreq")).value_or (20000.0f));
-    settings.setFollowNyquist (readBool (stored (file, "followNyquist")).value_or (true));
+    if (const auto minDb = readFiniteFloat (file.getValue ("minDb")))
+        settings.setDbRange (*minDb, readFiniteFloat (file.getValue ("maxDb")).value_or (3.0f));
+    if (const auto minFreq = readFiniteFloat (file.getValue ("minFreq")))
+        settings.setFrequencyRange (*minFreq, readFiniteFloat (file.getValue ("maxFreq")).value_or (20000.0f));
+    settings.setFollowNyquist (readBool (file.getValue ("followNyquist")).value_or (true));
 
     loadTraceColours (file, settings, themeIndex);
 
-    if (const auto v = readInt (stored (file, "smoothingMode")))
+    if (const auto v = readInt (file.getValue ("smoothingMode")))
         settings.setSmoothingMode (*v);
-    if (const auto v = readInt (stored (file, "fftOrder")))
+    if (const auto v = readInt (file.getValue ("fftOrder")))
         settings.setFftOrder (*v);
-    if (const auto v = readInt (stored (file, "overlapFactor")))
+    if (const auto v = readInt (file.getValue ("overlapFactor")))
         settings.setOverlapFactor (*v);
-    if (const auto v = readFiniteFloat (stored (file, "curveDecay")))
+    if (const auto v = readFiniteFloat (file.getValue ("curveDecay")))
         settings.setCurveDecay (*v);
-    if (const auto v = readFiniteFloat (stored (file, "slopeDb")))
+    if (const auto v = readFiniteFloat (file.getValue ("slopeDb")))
         settings.setSlopeDb (*v);
-    if (const auto v = readInt (stored (file, "fillMode")))
+    if (const auto v = readInt (file.getValue ("fillMode")))
         settings.setFillMode (*v);
-    else if (const auto solid = readBool (stored (file, "solidFill")))
+    else if (const auto solid = readBool (file.getValue ("solidFill")))
         settings.setFillMode (*solid ? kSolidFillMode : 0);
-    if (const auto v = readBool (stored (file, "showTooltip")))
+    if (const auto v = readBool (file.getValue ("showTooltip")))
         settings.setShowTooltip (*v);
-    if (const auto v = readBool (stored (file, "interpolation")))
+    if (const auto v = readBool (file.getValue ("interpolation")))
         settings.setInterpolation (*v);
-    if (const auto v = readBool (stored (file, "curveSimplify")))
+    if (const auto v = readBool (file.getValue ("curveSimplify")))
         settings.setCurveSimplify (*v);
-    if (const auto v = readInt (stored (file, "frequencyScale")))
-        settings.setFrequencyScale (*v == 1 ? 1 : 0);
+    if (const auto v = readInt (file.getValue ("frequencyScale")))
+        settings.setFrequencyScale (*v);
 
     const bool countStored = file.containsKey ("refLineCount");
     int linesToLoad = kDefaultLineCount;
     if (countStored)
     {
-        const int n = readInt (stored (file, "refLineCount")).value_or (kDefaultLineCount);
+        const int n = readInt (file.getValue ("refLineCount")).value_or (kDefaultLineCount);
         linesToLoad = n < 0 ? 0 : std::min (n, kMaxReferenceLines);
         settings.setLineCount (linesToLoad);
     }
@@ -184,13 +174,13 @@ void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings, in
 
     for (int i = 0; i < linesToLoad; ++i)
     {
-        if (const auto slope = readFiniteFloat (stored (file, lineKey (i, "Slope"))))
+        if (const auto slope = readFiniteFloat (file.getValue (lineKey (i, "Slope"))))
             settings.setLineSlope (i, *slope);
         else if (! countStored && i < (int) std::size (kLegacyLineSlopes))
             settings.setLineSlope (i, kLegacyLineSlopes[i]);
-        if (const auto enabled = readBool (stored (file, lineKey (i, "Enabled"))))
+        if (const auto enabled = readBool (file.getValue (lineKey (i, "Enabled"))))
             settings.setLineEnabled (i, *enabled);
-        if (const auto anchor = readFiniteFloat (stored (file, lineKey (i, "AnchorDb"))))
+        if (const auto anchor = readFiniteFloat (file.getValue (lineKey (i, "AnchorDb"))))
             settings.setLineAnchorDb (i, *anchor);
         if (const auto colour = readColour (file, lineKey (i, "Colour")))
             settings.setLineColour (i, *colour);

@@ -32,6 +32,14 @@ constexpr ThemeColours kBalancedColours {
     0xff5ea9f2, 0xffd2dae4, 0xff1a1c24, 0xb3f4f7fa, 0xff93a0af, 0xff363c46, 0xb3ffb3c7,
     0xffcf9a3d, 0xff3c4450, 0xff2c3038, 0xffe075ac, 0xff4c8bd8,
 };
+
+/** 1 Light, 2 Balanced, any other value Dark. */
+const ThemeColours& coloursOfTheme (int index) noexcept
+{
+    return index == ThemePalette::kLight      ? kLightColours
+           : index == ThemePalette::kBalanced ? kBalancedColours
+                                              : kDarkColours;
+}
 } // namespace
 
 juce::Colour ThemePalette::textDim { kBalancedColours.textDim };
@@ -66,9 +74,7 @@ void setTheme (int index)
 {
     ThemePalette::theme = index;
 
-    const auto& c = index == ThemePalette::kLight      ? kLightColours
-                    : index == ThemePalette::kBalanced ? kBalancedColours
-                                                       : kDarkColours;
+    const auto& c = coloursOfTheme (index);
 
     ThemePalette::textDim = juce::Colour (c.textDim);
     ThemePalette::textBrightSoft = juce::Colour (c.textBrightSoft);
@@ -89,6 +95,13 @@ void setTheme (int index)
     ThemePalette::fieldBackground = juce::Colour (c.fieldBackground);
     ThemePalette::referenceSide = juce::Colour (c.referenceSide);
     ThemePalette::accent = juce::Colour (c.accent);
+}
+
+std::array<juce::Colour, 4> getThemeTraceColours (int index)
+{
+    const auto& c = coloursOfTheme (index);
+    return { juce::Colour (c.primary), juce::Colour (c.secondary), juce::Colour (c.referenceMid),
+             juce::Colour (c.referenceSide) };
 }
 
 float sanitiseTextScale (float scale) noexcept

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace orvanta
 {
 
@@ -58,6 +60,10 @@ struct ThemePalette
     ones. Notifies nobody: the caller re-applies the look-and-feel's palette and
     repaints. */
 void setTheme (int index);
+
+/** The trace colours of a theme, chosen as `setTheme` chooses: primary,
+    secondary, referenceMid and referenceSide. Changes nothing. */
+std::array<juce::Colour, 4> getThemeTraceColours (int index);
 
 /** Stores the global text scale: 1.0 when `scale` is not finite, otherwise
     `scale` clamped to 1.0..1.3. */

@@ -92,6 +92,24 @@ TEST_F (SpectrumSettingsStoreTest, RoundTripThroughAFreshFile)
     EXPECT_EQ (access->getIntValue ("midColour_0"), (int) 0xff102030);
 }
 
+TEST_F (SpectrumSettingsStoreTest, DefaultTraceColoursOfEachTheme)
+{
+    using Colours = std::array<juce::Colour, 4>;
+    const Colours dark { juce::Colour (0xff3dcc6e), juce::Colour (0xffffff00), juce::Colour (0xff4499ff),
+                         juce::Colour (0xffff66aa) };
+    const Colours light { juce::Colour (0xff165b33), juce::Colour (0xff885810), juce::Colour (0xff236f9e),
+                          juce::Colour (0xffa53c80) };
+    const Colours balanced { juce::Colour (0xff45b97c), juce::Colour (0xffcf9a3d), juce::Colour (0xff5ea9f2),
+                             juce::Colour (0xffe075ac) };
+
+    EXPECT_EQ (SettingsStore::getDefaultTraceColours (0), dark);
+    EXPECT_EQ (SettingsStore::getDefaultTraceColours (1), light);
+    EXPECT_EQ (SettingsStore::getDefaultTraceColours (2), balanced);
+    // Unknown indices get the Dark colours, as the palette does.
+    EXPECT_EQ (SettingsStore::getDefaultTraceColours (3), dark);
+    EXPECT_EQ (SettingsStore::getDefaultTraceColours (-1), dark);
+}
+
 TEST_F (SpectrumSettingsStoreTest, TraceColoursAreKeptPerThemeOnlyWhenChanged)
 {
     SpectrumAnalyzer a;

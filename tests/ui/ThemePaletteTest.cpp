@@ -86,6 +86,23 @@ TEST_F (ThemePaletteTest, EveryThemeRewritesEveryColour)
     }
 }
 
+TEST_F (ThemePaletteTest, TraceColoursAreTheThemesOwnAndChangeNothing)
+{
+    for (int theme : { 0, 1, 2, 5, -1 })
+    {
+        SCOPED_TRACE (theme);
+        setTheme (ThemePalette::kLight);
+        const auto trace = getThemeTraceColours (theme);
+        expectTheme (ThemePalette::kLight, ThemePalette::kLight);
+
+        setTheme (theme);
+        EXPECT_EQ (trace[0], ThemePalette::primary);
+        EXPECT_EQ (trace[1], ThemePalette::secondary);
+        EXPECT_EQ (trace[2], ThemePalette::referenceMid);
+        EXPECT_EQ (trace[3], ThemePalette::referenceSide);
+    }
+}
+
 TEST_F (ThemePaletteTest, RelationsHoldInEveryTheme)
 {
     for (int theme : { 0, 1, 2 })
