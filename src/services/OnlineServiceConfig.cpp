@@ -2,8 +2,6 @@
 
 #include "OrvantaServiceConfig.h"
 
-#include <optional>
-
 namespace orvanta
 {
 
@@ -43,21 +41,14 @@ OnlineServiceConfig OnlineServiceConfig::getActive()
 OnlineServiceConfig::ScopedOverride::ScopedOverride (OnlineServiceConfig replacement)
 {
     const juce::ScopedLock sl (overrideLock());
-    if (activeOverride().has_value())
-    {
-        previous = *activeOverride();
-        previousWasOverride = true;
-    }
+    previous = activeOverride();
     activeOverride() = std::move (replacement);
 }
 
 OnlineServiceConfig::ScopedOverride::~ScopedOverride()
 {
     const juce::ScopedLock sl (overrideLock());
-    if (previousWasOverride)
-        activeOverride() = previous;
-    else
-        activeOverride().reset();
+    activeOverride() = std::move (previous);
 }
 
 bool OnlineServiceConfig::canPostAnalytics() const

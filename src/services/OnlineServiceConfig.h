@@ -2,12 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
+#ifndef JucePlugin_VersionString
+ #error "The product version comes from the plug-in target's compile definitions"
+#endif
+
 namespace orvanta
 {
 
 /** The running version, reported with the usage events and compared with the
-    published one by the update check. */
-inline constexpr const char* kProductVersion = "1.3.3";
+    published one by the update check; the plug-in target's VERSION. */
+inline constexpr const char* kProductVersion = JucePlugin_VersionString;
 
 /** Where the two online services talk to, and the keys of the usage-event
     collection. The values come from the build configuration; none is built
@@ -54,8 +60,8 @@ public:
     ~ScopedOverride();
 
 private:
-    OnlineServiceConfig previous;
-    bool previousWasOverride = false;
+    /** The override that was active before this one; empty when none was. */
+    std::optional<OnlineServiceConfig> previous;
     JUCE_DECLARE_NON_COPYABLE (ScopedOverride)
 };
 

@@ -271,7 +271,6 @@ void UpdateChecker::run()
     {
         const juce::ScopedLock sl (stateLock);
         latestVersion = version;
-        updateAvailable = compareVersions (version, currentVersion) > 0;
     }
 
     triggerAsyncUpdate();
@@ -280,12 +279,11 @@ void UpdateChecker::run()
 void UpdateChecker::handleAsyncUpdate()
 {
     juce::String version;
-    bool available = false;
     {
         const juce::ScopedLock sl (stateLock);
         version = latestVersion;
-        available = updateAvailable;
     }
+    const bool available = compareVersions (version, currentVersion) > 0;
 
     Callback receiver;
     {

@@ -83,8 +83,9 @@ private:
     juce::WebInputStream* requestInFlight = nullptr;
 
     juce::CriticalSection stateLock;
+    /** What the last successful check found; whether it is an update follows
+        from `compareVersions` with the current version. */
     juce::String latestVersion;
-    bool updateAvailable = false;
 
     juce::CriticalSection callbackLock;
     Callback callback;
