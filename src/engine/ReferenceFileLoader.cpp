@@ -1,8 +1,7 @@
 #include "engine/ReferenceFileLoader.h"
 
 #include "engine/LoudnessMeter.h"
-
-#include <sys/stat.h>
+#include "services/ValueChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +12,6 @@ namespace orvanta
 namespace
 {
 constexpr const char* kThreadName = "Orvanta Reference Loader";
-
-/** Only regular files are opened: a FIFO or a device named in a project or a
-    preset would block the loader inside a read. */
-bool isRegularFile (const juce::String& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
 
 /** Reads numSamples samples from position into two channels at offset,
     duplicating a mono file's channel. */
@@ -199,7 +188,9 @@ std::unique_ptr<juce::AudioFormatReader> ReferenceFileLoader::openReader (const 
 {
     plausible = true;
 
-    if (! juce::File::isAbsolutePath (path) || ! isRegularFile (path))
+    // Only regular files are opened: a FIFO or a device named in a project or
+    // a preset would block the loader inside a read.
+    if (! ValueChecks::isAbsoluteRegularFile (path))
         return nullptr;
 
     const juce::File file (path);

@@ -1,11 +1,12 @@
 #include "services/DisplayState.h"
 
+#include "engine/ReferenceFileLoader.h"
 #include "services/ValueChecks.h"
+#include "visualizers/SpectrumEngine.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 
 namespace orvanta::DisplayState
 {
@@ -21,12 +22,9 @@ constexpr int kNumTimeDivisions = 8;
 constexpr int kNumWaterfallFftSizes = 3;
 constexpr int kNumScrollSpeeds = 4;
 constexpr int kNumColourSchemes = 4;
-constexpr int kMinFftOrder = 8;
-constexpr int kMaxFftOrder = 16;
 constexpr int kDefaultOverlapFactor = 4;
 constexpr int kNumSmoothingModes = 4;
 constexpr double kMinLoopSeconds = 1.0;
-constexpr double kMaxLoopSeconds = 60.0;
 constexpr float kMaxTrimDb = 12.0f;
 constexpr int kReferenceSourceFile = 1;
 constexpr double kDoubleTolerance = 1.0e-12;
@@ -34,31 +32,18 @@ constexpr double kDoubleTolerance = 1.0e-12;
 constexpr std::array<float, kNumVerticalScales> kVerticalScaleFactors { 0.5f, 0.75f, 1.0f, 2.0f, 5.0f };
 constexpr std::array<int, 6> kOverlapFactors { 2, 4, 8, 16, 32, 64 };
 
-std::optional<int> readInt (const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    return tree.hasProperty (id) ? ValueChecks::readInt (tree.getProperty (id)) : std::nullopt;
-}
+// An absent property reads as a void var, which every ValueChecks reader
+// treats as missing.
+using ValueChecks::readBool;
+using ValueChecks::readFiniteFloat;
+using ValueChecks::readFiniteNumber;
+using ValueChecks::readInt;
 
 std::optional<int> readClamped (const juce::ValueTree& tree, const juce::Identifier& id, int count)
 {
-    if (const auto value = readInt (tree, id))
+    if (const auto value = readInt (tree[id]))
         return juce::jlimit (0, count - 1, *value);
     return std::nullopt;
-}
-
-std::optional<double> readDouble (const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    return tree.hasProperty (id) ? ValueChecks::readFiniteNumber (tree.getProperty (id)) : std::nullopt;
-}
-
-std::optional<float> readFloat (const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    return tree.hasProperty (id) ? ValueChecks::readFiniteFloat (tree.getProperty (id)) : std::nullopt;
-}
-
-std::optional<bool> readBool (const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    return tree.hasProperty (id) ? ValueChecks::readBool (tree.getProperty (id)) : std::nullopt;
 }
 
 /** The property as its declared type; void when it cannot be read as one. */
@@ -122,10 +107,10 @@ const std::vector<Property>& getProperties()
         { Ids::wtfScrollSpeed, PropertyType::Int, 2 },
         { Ids::wtfReassign, PropertyType::Bool, true },
         { Ids::wtfColorScheme, PropertyType::Int, 0 },
-        { Ids::fftOrder, PropertyType::Int, 13 },
+        { Ids::fftOrder, PropertyType::Int, SpectrumEngine::kDefaultOrder },
         { Ids::overlapFactor, PropertyType::Int, kDefaultOverlapFactor },
         // The analyser keeps its decay as a float; the tree holds it widened.
-        { Ids::curveDecay, PropertyType::Double, (double) 0.95f },
+        { Ids::curveDecay, PropertyType::Double, (double) SpectrumEngine::kDefaultDecay },
         { Ids::slope, PropertyType::Double, 0.0 },
         { Ids::smoothing, PropertyType::Int, 0 },
         { Ids::refPanelVisible, PropertyType::Bool, false },
@@ -205,32 +190,32 @@ Values read (const juce::ValueTree& tree)
 {
     Values v;
     v.channelMode = readClamped (tree, Ids::channelMode, kNumChannelModes);
-    if (const auto mode = readInt (tree, Ids::viewMode))
+    if (const auto mode = readInt (tree[Ids::viewMode]))
         v.viewMode = (*mode >= 0 && *mode < kNumViewModes) ? *mode : 0;
     v.vScale = readClamped (tree, Ids::vScale, kNumVerticalScales);
     v.timeDivision = readClamped (tree, Ids::timeDivision, kNumTimeDivisions);
-    v.timeOffset = readDouble (tree, Ids::timeOffset);
-    v.spectralColoring = readBool (tree, Ids::spectralColoring);
-    v.primaryVisible = readBool (tree, Ids::primaryVisible);
-    v.secondaryVisible = readBool (tree, Ids::secondaryVisible);
-    v.ghostVisible = readBool (tree, Ids::ghostVisible);
-    v.infinitePeak = readBool (tree, Ids::infinitePeak);
+    v.timeOffset = readFiniteNumber (tree[Ids::timeOffset]);
+    v.spectralColoring = readBool (tree[Ids::spectralColoring]);
+    v.primaryVisible = readBool (tree[Ids::primaryVisible]);
+    v.secondaryVisible = readBool (tree[Ids::secondaryVisible]);
+    v.ghostVisible = readBool (tree[Ids::ghostVisible]);
+    v.infinitePeak = readBool (tree[Ids::infinitePeak]);
     v.wtfFftIndex = readClamped (tree, Ids::wtfFftIndex, kNumWaterfallFftSizes);
     v.wtfScrollSpeed = readClamped (tree, Ids::wtfScrollSpeed, kNumScrollSpeeds);
-    v.wtfReassign = readBool (tree, Ids::wtfReassign);
+    v.wtfReassign = readBool (tree[Ids::wtfReassign]);
     v.wtfColorScheme = readClamped (tree, Ids::wtfColorScheme, kNumColourSchemes);
 
-    if (const auto order = readInt (tree, Ids::fftOrder))
-        v.fftOrder = juce::jlimit (kMinFftOrder, kMaxFftOrder, *order);
-    if (const auto overlap = readInt (tree, Ids::overlapFactor))
+    if (const auto order = readInt (tree[Ids::fftOrder]))
+        v.fftOrder = juce::jlimit (SpectrumEngine::kMinOrder, SpectrumEngine::kMaxOrder, *order);
+    if (const auto overlap = readInt (tree[Ids::overlapFactor]))
         v.overlapFactor = std::find (kOverlapFactors.begin(), kOverlapFactors.end(), *overlap) != kOverlapFactors.end()
                               ? *overlap
                               : kDefaultOverlapFactor;
-    v.curveDecay = readFloat (tree, Ids::curveDecay);
-    v.slope = readFloat (tree, Ids::slope);
+    v.curveDecay = readFiniteFloat (tree[Ids::curveDecay]);
+    v.slope = readFiniteFloat (tree[Ids::slope]);
     v.smoothing = readClamped (tree, Ids::smoothing, kNumSmoothingModes);
 
-    v.refPanelVisible = readBool (tree, Ids::refPanelVisible);
+    v.refPanelVisible = readBool (tree[Ids::refPanelVisible]);
     if (tree.hasProperty (Ids::refFilePath))
     {
         const auto path = tree.getProperty (Ids::refFilePath).toString();
@@ -239,21 +224,21 @@ Values read (const juce::ValueTree& tree)
             v.refFilePath = path;
     }
 
-    const auto loopStart = readDouble (tree, Ids::refLoopStart);
-    const auto loopEnd = readDouble (tree, Ids::refLoopEnd);
+    const auto loopStart = readFiniteNumber (tree[Ids::refLoopStart]);
+    const auto loopEnd = readFiniteNumber (tree[Ids::refLoopEnd]);
     if (loopStart && loopEnd)
     {
         const double start = juce::jmax (0.0, *loopStart);
         v.refLoopStart = start;
-        v.refLoopEnd = juce::jlimit (start + kMinLoopSeconds, start + kMaxLoopSeconds, *loopEnd);
+        v.refLoopEnd = juce::jlimit (start + kMinLoopSeconds, start + ReferenceFileLoader::kMaxRegionSeconds, *loopEnd);
     }
 
-    v.refMatchLoudness = readBool (tree, Ids::refMatchLoudness);
-    if (const auto trim = readFloat (tree, Ids::refTrimDb))
+    v.refMatchLoudness = readBool (tree[Ids::refMatchLoudness]);
+    if (const auto trim = readFiniteFloat (tree[Ids::refTrimDb]))
         v.refTrimDb = juce::jlimit (-kMaxTrimDb, kMaxTrimDb, *trim);
-    v.refPlaying = readBool (tree, Ids::refPlaying);
+    v.refPlaying = readBool (tree[Ids::refPlaying]);
 
-    if (const auto source = readInt (tree, Ids::refSource))
+    if (const auto source = readInt (tree[Ids::refSource]))
         v.refSource = *source == kReferenceSourceFile ? kReferenceSourceFile : 0;
     else if (v.refFilePath)
         v.refSource = v.refFilePath->isNotEmpty() ? kReferenceSourceFile : 0;
@@ -268,17 +253,11 @@ float verticalScaleFactor (int index)
 
 bool isUsableReferenceFile (const juce::String& path)
 {
-    if (! juce::File::isAbsolutePath (path))
-        return false;
-
-    const juce::File file (path);
-    // Not a folder, and not a pipe or device whose reading could block.
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (path.toStdString(), error))
+    if (! ValueChecks::isAbsoluteRegularFile (path))
         return false;
 
     static const juce::StringArray extensions { ".wav", ".aiff", ".aif", ".flac", ".ogg", ".mp3", ".m4a" };
-    return extensions.contains (file.getFileExtension().toLowerCase());
+    return extensions.contains (juce::File (path).getFileExtension().toLowerCase());
 }
 
 } // namespace orvanta::DisplayState

@@ -31,8 +31,6 @@ struct Property
     juce::var defaultValue;
 };
 
-static constexpr int kNumProperties = 27;
-
 /** The 27 properties in the order in which a default or captured tree sets them. */
 const std::vector<Property>& getProperties();
 

@@ -1,6 +1,7 @@
 #include "services/ValueChecks.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace orvanta::ValueChecks
@@ -107,6 +108,15 @@ std::optional<bool> readBool (const juce::var& value)
             return false;
     }
     return std::nullopt;
+}
+
+bool isAbsoluteRegularFile (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
+    std::error_code error;
+    return std::filesystem::is_regular_file (path.toStdString(), error);
 }
 
 void removeNonFiniteParameterValues (juce::ValueTree& parameterState)

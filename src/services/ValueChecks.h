@@ -26,6 +26,11 @@ std::optional<int> readInt (const juce::var& value);
     in any case. Anything else: nullopt. */
 std::optional<bool> readBool (const juce::var& value);
 
+/** True when `path` is absolute and names a regular file, following links:
+    not a folder, and not a pipe or device whose reading could block. A path
+    from a project, a preset or a host is only opened when this holds. */
+bool isAbsoluteRegularFile (const juce::String& path);
+
 /** Removes every "value" of a parameter-state tree (one child per parameter)
     that is not a finite number; such a parameter then takes its default when
     the state is applied, instead of NaN or a range limit. */
