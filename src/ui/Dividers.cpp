@@ -71,13 +71,11 @@ VerticalDivider::VerticalDivider()
 void VerticalDivider::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat().reduced (horizontalInset, verticalInset);
-    const auto width = juce::jmax (0.0f, (float) getWidth() - 2 * horizontalInset);
-    const auto height = juce::jmax (0.0f, (float) getHeight() - 2 * verticalInset);
-    if (height <= 0.0f)
+    if (area.getHeight() <= 0.0f)
         return;
 
     g.setColour (ThemePalette::border);
-    g.fillRect (juce::Rectangle<float> ((float) (int) (horizontalInset + width / 2), area.getY(), 1.0f, height));
+    g.fillRect (juce::Rectangle<float> ((float) (int) area.getCentreX(), area.getY(), 1.0f, area.getHeight()));
 }
 
 } // namespace orvanta

@@ -34,11 +34,8 @@ void DropdownPill::setSelectedIndex (int index)
 
 void DropdownPill::setIcon (const juce::String& svgText, float size)
 {
-    if (auto parsed = PillStyle::parseIcon (svgText))
-        icon = std::move (parsed);
     iconSize = size;
-    iconColour = juce::Colours::black;
-    repaint();
+    PillStyle::replaceIcon (*this, icon, iconColour, svgText);
 }
 
 juce::String DropdownPill::getSelectedText() const
@@ -127,7 +124,7 @@ void DropdownPill::paint (juce::Graphics& g)
     row.justifyContent = juce::FlexBox::JustifyContent::flexStart;
 
     const auto fixed = [] (float w, float h) { return juce::FlexItem (w, h).withFlex (0.0f, 0.0f); };
-    const auto s = iconSize > 0.0f ? iconSize : height - 8.0f;
+    const auto s = PillStyle::iconSide (iconSize, getHeight());
 
     row.items.add (fixed (PillStyle::kGap, height));
     int iconIndex = -1;
@@ -138,7 +135,8 @@ void DropdownPill::paint (juce::Graphics& g)
         row.items.add (fixed (PillStyle::kGap, height));
     }
     const auto labelIndex = row.items.size();
-    row.items.add (juce::FlexItem (PillStyle::textWidth (font, label), height).withFlex (1.0f, 1.0f, PillStyle::textWidth (font, label)));
+    const auto labelWidth = PillStyle::textWidth (font, label);
+    row.items.add (juce::FlexItem (labelWidth, height).withFlex (1.0f, 1.0f, labelWidth));
     row.items.add (fixed (PillStyle::kGap, height));
     const auto separatorIndex = row.items.size();
     row.items.add (fixed (1.0f, height));

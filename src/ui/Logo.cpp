@@ -107,9 +107,13 @@ void Logo::paint (juce::Graphics& g)
     const auto x0 = kWordMarkX * f;
     g.setFont (wordMarkFont);
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (wordMarkFont, "g", 0.0f, 0.0f);
-    const auto gw = glyphs.getBoundingBox (0, -1, false).getWidth() + 2.0f;
+    if (! letterMarkWidth.has_value())
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (wordMarkFont, "g", 0.0f, 0.0f);
+        letterMarkWidth = glyphs.getBoundingBox (0, -1, false).getWidth();
+    }
+    const auto gw = *letterMarkWidth + 2.0f;
 
     secretArea = { x0, 0.0f, gw, height };
     g.setColour (ThemePalette::primary);

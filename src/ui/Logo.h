@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace orvanta
 {
@@ -49,6 +50,9 @@ private:
     juce::Rectangle<float> secretArea;
     // The word mark keeps its size whatever the height or the text scale.
     juce::Font wordMarkFont;
+    /** The glyph width of the "g" in the word mark font, measured at the
+        first paint: the font never changes. */
+    std::optional<float> letterMarkWidth;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Logo)
 };

@@ -1,5 +1,6 @@
 #include "ui/OrvantaLookAndFeel.h"
 
+#include "ui/PillStyle.h"
 #include "ui/ThemePalette.h"
 
 namespace orvanta
@@ -7,7 +8,6 @@ namespace orvanta
 
 namespace
 {
-constexpr float kButtonCornerSize = 4.0f;
 constexpr float kTickBoxCornerSize = 3.0f;
 constexpr float kMaxTrackWidth = 6.0f;
 constexpr int kMaxThumbRadius = 12;
@@ -20,11 +20,6 @@ bool isHorizontalStyle (juce::Slider::SliderStyle style)
 {
     return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
            || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
-}
-
-juce::Rectangle<float> pillBounds (const juce::Component& c)
-{
-    return { 0.5f, 0.5f, (float) juce::jmax (0, c.getWidth() - 1), (float) juce::jmax (0, c.getHeight() - 1) };
 }
 } // namespace
 
@@ -102,16 +97,15 @@ void OrvantaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 {
     auto fill = ThemePalette::controlBackground;
     if (shouldDrawButtonAsHighlighted)
-        fill = fill.brighter (0.1f);
+        fill = fill.brighter (PillStyle::kHoverBrighten);
 
     g.setColour (fill);
-    g.fillRoundedRectangle (pillBounds (button), kButtonCornerSize);
+    g.fillRoundedRectangle (PillStyle::bounds (button), PillStyle::kCornerSize);
 }
 
 void OrvantaLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto font = monoFont (kTextButtonFontHeight * ThemePalette::textScale);
-    g.setFont (font.withStyle (font.getStyleFlags() | juce::Font::bold));
+    g.setFont (monoFontBold (kTextButtonFontHeight));
     g.setColour (accent);
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
 }

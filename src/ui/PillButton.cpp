@@ -27,10 +27,7 @@ PillButton::PillButton (const juce::String& text, juce::Colour colour, float hei
 
 void PillButton::setIcon (const juce::String& svgText)
 {
-    if (auto parsed = PillStyle::parseIcon (svgText))
-        icon = std::move (parsed);
-    iconColour = juce::Colours::black;
-    repaint();
+    PillStyle::replaceIcon (*this, icon, iconColour, svgText);
 }
 
 int PillButton::getIdealWidth() const

@@ -34,6 +34,20 @@ std::unique_ptr<juce::Drawable> parseIcon (const juce::String& svgText)
     return {};
 }
 
+void replaceIcon (juce::Component& owner, std::unique_ptr<juce::Drawable>& icon, juce::Colour& trackedColour,
+                  const juce::String& svgText)
+{
+    if (auto parsed = parseIcon (svgText))
+        icon = std::move (parsed);
+    trackedColour = juce::Colours::black;
+    owner.repaint();
+}
+
+float iconSide (float size, int height) noexcept
+{
+    return size > 0.0f ? size : (float) height - kIconHeightMargin;
+}
+
 void recolour (juce::Drawable& icon, juce::Colour& current, juce::Colour wanted)
 {
     if (current != wanted)

@@ -14,6 +14,8 @@ namespace PillStyle
     inline constexpr float kGap = 8.0f;
     inline constexpr float kHoverBrighten = 0.1f;
     inline constexpr juce::uint8 kDisabledAlpha = 0x4c;
+    /** An icon of unset size is this much smaller than the pill's height. */
+    inline constexpr float kIconHeightMargin = 8.0f;
 
     /** The pill outline: (0.5, 0.5) sized (width - 1, height - 1), never negative. */
     juce::Rectangle<float> bounds (const juce::Component& c) noexcept;
@@ -30,6 +32,15 @@ namespace PillStyle
 
     /** Parses SVG text into a drawable; null when the text is not XML or not SVG. */
     std::unique_ptr<juce::Drawable> parseIcon (const juce::String& svgText);
+
+    /** Shows the parsed SVG text in `icon`: text that does not parse keeps
+        the icon it had. The artwork's tracked colour starts again from the
+        black it is drawn in, and `owner` repaints. */
+    void replaceIcon (juce::Component& owner, std::unique_ptr<juce::Drawable>& icon, juce::Colour& trackedColour,
+                      const juce::String& svgText);
+
+    /** The side of a pill's icon: `size` when above 0, else the height less 8. */
+    float iconSide (float size, int height) noexcept;
 
     /** Replaces the artwork's current colour by `wanted` and remembers it. */
     void recolour (juce::Drawable& icon, juce::Colour& current, juce::Colour wanted);

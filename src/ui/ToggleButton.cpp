@@ -26,29 +26,21 @@ ToggleButton::ToggleButton (const juce::String& text, juce::Colour colour, float
 
 void ToggleButton::setIcon (const juce::String& svgText)
 {
-    if (auto parsed = PillStyle::parseIcon (svgText))
-        icon = std::move (parsed);
-    iconColour = juce::Colours::black;
-    repaint();
+    PillStyle::replaceIcon (*this, icon, iconColour, svgText);
 }
 
 void ToggleButton::setLeadingIcon (const juce::String& svgText, float size)
 {
-    if (auto parsed = PillStyle::parseIcon (svgText))
-        leadingIcon = std::move (parsed);
     leadingIconSize = size;
-    leadingIconColour = juce::Colours::black;
-    repaint();
+    PillStyle::replaceIcon (*this, leadingIcon, leadingIconColour, svgText);
 }
 
 void ToggleButton::setInactiveLeadingIcon (const juce::String& svgText)
 {
+    // Empty text removes the icon; empty text never parses, so nothing replaces it.
     if (svgText.isEmpty())
         inactiveLeadingIcon.reset();
-    else if (auto parsed = PillStyle::parseIcon (svgText))
-        inactiveLeadingIcon = std::move (parsed);
-    inactiveLeadingIconColour = juce::Colours::black;
-    repaint();
+    PillStyle::replaceIcon (*this, inactiveLeadingIcon, inactiveLeadingIconColour, svgText);
 }
 
 void ToggleButton::setActive (bool shouldBeActive)
@@ -62,7 +54,7 @@ void ToggleButton::setActive (bool shouldBeActive)
 
 float ToggleButton::leadingSide() const noexcept
 {
-    return leadingIconSize > 0.0f ? leadingIconSize : (float) getHeight() - 8.0f;
+    return PillStyle::iconSide (leadingIconSize, getHeight());
 }
 
 float ToggleButton::getZoneWidth() const noexcept

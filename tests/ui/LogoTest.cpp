@@ -1,6 +1,7 @@
 #include "ui/Logo.h"
 
 #include "support/UiTestHelpers.h"
+#include "ui/MonoTypefaces.h"
 #include "ui/OrvantaLookAndFeel.h"
 #include "ui/PixelAlignedCachedImage.h"
 
@@ -141,6 +142,30 @@ TEST_F (LogoTest, BarsScaleWithTheHeightButTheWordMarkKeepsItsSize)
     EXPECT_TRUE (coloursNear (image.getPixelAt (9, 15), ThemePalette::textBright)); // bar 1 at f = 0.5
     EXPECT_FLOAT_EQ (logo.getSecretArea().getX(), 51.0f);
     EXPECT_FLOAT_EQ (logo.getSecretArea().getWidth(), letterWidth60);
+}
+
+TEST_F (LogoTest, LetterMarkIsTheGlyphWidthOfGInTheFixedFontPlusTwo)
+{
+    const auto plain = monoFont (Logo::kWordMarkHeight);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (plain.withStyle (plain.getStyleFlags() | juce::Font::bold), "g", 0.0f, 0.0f);
+    const auto expected = glyphs.getBoundingBox (0, -1, false).getWidth() + 2.0f;
+    ASSERT_GT (expected, 2.0f);
+
+    // Every paint, whatever the height or the text scale, gives the same area width.
+    const struct
+    {
+        int height;
+        float textScale;
+    } cases[] = { { 60, 1.0f }, { 30, 1.3f }, { 90, 1.0f } };
+    for (const auto& c : cases)
+    {
+        setTextScale (c.textScale);
+        logo.setSize (220, c.height);
+        renderThroughParent (logo, kBackdrop);
+        EXPECT_FLOAT_EQ (logo.getSecretArea().getWidth(), expected) << c.height;
+        EXPECT_FLOAT_EQ (logo.getSecretArea().getHeight(), (float) c.height);
+    }
 }
 
 TEST_F (LogoTest, AnimatedBarsTakeThePrimaryColour)
