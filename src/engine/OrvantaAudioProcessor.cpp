@@ -1,6 +1,7 @@
 #include "engine/OrvantaAudioProcessor.h"
 
 #include "editor/OrvantaAudioProcessorEditor.h"
+#include "engine/GainMath.h"
 #include "engine/ParameterIDs.h"
 #include "services/DisplayState.h"
 #include "services/ValueChecks.h"
@@ -134,7 +135,7 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         analysisScratch.setSize (analysisChannels, blockLength);
     analysisScratch.clear();
 
-    crossfadeRamp.reset (std::max (0, (int) std::floor (sampleRate * kCrossfadeSeconds)));
+    crossfadeRamp.reset (rampStepsFor (sampleRate, kCrossfadeSeconds));
     crossfadeRamp.setCurrentAndTargetValue (0.0f);
 
     wasPlaying = false;
