@@ -1,5 +1,7 @@
 #include "engine/LoudnessMeter.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,21 +29,15 @@ constexpr double kShelfQ = 0.7071752369554196;
 constexpr double kHighPassOmegaFs = 119.8061151453059;
 constexpr double kHighPassQ = 0.5003270373238773;
 
-bool isUsable (double v) noexcept
-{
-    return std::isfinite (v);
-}
-
 float loudnessFromEnergy (double energy) noexcept
 {
     return energy > kSilentEnergy ? (float) (10.0 * std::log10 (energy) + kLoudnessOffset) : LoudnessMeter::kNoReading;
 }
 
+/** Computed in double: a float argument would round the logarithm differently. */
 float decibelsOf (double value) noexcept
 {
-    if (! (value > kSilentEnergy))
-        return LoudnessMeter::kNoReading;
-    return (float) std::max ((double) LoudnessMeter::kNoReading, 20.0 * std::log10 (value));
+    return (float) juce::Decibels::gainToDecibels (value, (double) LoudnessMeter::kNoReading);
 }
 
 void updateMaximum (std::atomic<float>& maximum, float candidate) noexcept
@@ -79,8 +75,7 @@ float LoudnessMeter::BlockRing::push (float v) noexcept
 //==============================================================================
 LoudnessMeter::LoudnessMeter() : displayHistory (new std::atomic<float>[kDisplayHistorySize])
 {
-    for (int i = 0; i < kDisplayHistorySize; ++i)
-        displayHistory[i].store (0.0f, std::memory_order_relaxed);
+    clearDisplayHistory();
 }
 
 void LoudnessMeter::prepare (double newSampleRate)
@@ -132,13 +127,9 @@ void LoudnessMeter::prepare (double newSampleRate)
     gatingHistory.assign ((size_t) kGatingHistorySize, 0.0f);
     rangeHistory.assign ((size_t) kRangeHistorySize, 0.0f);
     rangeScratch.assign ((size_t) kRangeHistorySize, 0.0f);
-    gatingWriteIndex = gatingCount = blocksSinceIntegrated = 0;
-    rangeWriteIndex = rangeCount = blocksSinceRange = 0;
 
-    for (int i = 0; i < kDisplayHistorySize; ++i)
-        displayHistory[i].store (0.0f, std::memory_order_relaxed);
-    displayWritten.store (0, std::memory_order_release);
-
+    performReset();
+    // A reset requested before this restart is covered by it.
     resetRequested.store (false);
     setReadingsToDefaults();
 }
@@ -160,14 +151,20 @@ void LoudnessMeter::performReset() noexcept
     rangeWriteIndex = rangeCount = blocksSinceRange = 0;
     loudnessRange.store (kNoReading, std::memory_order_relaxed);
 
+    // The count goes first, so a reader that sees it copies none of the values being cleared.
     displayWritten.store (0, std::memory_order_release);
-    for (int i = 0; i < kDisplayHistorySize; ++i)
-        displayHistory[i].store (0.0f, std::memory_order_relaxed);
+    clearDisplayHistory();
 
     maxMomentaryLufs.store (kNoReading, std::memory_order_relaxed);
     maxShortTermLufs.store (kNoReading, std::memory_order_relaxed);
     maxPeakDb.store (kNoReading, std::memory_order_relaxed);
     peakToLoudness.store (0.0f, std::memory_order_relaxed);
+}
+
+void LoudnessMeter::clearDisplayHistory() noexcept
+{
+    for (int i = 0; i < kDisplayHistorySize; ++i)
+        displayHistory[i].store (0.0f, std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -181,11 +178,11 @@ void LoudnessMeter::process (const float* left, const float* right, int numSampl
 
     // A NaN that reached the filters would stay there for good.
     for (auto* bq : { &stage1Left, &stage1Right, &stage2Left, &stage2Right })
-        if (! isUsable (bq->s1) || ! isUsable (bq->s2))
+        if (! std::isfinite (bq->s1) || ! std::isfinite (bq->s2))
             bq->s1 = bq->s2 = 0.0;
-    if (! isUsable (blockWeightedEnergy))
+    if (! std::isfinite (blockWeightedEnergy))
         blockWeightedEnergy = 0.0;
-    if (! isUsable (blockMeanSquare))
+    if (! std::isfinite (blockMeanSquare))
         blockMeanSquare = 0.0;
 
     // Mono counts as the same signal on both channels (the peak is the same either way).
@@ -289,8 +286,8 @@ void LoudnessMeter::finishBlock() noexcept
     const float peak3s = decibelsOf (ringPeak);
     peakDb.store (peak3s, std::memory_order_relaxed);
 
-    if (blockPeak > kSilentEnergy)
-        updateMaximum (maxPeakDb, decibelsOf (blockPeak));
+    // A silent block gives no reading, which updateMaximum ignores.
+    updateMaximum (maxPeakDb, decibelsOf (blockPeak));
 
     peakToShortTerm.store (ratioOf (peak3s, shortTerm), std::memory_order_relaxed);
 
@@ -336,13 +333,12 @@ void LoudnessMeter::finishBlock() noexcept
     blockPeak = 0.0f;
 }
 
-void LoudnessMeter::computeIntegrated() noexcept
+bool LoudnessMeter::findRelativeGate (const float* values, int count, double relativeGateLu, double& ungatedLufs,
+                                      double& gateEnergy) noexcept
 {
-    const float* values = gatingHistory.data();
-
     double sum = 0.0;
     int above = 0;
-    for (int i = 0; i < gatingCount; ++i)
+    for (int i = 0; i < count; ++i)
         if (values[i] >= kAbsoluteGateEnergy)
         {
             sum += values[i];
@@ -350,14 +346,23 @@ void LoudnessMeter::computeIntegrated() noexcept
         }
 
     if (above == 0)
+        return false;
+
+    ungatedLufs = 10.0 * std::log10 (sum / above) + kLoudnessOffset;
+    gateEnergy = std::max (kAbsoluteGateEnergy, std::pow (10.0, (ungatedLufs + relativeGateLu - kLoudnessOffset) / 10.0));
+    return true;
+}
+
+void LoudnessMeter::computeIntegrated() noexcept
+{
+    const float* values = gatingHistory.data();
+
+    double ungated = 0.0, relativeGate = 0.0;
+    if (! findRelativeGate (values, gatingCount, kRelativeGateIntegratedLu, ungated, relativeGate))
     {
         integratedLufs.store (kNoReading, std::memory_order_relaxed);
         return;
     }
-
-    const double ungated = 10.0 * std::log10 (sum / above) + kLoudnessOffset;
-    const double relativeGate =
-        std::max (kAbsoluteGateEnergy, std::pow (10.0, (ungated + kRelativeGateIntegratedLu - kLoudnessOffset) / 10.0));
 
     double gatedSum = 0.0;
     int gated = 0;
@@ -381,24 +386,12 @@ void LoudnessMeter::computeRange() noexcept
     }
 
     const float* values = rangeHistory.data();
-    double sum = 0.0;
-    int above = 0;
-    for (int i = 0; i < rangeCount; ++i)
-        if (values[i] >= kAbsoluteGateEnergy)
-        {
-            sum += values[i];
-            ++above;
-        }
-
-    if (above == 0)
+    double ungated = 0.0, relativeGate = 0.0;
+    if (! findRelativeGate (values, rangeCount, kRelativeGateRangeLu, ungated, relativeGate))
     {
         loudnessRange.store (kNoReading, std::memory_order_relaxed);
         return;
     }
-
-    const double ungated = 10.0 * std::log10 (sum / above) + kLoudnessOffset;
-    const double relativeGate =
-        std::max (kAbsoluteGateEnergy, std::pow (10.0, (ungated + kRelativeGateRangeLu - kLoudnessOffset) / 10.0));
 
     float* scratch = rangeScratch.data();
     int k = 0;

@@ -90,7 +90,15 @@ private:
     static constexpr int kMinRangeValues = 30;
 
     void finishBlock() noexcept;
+    /** Clears what a reset clears: integrated loudness, range, maxima and the display history. */
     void performReset() noexcept;
+    /** Zeroes the display history values; the written count is left alone. */
+    void clearDisplayHistory() noexcept;
+    /** Mean loudness of the values (block energies) that pass the absolute gate,
+        and the relative gate relativeGateLu below it, as an energy. False, with
+        both left alone, when no value passes the absolute gate. */
+    static bool findRelativeGate (const float* values, int count, double relativeGateLu, double& ungatedLufs,
+                                  double& gateEnergy) noexcept;
     void computeIntegrated() noexcept;
     void computeRange() noexcept;
     void setReadingsToDefaults() noexcept;

@@ -1,6 +1,7 @@
 #include "engine/OrvantaAudioProcessor.h"
 
 #include "editor/OrvantaAudioProcessorEditor.h"
+#include "engine/GainMath.h"
 #include "engine/ParameterIDs.h"
 #include "services/DisplayState.h"
 #include "services/ValueChecks.h"
@@ -23,7 +24,6 @@ constexpr int kStateHeaderBytes = 8;
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kMsPerSecond = 1000.0;
 constexpr float kBoolThreshold = 0.5f;
-constexpr float kNoReading = -100.0f;
 
 juce::ParameterID pid (const char* id)
 {
@@ -50,12 +50,12 @@ OrvantaAudioProcessor::OrvantaAudioProcessor()
     parameterListener->syncAll();
 
     testSignalEnable = parameters.getRawParameterValue (ParameterIDs::testSignalEnable);
-    testSignalType = parameters.getRawParameterValue (ParameterIDs::testSignalType);
-    testSignalFreq = parameters.getRawParameterValue (ParameterIDs::testSignalFreq);
-    testSignalLevelDb = parameters.getRawParameterValue (ParameterIDs::testSignalLevelDb);
-    testSignalStereoMode = parameters.getRawParameterValue (ParameterIDs::testSignalStereoMode);
-    testSignalSweepRate = parameters.getRawParameterValue (ParameterIDs::testSignalSweepRate);
-    testSignalDcOffset = parameters.getRawParameterValue (ParameterIDs::testSignalDcOffset);
+    testSignalParameters.type = parameters.getRawParameterValue (ParameterIDs::testSignalType);
+    testSignalParameters.frequency = parameters.getRawParameterValue (ParameterIDs::testSignalFreq);
+    testSignalParameters.levelDb = parameters.getRawParameterValue (ParameterIDs::testSignalLevelDb);
+    testSignalParameters.stereoMode = parameters.getRawParameterValue (ParameterIDs::testSignalStereoMode);
+    testSignalParameters.sweepRate = parameters.getRawParameterValue (ParameterIDs::testSignalSweepRate);
+    testSignalParameters.dcOffset = parameters.getRawParameterValue (ParameterIDs::testSignalDcOffset);
 
     // Its thread starts at once and queues "plugin_loaded" (only with consent).
     analyticsManager = std::make_unique<AnalyticsManager> (AnalyticsManager::Sender {}, wrapperType);
@@ -134,7 +134,7 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         analysisScratch.setSize (analysisChannels, blockLength);
     analysisScratch.clear();
 
-    crossfadeRamp.reset (std::max (0, (int) std::floor (sampleRate * kCrossfadeSeconds)));
+    crossfadeRamp.reset (rampStepsFor (sampleRate, kCrossfadeSeconds));
     crossfadeRamp.setCurrentAndTargetValue (0.0f);
 
     wasPlaying = false;
@@ -245,8 +245,7 @@ void OrvantaAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce:
     bool testSignalRan = false;
     if (testSignalEnable != nullptr && testSignalEnable->load() > kBoolThreshold)
     {
-        testSignal.render (mainBus, { testSignalType, testSignalFreq, testSignalLevelDb, testSignalStereoMode,
-                                      testSignalSweepRate, testSignalDcOffset });
+        testSignal.render (mainBus, testSignalParameters);
         testSignalRan = true;
     }
     else
@@ -441,7 +440,7 @@ void OrvantaAudioProcessor::setDisplayState (const juce::ValueTree& newState)
 float OrvantaAudioProcessor::getHeadroomDb()
 {
     const float peak = getPeakDb();
-    return peak <= kNoReading ? 0.0f : -peak;
+    return peak <= LoudnessMeter::kNoReading ? 0.0f : -peak;
 }
 
 void OrvantaAudioProcessor::setAuditionBandPass (bool enabled, float centreHz, float q)

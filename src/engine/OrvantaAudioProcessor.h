@@ -185,14 +185,10 @@ private:
     /** Replaces the input while "testSignalEnable" is on; audio thread. */
     TestSignalGenerator testSignal;
 
-    /** Raw values of the seven test-signal parameters, read on the audio thread. */
+    /** Raw values of the test-signal parameters, read on the audio thread: the
+        switch, and the six the generator reads, set once at construction. */
     std::atomic<float>* testSignalEnable = nullptr;
-    std::atomic<float>* testSignalType = nullptr;
-    std::atomic<float>* testSignalFreq = nullptr;
-    std::atomic<float>* testSignalLevelDb = nullptr;
-    std::atomic<float>* testSignalStereoMode = nullptr;
-    std::atomic<float>* testSignalSweepRate = nullptr;
-    std::atomic<float>* testSignalDcOffset = nullptr;
+    TestSignalParameterValues testSignalParameters;
 
     /** Two channels the reference player renders into; sized at prepare. */
     juce::AudioBuffer<float> referenceScratch;

@@ -1,18 +1,12 @@
 #include "engine/OrvantaDSP.h"
 
+#include "engine/GainMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace orvanta
 {
-
-namespace
-{
-float peakToDb (float peak) noexcept
-{
-    return peak > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
-}
-} // namespace
 
 OrvantaDSP::OrvantaDSP()
 {
@@ -51,13 +45,13 @@ void OrvantaDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
     wetChanged.store (false);
     dryWetMixer.prepare (spec);
 
-    const int outputRampSteps = std::max (0, (int) std::floor (kOutputRampSeconds * rate));
+    const int outputRampSteps = rampStepsFor (rate, kOutputRampSeconds);
     primaryRamp.reset (outputRampSteps);
     primaryRamp.setCurrentAndTargetValue (primaryEnabled.load() ? 1.0f : 0.0f);
     secondaryRamp.reset (outputRampSteps);
     secondaryRamp.setCurrentAndTargetValue (secondaryEnabled.load() ? 1.0f : 0.0f);
 
-    gainRamp.reset (std::max (0, (int) std::floor (kGainRampSeconds * rate)));
+    gainRamp.reset (rampStepsFor (rate, kGainRampSeconds));
     gainRamp.setCurrentAndTargetValue (gainLinear.load());
 
     auditionA.prepare (spec);
@@ -179,8 +173,8 @@ void OrvantaDSP::measureInput (const juce::dsp::AudioBlock<float>& block) noexce
             midPeak = std::max (midPeak, std::abs (left[i] + right[i]));
             sidePeak = std::max (sidePeak, std::abs (left[i] - right[i]));
         }
-        midPeakDb.store (peakToDb (midPeak * 0.5f), std::memory_order_relaxed);
-        sidePeakDb.store (peakToDb (sidePeak * 0.5f), std::memory_order_relaxed);
+        midPeakDb.store (juce::Decibels::gainToDecibels (midPeak * 0.5f, kSilenceDb), std::memory_order_relaxed);
+        sidePeakDb.store (juce::Decibels::gainToDecibels (sidePeak * 0.5f, kSilenceDb), std::memory_order_relaxed);
     }
 
     // Two one-pole low-passes in series with a one-second time constant each.
@@ -201,7 +195,7 @@ void OrvantaDSP::measureInput (const juce::dsp::AudioBlock<float>& block) noexce
         dcState[ch][1] = s2;
         largest = std::max (largest, std::abs (s2));
     }
-    dcLevelDb.store (peakToDb ((float) largest), std::memory_order_relaxed);
+    dcLevelDb.store (juce::Decibels::gainToDecibels ((float) largest, kSilenceDb), std::memory_order_relaxed);
 }
 
 void OrvantaDSP::gainAndMixChunk (juce::dsp::AudioBlock<float> chunk)
@@ -257,8 +251,7 @@ void OrvantaDSP::setChannelMode (int mode)
 
 void OrvantaDSP::setGainDb (float gainDb)
 {
-    const float linear = gainDb > kSilenceDb ? std::pow (10.0f, gainDb / 20.0f) : 0.0f;
-    gainLinear.store (linear, std::memory_order_relaxed);
+    gainLinear.store (gainForDb (gainDb), std::memory_order_relaxed);
 }
 
 void OrvantaDSP::setDryWet (float wet)

@@ -1,5 +1,7 @@
 #include "engine/ReferencePlayer.h"
 
+#include "engine/GainMath.h"
+
 #include <cmath>
 
 namespace orvanta
@@ -10,11 +12,6 @@ namespace
 bool isPlayable (const ReferenceBuffer& buffer) noexcept
 {
     return buffer.audio.getNumChannels() >= 2 && buffer.audio.getNumSamples() > 0;
-}
-
-int stepsFor (double sampleRate, double seconds) noexcept
-{
-    return std::max (0, (int) std::floor (sampleRate * seconds));
 }
 } // namespace
 
@@ -32,16 +29,11 @@ void ReferencePlayer::prepare (double newSampleRate)
 {
     sampleRate.store (newSampleRate > 0.0 ? newSampleRate : kDefaultSampleRate);
 
-    switchFade.reset (stepsFor (newSampleRate, kSwitchFadeSeconds));
+    switchFade.reset (rampStepsFor (newSampleRate, kSwitchFadeSeconds));
     switchFade.setCurrentAndTargetValue (0.0f);
 
-    gainRamp.reset (stepsFor (newSampleRate, kGainRampSeconds));
+    gainRamp.reset (rampStepsFor (newSampleRate, kGainRampSeconds));
     gainRamp.setCurrentAndTargetValue (gainForDb (gainDbValue.load()));
-}
-
-float ReferencePlayer::gainForDb (float gainDb) noexcept
-{
-    return gainDb > kSilenceDb ? std::pow (10.0f, gainDb / 20.0f) : 0.0f;
 }
 
 //==============================================================================

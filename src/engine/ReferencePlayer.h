@@ -85,8 +85,6 @@ private:
     static constexpr double kLoopCrossfadeSeconds = 0.005;
     static constexpr float kSilenceDb = -100.0f;
 
-    static float gainForDb (float gainDb) noexcept;
-
     void drainOneBacklogEntry() noexcept;
 
     // Crossing threads

@@ -104,7 +104,7 @@ void TestSignalGenerator::render (juce::AudioBuffer<float>& mainBus, const TestS
     if (numChannels < 1 || numSamples < 1)
         return;
 
-    const float amplitude = level > kSilentLevelDb ? std::pow (10.0f, level * 0.05f) : 0.0f;
+    const float amplitude = juce::Decibels::decibelsToGain (level, kSilentLevelDb);
     float dc = juce::jlimit (-1.0f, 1.0f, dcOffset * kPercent);
     if (! (std::abs (dc) >= kNegligibleDc))
         dc = 0.0f;

@@ -294,6 +294,58 @@ TEST (LoudnessMeterTest, FirstReadingsAfterPrepare)
     EXPECT_NEAR (meter.getLoudnessRange(), 0.0f, 0.01);
 }
 
+TEST (LoudnessMeterTest, PrepareAgainMatchesAFreshMeter)
+{
+    // A used meter with a pending reset, prepared again, must measure exactly
+    // as a new one does: no state, history or request of the first run survives.
+    LoudnessMeter used;
+    used.prepare (44100.0);
+    {
+        SignalFeeder feeder (used, 44100.0);
+        feeder.sine (-6.0, 6.0);
+        feeder.sine (-30.0, 2.0);
+    }
+    ASSERT_GT (used.getIntegratedLufs(), -100.0f);
+    ASSERT_GT (used.getShortTermHistoryWritten(), 0);
+    used.requestReset();
+
+    constexpr double rate = 48000.0;
+    used.prepare (rate);
+    EXPECT_FALSE (used.isResetRequested());
+    EXPECT_EQ (used.getShortTermHistoryWritten(), 0);
+    for (float reading : { used.getMomentaryLufs(), used.getShortTermLufs(), used.getIntegratedLufs(),
+                           used.getPeakDb(), used.getLoudnessRange(), used.getMaxMomentaryLufs(),
+                           used.getMaxShortTermLufs(), used.getMaxPeakDb() })
+        EXPECT_EQ (reading, -100.0f);
+    for (float ratio : { used.getPeakToShortTermRatio(), used.getCrestFactorDb(), used.getPeakToLoudnessRatio() })
+        EXPECT_EQ (ratio, 0.0f);
+
+    LoudnessMeter fresh;
+    fresh.prepare (rate);
+    SignalFeeder usedFeeder (used, rate), freshFeeder (fresh, rate);
+    for (auto* feeder : { &usedFeeder, &freshFeeder })
+    {
+        feeder->sine (-18.0, 4.0);
+        feeder->sine (-28.0, 3.5);
+    }
+
+    EXPECT_EQ (used.getMomentaryLufs(), fresh.getMomentaryLufs());
+    EXPECT_EQ (used.getShortTermLufs(), fresh.getShortTermLufs());
+    EXPECT_EQ (used.getIntegratedLufs(), fresh.getIntegratedLufs());
+    EXPECT_EQ (used.getLoudnessRange(), fresh.getLoudnessRange());
+    EXPECT_EQ (used.getPeakDb(), fresh.getPeakDb());
+    EXPECT_EQ (used.getMaxMomentaryLufs(), fresh.getMaxMomentaryLufs());
+    EXPECT_EQ (used.getMaxPeakDb(), fresh.getMaxPeakDb());
+    EXPECT_EQ (used.getCrestFactorDb(), fresh.getCrestFactorDb());
+    EXPECT_EQ (used.getPeakToLoudnessRatio(), fresh.getPeakToLoudnessRatio());
+
+    std::vector<float> usedHistory (LoudnessMeter::kDisplayHistorySize), freshHistory (usedHistory.size());
+    const int n = used.copyShortTermHistory (usedHistory.data(), (int) usedHistory.size());
+    ASSERT_EQ (n, fresh.copyShortTermHistory (freshHistory.data(), (int) freshHistory.size()));
+    EXPECT_GT (n, 0);
+    EXPECT_EQ (usedHistory, freshHistory);
+}
+
 TEST (LoudnessMeterTest, ShortTermHistoryKeepsTheNewestOldestFirst)
 {
     // A low rate keeps the 4000 blocks quick; the history does not depend on it.
