@@ -30,11 +30,21 @@ HOME="$work/home"
 export HOME
 mkdir -p "$HOME"
 
-jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-if ! jack_wait -w -t 10 >/dev/null 2>&1; then
-    echo "the JACK server did not start:"; cat "$work/jackd.log"; exit 1
-fi
+# A loaded machine (a parallel build, other test processes) can keep the
+# server from coming up in time: it gets three tries.
+started=0
+for attempt in 1 2 3; do
+    jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    if jack_wait -w -t 20 >/dev/null 2>&1; then
+        started=1
+        break
+    fi
+    echo "JACK server attempt $attempt did not start:"; cat "$work/jackd.log"
+    kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    jack_pid=""
+done
+[ "$started" = 1 ] || { echo "the JACK server did not start"; exit 1; }
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
