@@ -2,6 +2,7 @@
 
 #include "ui/MonoTypefaces.h"
 #include "visualizers/HoverReadout.h"
+#include "visualizers/SpectrumDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +113,6 @@ void FrequencyAudition::rebuildResponseCurve (float width, float height, const D
 
     const float logMin = std::log2 (range.minFreq);
     const float logSpan = std::log2 (range.maxFreq) - logMin;
-    const float dbSpan = range.maxDb - range.minDb;
     const float f0 = frequencyHz;
 
     for (int i = 0; i < kCurvePoints; ++i)
@@ -121,8 +121,8 @@ void FrequencyAudition::rebuildResponseCurve (float width, float height, const D
         const float x = range.frequencyToX (f, width);
         const float u = f / f0 - f0 / f;
         const float response = -20.0f * std::log10 (q * q * u * u + 1.0f);
-        const float y = dbSpan == 0.0f ? 0.0f
-                                       : (1.0f - (std::max (response, range.minDb) - range.minDb) / dbSpan) * height;
+        const float y = spectrum::levelToPaneY (std::max (response, range.minDb), range.minDb, range.maxDb, 0.0f,
+                                                height);
         responseCurve.lineTo (x, y);
     }
 

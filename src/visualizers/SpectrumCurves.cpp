@@ -102,8 +102,7 @@ void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juc
         }
     }
 
-    const int strokeAlpha = std::min (255, juce::roundToInt ((float) lifted.getAlpha() * b));
-    g.setColour (lifted.withAlpha ((juce::uint8) strokeAlpha));
+    g.setColour (spectrum::withScaledAlpha (lifted, b));
     strokeCurvePath (g, path, toPlot);
 }
 

@@ -80,9 +80,7 @@ float SpectrumAnalyzer::levelAt (float y) const noexcept
         if (y >= top + height)
             top += height;
     }
-    if (height == 0.0f)
-        return range.minDb;
-    return range.minDb + (1.0f - (y - top) / height) * (range.maxDb - range.minDb);
+    return range.yToLevel (y, top, height);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "visualizers/BandHints.h"
 #include "visualizers/HoverReadout.h"
 #include "visualizers/PianoStrip.h"
+#include "visualizers/SpectrumDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,11 +269,7 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     const float plotH = plotArea.getHeight();
     const float paneH = splitView ? plotH * 0.5f : plotH;
     auto levelToY = [&] (float level, float paneTop)
-    {
-        if (range.maxDb == range.minDb)
-            return paneTop;
-        return paneTop + (1.0f - (level - range.minDb) / (range.maxDb - range.minDb)) * paneH;
-    };
+    { return spectrum::levelToPaneY (level, range.minDb, range.maxDb, paneTop, paneH); };
 
     // Crosshair.
     g.setColour (ThemePalette::textDim.withAlpha (kCrosshairAlpha));
@@ -360,9 +357,7 @@ void SpectrumAnalyzer::drawFrequencyAudition (juce::Graphics& g)
                   toPlot);
 
     const float x0 = plotArea.getX() + range.frequencyToX (audition.frequencyHz, plotArea.getWidth());
-    const float dbSpan = range.maxDb - range.minDb;
-    const float y0 = dbSpan == 0.0f ? plotArea.getY()
-                                    : plotArea.getY() + (1.0f - (0.0f - range.minDb) / dbSpan) * plotArea.getHeight();
+    const float y0 = spectrum::levelToPaneY (0.0f, range.minDb, range.maxDb, plotArea.getY(), plotArea.getHeight());
 
     const juce::Rectangle<float> labelBox (x0 - (float) audition.labelWidth * 0.5f, y0 - kAuditionLabelLift,
                                            (float) audition.labelWidth, kAuditionLabelHeight);
