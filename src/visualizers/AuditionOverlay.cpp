@@ -12,7 +12,7 @@ namespace orvanta
 
 namespace
 {
-constexpr float kKiloHertz = 1000.0f;
+constexpr int kLabelKiloHertzDecimals = 1;
 constexpr float kLabelFontHeight = 12.0f;
 
 /** The label's two fonts, made at first use and kept until JUCE shuts down
@@ -46,9 +46,7 @@ float qFromY (float offsetY, float height) noexcept
 
 juce::String formatAuditionLabel (float frequencyHz)
 {
-    if (frequencyHz >= kKiloHertz)
-        return juce::String (frequencyHz / kKiloHertz, 1) + " kHz";
-    return juce::String ((int) frequencyHz) + " Hz";
+    return HoverReadout::formatFrequency (frequencyHz, kLabelKiloHertzDecimals);
 }
 
 const juce::Font& FrequencyAudition::labelFont()
@@ -64,10 +62,7 @@ const juce::Font& FrequencyAudition::drawingLabelFont()
 void FrequencyAudition::begin (juce::Point<float> p, juce::Rectangle<float> plot, const DisplayRange& range)
 {
     active = true;
-    frequencyHz = range.xToFrequency (p.x - plot.getX(), plot.getWidth());
-    q = qFromY (p.y - plot.getY(), plot.getHeight());
-    updateLabel();
-    rebuildResponseCurve (plot.getWidth(), plot.getHeight(), range);
+    place (p.x - plot.getX(), p.y - plot.getY(), plot, range);
 }
 
 void FrequencyAudition::update (juce::Point<float> p, juce::Rectangle<float> plot, const DisplayRange& range)
@@ -75,21 +70,14 @@ void FrequencyAudition::update (juce::Point<float> p, juce::Rectangle<float> plo
     if (! active)
         return;
 
-    const float width = plot.getWidth();
-    if (width > 0.0f)
-    {
-        const float t = juce::jlimit (0.0f, width, p.x - plot.getX()) / width;
-        const float f = range.isLinear() ? range.minFreq + (range.maxFreq - range.minFreq) * t
-                                         : range.minFreq * std::pow (2.0f, t * range.octaveSpan);
-        frequencyHz = juce::jlimit (range.minFreq, range.maxFreq, f);
-    }
-    else
-    {
-        frequencyHz = range.minFreq;
-    }
+    place (juce::jlimit (0.0f, std::max (0.0f, plot.getWidth()), p.x - plot.getX()),
+           juce::jlimit (0.0f, std::max (0.0f, plot.getHeight()), p.y - plot.getY()), plot, range);
+}
 
-    const float d = juce::jlimit (0.0f, std::max (0.0f, plot.getHeight()), p.y - plot.getY());
-    q = qFromY (d, plot.getHeight());
+void FrequencyAudition::place (float x, float y, juce::Rectangle<float> plot, const DisplayRange& range)
+{
+    frequencyHz = range.xToFrequency (x, plot.getWidth());
+    q = qFromY (y, plot.getHeight());
     updateLabel();
     rebuildResponseCurve (plot.getWidth(), plot.getHeight(), range);
 }

@@ -15,10 +15,10 @@ constexpr float kBoxOffset = 12.0f;
 constexpr float kBoxLift = 8.0f;
 } // namespace
 
-juce::String HoverReadout::formatFrequency (float frequencyHz)
+juce::String HoverReadout::formatFrequency (float frequencyHz, int kiloHertzDecimals)
 {
     if (frequencyHz >= kKiloHertz)
-        return juce::String (frequencyHz / kKiloHertz, 2) + " kHz";
+        return juce::String (frequencyHz / kKiloHertz, kiloHertzDecimals) + " kHz";
     return juce::String ((int) frequencyHz) + " Hz";
 }
 

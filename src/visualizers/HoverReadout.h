@@ -11,8 +11,9 @@ namespace HoverReadout
     /** Below this no note is named (just under C-1, 8.1758 Hz). */
     static constexpr float kLowestNamedHz = 8.18f;
 
-    /** "999 Hz" (truncated) below 1 kHz, else "1.00 kHz" with two decimals. */
-    juce::String formatFrequency (float frequencyHz);
+    /** "999 Hz" (truncated) below 1 kHz, else "1.00 kHz" with kiloHertzDecimals
+        decimals (two in the readout). */
+    juce::String formatFrequency (float frequencyHz, int kiloHertzDecimals = 2);
     /** The level with one decimal: "-12.3 dB". */
     juce::String formatLevel (float dB);
     /** The cent sign, built from its UTF-8 bytes. */

@@ -210,4 +210,31 @@ TEST (FrequencyAuditionCurve, LinearAxisMapsTheDragLinearly)
     EXPECT_FLOAT_EQ (audition.q, 5.25f);
 }
 
+TEST (FrequencyAuditionCurve, DragFollowsTheAxisExactlyOnBothScales)
+{
+    // The centre while dragging is the axis frequency at the clamped x: linear
+    // minFreq + span x t, logarithmic minFreq x 2^(t x octaves), then clamped.
+    const juce::Rectangle<float> plot (40.0f, 24.0f, 733.0f, 300.0f);
+    for (const auto scale : { DisplayRange::kLogarithmic, DisplayRange::kLinear })
+    {
+        DisplayRange range;
+        range.minFreq = 7.0f;
+        range.maxFreq = 23000.0f;
+        range.updateOctaveSpan();
+        range.frequencyScale = scale;
+
+        FrequencyAudition audition;
+        audition.begin (plot.getCentre(), plot, range);
+        for (const float dx : { -30.0f, 0.0f, 0.37f, 101.3f, 366.5f, 700.01f, 732.9f, 733.0f, 900.0f })
+        {
+            const float x = plot.getX() + dx;
+            audition.update ({ x, plot.getY() + 10.0f }, plot, range);
+            const float t = juce::jlimit (0.0f, plot.getWidth(), x - plot.getX()) / plot.getWidth();
+            const float f = range.isLinear() ? range.minFreq + (range.maxFreq - range.minFreq) * t
+                                             : range.minFreq * std::pow (2.0f, t * range.octaveSpan);
+            EXPECT_EQ (audition.frequencyHz, juce::jlimit (range.minFreq, range.maxFreq, f)) << dx << " " << scale;
+        }
+    }
+}
+
 } // namespace orvanta::test
