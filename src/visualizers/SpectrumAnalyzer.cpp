@@ -127,11 +127,8 @@ SpectrumAnalyzer::SpectrumAnalyzer()
 
     refreshThemeColours();
 
-    engine.channelMode = channelMode;
-    engine.slopeDbPerOctave = slopeDbPerOctave;
-    engine.updateSlopeWeights();
-    engine.decay = juce::jlimit (0.0f, 1.0f, curveDecay);
-
+    // The engine starts with the view's channel mode, tilt and decay; the order
+    // prepares its tilt gains.
     setFftOrder (SpectrumEngine::kDefaultOrder);
     setOpaque (true);
 
@@ -222,11 +219,9 @@ void SpectrumAnalyzer::setFftOrder (int order)
     fifo.discardPending();
     ghost.fifo.discardPending();
 
+    // The grid rebuild ends with the bin positions of the new size.
     if (plotArea.getWidth() > 0.0f)
-    {
-        computeBinPositions();
         rebuildGridImage();
-    }
 
     curveImageDirty = true;
     repaint();
@@ -422,7 +417,6 @@ void SpectrumAnalyzer::sampleRateChanged()
     }
     else if (plotArea.getWidth() > 0.0f)
     {
-        computeBinPositions();
         rebuildGridImage();
         rebuildCurvePaths();
     }
@@ -437,8 +431,6 @@ void SpectrumAnalyzer::updateFrequencyRange()
     range.maxFreq = std::max (top, range.minFreq + 1.0f);
     range.updateOctaveSpan();
 
-    if (plotArea.getWidth() > 0.0f)
-        computeBinPositions();
     rebuildGridImage();
     rebuildCurvePaths();
     repaint();
@@ -517,7 +509,6 @@ void SpectrumAnalyzer::resized()
     // A frozen or silent view gets no new analysis to re-lay its traces, so the
     // paths follow the new size here.
     rebuildCurvePaths();
-    curveImageDirty = true;
     fullscreenButton.setBounds (getWidth() - kFullscreenRightInset, kFullscreenTop, kFullscreenSize, kFullscreenSize);
 }
 
@@ -673,8 +664,6 @@ void SpectrumAnalyzer::setFrequencyScale (int scale)
         return;
 
     range.frequencyScale = stored;
-    if (plotArea.getWidth() > 0.0f)
-        computeBinPositions();
     rebuildGridImage();
     rebuildCurvePaths();
     repaint();

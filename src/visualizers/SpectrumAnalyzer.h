@@ -216,7 +216,6 @@ public:
     /** Shows or hides the piano strip under the plot (the plot is 16 pixels
         shorter while it is shown). */
     void setPianoKeyboard (bool shown);
-    bool isPianoKeyboardShown() const noexcept { return pianoKeyboardEnabled; }
     /** The order of the curve layers; the preferences panel changes it here. */
     CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }
 

@@ -290,7 +290,6 @@ void SpectrumAnalyzer::setPianoKeyboard (bool enabled)
     pianoKeyboardEnabled = enabled;
     rebuildGridImage(); // the plot loses or regains the strip's height
     rebuildCurvePaths();
-    curveImageDirty = true;
     repaint();
 }
 

@@ -133,7 +133,6 @@ void SpectrumAnalyzer::rebuildGridImage()
         juce::Graphics g (gridImage);
         g.fillAll (backgroundColour);
         g.addTransform (physicalImageTransform (gridPixelScale, gridPixelOffset));
-        g.setFont (monoFontBold (kGridFontHeight));
 
         drawBandStrip (g);
 
