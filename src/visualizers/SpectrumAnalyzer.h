@@ -7,6 +7,7 @@
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/CurveDrawOrder.h"
 #include "visualizers/DisplayRange.h"
+#include "visualizers/HoverReadout.h"
 #include "visualizers/SpectrumDisplaySettings.h"
 #include "visualizers/SpectrumEngine.h"
 #include "visualizers/SpectrumTracePaths.h"
@@ -362,6 +363,11 @@ private:
         of curveImage that may hold it: only those are cleared and composited. */
     juce::Rectangle<float> curveContent;
     juce::Rectangle<int> curveImageUsed;
+    /** Scratch of strokeCurvePath: the stroke's outline, kept so its storage is reused. */
+    juce::Path strokeOutline;
+    /** The guide-line label font and the text scale it was made for. */
+    juce::Font guideLabelFont { 1.0f };
+    float guideLabelFontScale = -1.0f;
     float gridPixelScale = 0.0f;
     juce::Point<float> gridPixelOffset;
     int gridRenders = 0;
@@ -415,6 +421,7 @@ private:
     bool bandReject = false;
     int hoveredBand = -1;
     FrequencyAudition audition;
+    HoverReadout::Text hoverText;
     HintManager::Handle hoverHint;
     /** 0 outside, 1 band strip, 2 plot. */
     int hoverZone = 0;

@@ -168,10 +168,10 @@ void SpectrumAnalyzer::fillCurvePath (juce::Graphics& g, const juce::Path& path,
 void SpectrumAnalyzer::strokeCurvePath (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& t)
 {
     // The outline the renderer would build for the stroke, built here so it can be
-    // clipped to its own bounds like a fill.
-    juce::Path outline;
-    traceStroke().createStrokedPath (outline, path, t, g.getInternalContext().getPhysicalPixelScaleFactor());
-    fillCurvePath (g, outline, {});
+    // clipped to its own bounds like a fill. createStrokedPath clears the scratch
+    // path first, keeping its storage.
+    traceStroke().createStrokedPath (strokeOutline, path, t, g.getInternalContext().getPhysicalPixelScaleFactor());
+    fillCurvePath (g, strokeOutline, {});
 }
 
 void SpectrumAnalyzer::noteCurveContent (juce::Rectangle<float> area)

@@ -45,7 +45,6 @@ constexpr float kRejectDashes[] = { 4.0f, 3.0f };
 constexpr juce::uint8 kCrosshairAlpha = 0x66;
 constexpr juce::uint8 kMarkerAlpha = 0xE6;
 constexpr float kMarkerRadius = 3.0f;
-constexpr float kReadoutFontHeight = 14.0f;
 constexpr int kReadoutMinWidth = 146;
 constexpr int kReadoutPadding = 20;
 constexpr int kReadoutExtraHeight = 26;
@@ -310,16 +309,12 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     if (secondaryVisible)
         marker (analysisDb[1], splitView ? plotY + paneH : plotY, sideColour);
 
-    // Readout box.
-    const auto font = monoFont (kReadoutFontHeight * ThemePalette::textScale);
-    const int rowHeight = (int) std::ceil (font.getHeight());
-    const juce::String rows[] = { HoverReadout::formatFrequency (hoverFrequency), HoverReadout::formatLevel (hoverDb),
-                                  noteNameForFrequency (hoverFrequency) };
+    // Readout box. Its texts and their widths are remade only when they change.
+    hoverText.update (hoverFrequency, hoverDb, ThemePalette::textScale);
+    const int rowHeight = hoverText.getRowHeight();
+    const int widest = hoverText.getWidestRow();
     const juce::Colour rowColours[] = { ThemePalette::text, ThemePalette::text, ThemePalette::primary };
 
-    int widest = 0;
-    for (const auto& row : rows)
-        widest = std::max (widest, measureTextWidth (font, row));
     const int boxW = std::max (widest + kReadoutPadding, kReadoutMinWidth);
     const int boxH = 3 * rowHeight + kReadoutExtraHeight;
 
@@ -331,12 +326,12 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     g.setColour (ThemePalette::border.withAlpha (kReadoutBorderAlpha));
     g.drawRoundedRectangle (box, kReadoutCorner, 1.0f);
 
-    g.setFont (font);
+    g.setFont (hoverText.getFont());
     const int textWidth = boxW > kReadoutMinWidth ? widest : kReadoutNarrowTextWidth;
     for (int k = 0; k < 3; ++k)
     {
         g.setColour (rowColours[k]);
-        g.drawText (rows[k], (int) x + kReadoutTextLeft, (int) y + kReadoutTextTop + k * (rowHeight + kReadoutRowGap),
+        g.drawText (hoverText.getRow (k), (int) x + kReadoutTextLeft, (int) y + kReadoutTextTop + k * (rowHeight + kReadoutRowGap),
                     textWidth, rowHeight + kReadoutRowGap, juce::Justification::centredLeft, true);
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace orvanta::test
 {
@@ -235,6 +236,41 @@ TEST (FrequencyAuditionCurve, DragFollowsTheAxisExactlyOnBothScales)
             EXPECT_EQ (audition.frequencyHz, juce::jlimit (range.minFreq, range.maxFreq, f)) << dx << " " << scale;
         }
     }
+}
+
+TEST (HoverReadoutText, RemadeOnlyWhenFrequencyLevelOrTextScaleChange)
+{
+    HoverReadout::Text text;
+    auto expectRowsFor = [&] (float hz, float dB, float scale)
+    {
+        EXPECT_EQ (text.getRow (0), HoverReadout::formatFrequency (hz));
+        EXPECT_EQ (text.getRow (1), HoverReadout::formatLevel (dB));
+        EXPECT_EQ (text.getRow (2), noteNameForFrequency (hz));
+        const auto font = monoFont (HoverReadout::Text::kFontHeight * scale);
+        EXPECT_FLOAT_EQ (text.getFont().getHeight(), font.getHeight());
+        EXPECT_EQ (text.getRowHeight(), (int) std::ceil (font.getHeight()));
+        int widest = 0;
+        for (int k = 0; k < 3; ++k)
+            widest = std::max (widest, measureTextWidth (font, text.getRow (k)));
+        EXPECT_EQ (text.getWidestRow(), widest);
+    };
+
+    EXPECT_TRUE (text.update (440.0f, -12.25f, 1.0f));
+    expectRowsFor (440.0f, -12.25f, 1.0f);
+    EXPECT_FALSE (text.update (440.0f, -12.25f, 1.0f));
+
+    EXPECT_TRUE (text.update (12345.0f, -12.25f, 1.0f));
+    expectRowsFor (12345.0f, -12.25f, 1.0f);
+    EXPECT_TRUE (text.update (12345.0f, 2.0f, 1.0f));
+    expectRowsFor (12345.0f, 2.0f, 1.0f);
+    EXPECT_TRUE (text.update (12345.0f, 2.0f, 1.5f));
+    expectRowsFor (12345.0f, 2.0f, 1.5f);
+    EXPECT_FALSE (text.update (12345.0f, 2.0f, 1.5f));
+
+    // A NaN level is never taken as unchanged.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE (text.update (12345.0f, nan, 1.5f));
+    EXPECT_TRUE (text.update (12345.0f, nan, 1.5f));
 }
 
 } // namespace orvanta::test
