@@ -335,6 +335,10 @@ private:
     void updateSubBassGlow();
     /** Height and offset of a component's trace: split view gives each half the plot. */
     std::pair<float, float> traceGeometry (int component, float h) const noexcept;
+    /** Rebuilds both paths of a pair from their arrays, each at its component's
+        height and offset in a w x h plot. */
+    void buildTracePair (std::array<juce::Path, 2>& paths, const std::array<std::vector<float>, 2>& values, float w,
+                         float h, bool closeToBottom);
     bool plotHasSize() const noexcept { return plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f; }
     void markDirtyAndRepaint();
     void setUpFullscreenButton();

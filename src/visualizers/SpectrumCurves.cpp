@@ -181,20 +181,12 @@ void SpectrumAnalyzer::noteCurveContent (juce::Rectangle<float> area)
 
 void SpectrumAnalyzer::rebuildPeakPaths (float width, float height)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto [paneHeight, offset] = traceGeometry (c, height);
-        buildCurvePath (peakPath[(size_t) c], peakHold.primary[(size_t) c], width, paneHeight, false, offset);
-    }
+    buildTracePair (peakPath, peakHold.primary, width, height, false);
 }
 
 void SpectrumAnalyzer::rebuildGhostPeakPaths (float width, float height)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto [paneHeight, offset] = traceGeometry (c, height);
-        buildCurvePath (ghostPeakPath[(size_t) c], peakHold.ghost[(size_t) c], width, paneHeight, false, offset);
-    }
+    buildTracePair (ghostPeakPath, peakHold.ghost, width, height, false);
 }
 
 } // namespace orvanta

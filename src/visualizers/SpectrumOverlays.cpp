@@ -18,9 +18,9 @@ namespace orvanta
 
 namespace
 {
-constexpr int kBandStripTop = 3;
-constexpr int kBandStripHeight = 16;
-constexpr float kBandStripBaseline = 19.0f;
+using spectrum::kBandStripBottom;
+using spectrum::kBandStripHeight;
+using spectrum::kBandStripTop;
 constexpr float kBandFontHeight = 12.0f;
 
 // The piano strip keeps its colours in every theme.
@@ -107,7 +107,7 @@ void SpectrumAnalyzer::drawBandStrip (juce::Graphics& g)
     if (width > 0.0f)
     {
         g.setColour (gridColour);
-        g.fillRect (plotArea.getX(), kBandStripBaseline, width, 1.0f);
+        g.fillRect (plotArea.getX(), kBandStripBottom, width, 1.0f);
     }
 }
 
