@@ -176,7 +176,7 @@ void SpectrumAnalyzer::strokeCurvePath (juce::Graphics& g, const juce::Path& pat
 
 void SpectrumAnalyzer::noteCurveContent (juce::Rectangle<float> area)
 {
-    curveContent = curveContent.isEmpty() ? area : curveContent.getUnion (area);
+    curveContent = curveContent.getUnion (area); // an empty side gives the other
 }
 
 void SpectrumAnalyzer::rebuildPeakPaths (float width, float height)
