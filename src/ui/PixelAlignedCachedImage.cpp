@@ -19,6 +19,11 @@ float getDisplayScale (const juce::Component& c)
     return 1.0f;
 }
 
+float physicalPixelScale (const juce::Component& c)
+{
+    return juce::Component::getApproximateScaleFactorForComponent (&c) * getDisplayScale (c);
+}
+
 juce::Point<float> fractionalPixelOffset (juce::Point<float> screenPosition, float displayScale) noexcept
 {
     const auto x = screenPosition.x * displayScale;
@@ -54,7 +59,7 @@ bool updateStoredOffset (juce::Point<float> newOffset, juce::Point<float>& store
 
 bool refreshPixelScale (juce::Component& c, float& stored)
 {
-    return updateStoredScale (juce::Component::getApproximateScaleFactorForComponent (&c) * getDisplayScale (c), stored);
+    return updateStoredScale (physicalPixelScale (c), stored);
 }
 
 bool refreshSubpixelOffset (juce::Component& c, juce::Point<float>& stored)

@@ -9,6 +9,11 @@ namespace orvanta
     display (headless) or none contains it. */
 float getDisplayScale (const juce::Component& c);
 
+/** Physical pixels per logical pixel of the component: its approximate scale
+    factor (the transforms above it) times its display scale. Not checked for
+    finiteness. */
+float physicalPixelScale (const juce::Component& c);
+
 /** The sub-pixel part of a screen position at a display scale; each
     coordinate lies in [0, 1). */
 juce::Point<float> fractionalPixelOffset (juce::Point<float> screenPosition, float displayScale) noexcept;

@@ -2,6 +2,7 @@
 
 #include "ui/MonoTypefaces.h"
 #include "visualizers/HoverReadout.h"
+#include "visualizers/SpectrumDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace orvanta
 
 namespace
 {
-constexpr float kKiloHertz = 1000.0f;
+constexpr int kLabelKiloHertzDecimals = 1;
 constexpr float kLabelFontHeight = 12.0f;
 
 /** The label's two fonts, made at first use and kept until JUCE shuts down
@@ -45,9 +46,7 @@ float qFromY (float offsetY, float height) noexcept
 
 juce::String formatAuditionLabel (float frequencyHz)
 {
-    if (frequencyHz >= kKiloHertz)
-        return juce::String (frequencyHz / kKiloHertz, 1) + " kHz";
-    return juce::String ((int) frequencyHz) + " Hz";
+    return HoverReadout::formatFrequency (frequencyHz, kLabelKiloHertzDecimals);
 }
 
 const juce::Font& FrequencyAudition::labelFont()
@@ -63,10 +62,7 @@ const juce::Font& FrequencyAudition::drawingLabelFont()
 void FrequencyAudition::begin (juce::Point<float> p, juce::Rectangle<float> plot, const DisplayRange& range)
 {
     active = true;
-    frequencyHz = range.xToFrequency (p.x - plot.getX(), plot.getWidth());
-    q = qFromY (p.y - plot.getY(), plot.getHeight());
-    updateLabel();
-    rebuildResponseCurve (plot.getWidth(), plot.getHeight(), range);
+    place (p.x - plot.getX(), p.y - plot.getY(), plot, range);
 }
 
 void FrequencyAudition::update (juce::Point<float> p, juce::Rectangle<float> plot, const DisplayRange& range)
@@ -74,21 +70,14 @@ void FrequencyAudition::update (juce::Point<float> p, juce::Rectangle<float> plo
     if (! active)
         return;
 
-    const float width = plot.getWidth();
-    if (width > 0.0f)
-    {
-        const float t = juce::jlimit (0.0f, width, p.x - plot.getX()) / width;
-        const float f = range.isLinear() ? range.minFreq + (range.maxFreq - range.minFreq) * t
-                                         : range.minFreq * std::pow (2.0f, t * range.octaveSpan);
-        frequencyHz = juce::jlimit (range.minFreq, range.maxFreq, f);
-    }
-    else
-    {
-        frequencyHz = range.minFreq;
-    }
+    place (juce::jlimit (0.0f, std::max (0.0f, plot.getWidth()), p.x - plot.getX()),
+           juce::jlimit (0.0f, std::max (0.0f, plot.getHeight()), p.y - plot.getY()), plot, range);
+}
 
-    const float d = juce::jlimit (0.0f, std::max (0.0f, plot.getHeight()), p.y - plot.getY());
-    q = qFromY (d, plot.getHeight());
+void FrequencyAudition::place (float x, float y, juce::Rectangle<float> plot, const DisplayRange& range)
+{
+    frequencyHz = range.xToFrequency (x, plot.getWidth());
+    q = qFromY (y, plot.getHeight());
     updateLabel();
     rebuildResponseCurve (plot.getWidth(), plot.getHeight(), range);
 }
@@ -112,7 +101,6 @@ void FrequencyAudition::rebuildResponseCurve (float width, float height, const D
 
     const float logMin = std::log2 (range.minFreq);
     const float logSpan = std::log2 (range.maxFreq) - logMin;
-    const float dbSpan = range.maxDb - range.minDb;
     const float f0 = frequencyHz;
 
     for (int i = 0; i < kCurvePoints; ++i)
@@ -121,8 +109,8 @@ void FrequencyAudition::rebuildResponseCurve (float width, float height, const D
         const float x = range.frequencyToX (f, width);
         const float u = f / f0 - f0 / f;
         const float response = -20.0f * std::log10 (q * q * u * u + 1.0f);
-        const float y = dbSpan == 0.0f ? 0.0f
-                                       : (1.0f - (std::max (response, range.minDb) - range.minDb) / dbSpan) * height;
+        const float y = spectrum::levelToPaneY (std::max (response, range.minDb), range.minDb, range.maxDb, 0.0f,
+                                                height);
         responseCurve.lineTo (x, y);
     }
 

@@ -33,6 +33,9 @@ struct FrequencyAudition
     /** Inactive, curve emptied; frequency, Q and label stay. */
     void clear();
 
+    /** Centre from x and Q from y (both from the plot's top-left), then the label
+        and the curve. */
+    void place (float x, float y, juce::Rectangle<float> plot, const DisplayRange& range);
     void updateLabel();
     /** The response of two cascaded band-pass stages, sampled logarithmically, in a W x H plot. */
     void rebuildResponseCurve (float width, float height, const DisplayRange& range);

@@ -109,7 +109,12 @@ void SpectrumAnalyzer::drawReferenceLineLabels (juce::Graphics& g, float paneHei
     // The line highest at the left edge is listed first.
     std::sort (entries.begin(), entries.begin() + count, [] (const Entry& a, const Entry& b) { return a.y < b.y; });
 
-    g.setFont (monoFont (kLabelFontHeight * ThemePalette::textScale));
+    if (guideLabelFontScale != ThemePalette::textScale)
+    {
+        guideLabelFont = monoFont (kLabelFontHeight * ThemePalette::textScale);
+        guideLabelFontScale = ThemePalette::textScale;
+    }
+    g.setFont (guideLabelFont);
     for (int k = 0; k < count; ++k)
     {
         const auto& line = *entries[(size_t) k].line;

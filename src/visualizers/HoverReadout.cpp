@@ -1,7 +1,9 @@
 #include "visualizers/HoverReadout.h"
 
+#include "ui/MonoTypefaces.h"
 #include "visualizers/PianoStrip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta
@@ -15,10 +17,10 @@ constexpr float kBoxOffset = 12.0f;
 constexpr float kBoxLift = 8.0f;
 } // namespace
 
-juce::String HoverReadout::formatFrequency (float frequencyHz)
+juce::String HoverReadout::formatFrequency (float frequencyHz, int kiloHertzDecimals)
 {
     if (frequencyHz >= kKiloHertz)
-        return juce::String (frequencyHz / kKiloHertz, 2) + " kHz";
+        return juce::String (frequencyHz / kKiloHertz, kiloHertzDecimals) + " kHz";
     return juce::String ((int) frequencyHz) + " Hz";
 }
 
@@ -50,6 +52,25 @@ juce::Rectangle<float> HoverReadout::placeBox (juce::Point<float> hover, float w
         y = plot.getBottom() - height;
 
     return { x, y, width, height };
+}
+
+bool HoverReadout::Text::update (float frequencyHz, float dB, float textScale)
+{
+    // Compared bit for bit, so a NaN never counts as unchanged.
+    if (valid && frequencyHz == frequency && dB == level && textScale == scale)
+        return false;
+
+    valid = true;
+    frequency = frequencyHz;
+    level = dB;
+    scale = textScale;
+    font = monoFont (kFontHeight * textScale);
+    rowHeight = (int) std::ceil (font.getHeight());
+    rows = { formatFrequency (frequencyHz), formatLevel (dB), noteNameForFrequency (frequencyHz) };
+    widest = 0;
+    for (const auto& row : rows)
+        widest = std::max (widest, measureTextWidth (font, row));
+    return true;
 }
 
 juce::String noteNameForFrequency (float frequencyHz)

@@ -50,8 +50,6 @@ public:
     void apply (std::vector<float>& dB, const std::vector<BinRange>& ranges, std::vector<double>& prefixSums,
                 std::vector<float>& scratch) override;
 
-    float getFactor() const noexcept { return factor; }
-
 private:
     float factor;
 };

@@ -66,20 +66,37 @@ bool raise (std::vector<float>& held, const std::vector<float>& fresh, int n)
     }
     return rose;
 }
+
+/** Both arrays of a pair raised; true when any value rose in either. */
+bool raisePair (std::array<std::vector<float>, 2>& held, const std::vector<float>& a, const std::vector<float>& b,
+                int n)
+{
+    const bool first = raise (held[0], a, n);
+    const bool second = raise (held[1], b, n);
+    return first || second;
+}
+
+/** Moves every shown value by factor of its distance to the newest analysis. */
+void moveToward (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis,
+                 float factor)
+{
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const size_t n = std::min (display[c].size(), analysis[c].size());
+        for (size_t i = 0; i < n; ++i)
+            display[c][i] += (analysis[c][i] - display[c][i]) * factor;
+    }
+}
 } // namespace
 
 bool SpectrumAnalyzer::PeakHoldTraces::updatePrimary (const std::vector<float>& a, const std::vector<float>& b, int n)
 {
-    const bool first = raise (primary[0], a, n);
-    const bool second = raise (primary[1], b, n);
-    return first || second;
+    return raisePair (primary, a, b, n);
 }
 
 bool SpectrumAnalyzer::PeakHoldTraces::updateGhost (const std::vector<float>& a, const std::vector<float>& b, int n)
 {
-    const bool first = raise (ghost[0], a, n);
-    const bool second = raise (ghost[1], b, n);
-    return first || second;
+    return raisePair (ghost, a, b, n);
 }
 
 //==============================================================================
@@ -105,12 +122,7 @@ void SpectrumAnalyzer::GhostAnalysis::updateDisplay (float factor, bool analysed
         return;
     }
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        const size_t n = std::min (displayDb[c].size(), analysisDb[c].size());
-        for (size_t i = 0; i < n; ++i)
-            displayDb[c][i] += (analysisDb[c][i] - displayDb[c][i]) * factor;
-    }
+    moveToward (displayDb, analysisDb, factor);
 }
 
 //==============================================================================
@@ -127,11 +139,8 @@ SpectrumAnalyzer::SpectrumAnalyzer()
 
     refreshThemeColours();
 
-    engine.channelMode = channelMode;
-    engine.slopeDbPerOctave = slopeDbPerOctave;
-    engine.updateSlopeWeights();
-    engine.decay = juce::jlimit (0.0f, 1.0f, curveDecay);
-
+    // The engine starts with the view's channel mode, tilt and decay; the order
+    // prepares its tilt gains.
     setFftOrder (SpectrumEngine::kDefaultOrder);
     setOpaque (true);
 
@@ -222,11 +231,9 @@ void SpectrumAnalyzer::setFftOrder (int order)
     fifo.discardPending();
     ghost.fifo.discardPending();
 
+    // The grid rebuild ends with the bin positions of the new size.
     if (plotArea.getWidth() > 0.0f)
-    {
-        computeBinPositions();
         rebuildGridImage();
-    }
 
     curveImageDirty = true;
     repaint();
@@ -336,6 +343,16 @@ std::pair<float, float> SpectrumAnalyzer::traceGeometry (int component, float h)
     return { h * 0.5f, component == 0 ? 0.0f : h * 0.5f };
 }
 
+void SpectrumAnalyzer::buildTracePair (std::array<juce::Path, 2>& paths, const std::array<std::vector<float>, 2>& values,
+                                       float w, float h, bool closeToBottom)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto [height, offset] = traceGeometry (c, h);
+        buildCurvePath (paths[(size_t) c], values[(size_t) c], w, height, closeToBottom, offset);
+    }
+}
+
 void SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
 {
     if (analysed && firstFrame)
@@ -344,19 +361,8 @@ void SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
         firstFrame = false;
     }
 
-    const float factor = interpolationFactor();
-    for (size_t c = 0; c < 2; ++c)
-    {
-        const size_t n = std::min (displayDb[c].size(), analysisDb[c].size());
-        for (size_t i = 0; i < n; ++i)
-            displayDb[c][i] += (analysisDb[c][i] - displayDb[c][i]) * factor;
-    }
-
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto [height, offset] = traceGeometry (c, h);
-        buildCurvePath (curvePath[(size_t) c], displayDb[(size_t) c], w, height, true, offset);
-    }
+    moveToward (displayDb, analysisDb, interpolationFactor());
+    buildTracePair (curvePath, displayDb, w, h, true);
 
     if (! analysed)
         return;
@@ -370,11 +376,7 @@ void SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
 void SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
 {
     ghost.updateDisplay (interpolationFactor(), analysed);
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto [height, offset] = traceGeometry (c, h);
-        buildCurvePath (ghost.path[(size_t) c], ghost.displayDb[(size_t) c], w, height, true, offset);
-    }
+    buildTracePair (ghost.path, ghost.displayDb, w, h, true);
 
     if (analysed && peakHold.enabled && peakHold.updateGhost (ghost.analysisDb[0], ghost.analysisDb[1], numBins))
         rebuildGhostPeakPaths (w, h);
@@ -422,7 +424,6 @@ void SpectrumAnalyzer::sampleRateChanged()
     }
     else if (plotArea.getWidth() > 0.0f)
     {
-        computeBinPositions();
         rebuildGridImage();
         rebuildCurvePaths();
     }
@@ -437,8 +438,6 @@ void SpectrumAnalyzer::updateFrequencyRange()
     range.maxFreq = std::max (top, range.minFreq + 1.0f);
     range.updateOctaveSpan();
 
-    if (plotArea.getWidth() > 0.0f)
-        computeBinPositions();
     rebuildGridImage();
     rebuildCurvePaths();
     repaint();
@@ -474,13 +473,9 @@ void SpectrumAnalyzer::rebuildCurvePaths()
         // From the stored arrays as they are: a frozen view keeps its traces.
         const float w = plotArea.getWidth();
         const float h = plotArea.getHeight();
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto [height, offset] = traceGeometry (c, h);
-            buildCurvePath (curvePath[(size_t) c], displayDb[(size_t) c], w, height, true, offset);
-            if (ghostVisible)
-                buildCurvePath (ghost.path[(size_t) c], ghost.displayDb[(size_t) c], w, height, true, offset);
-        }
+        buildTracePair (curvePath, displayDb, w, h, true);
+        if (ghostVisible)
+            buildTracePair (ghost.path, ghost.displayDb, w, h, true);
 
         if (peakHold.enabled)
         {
@@ -517,7 +512,6 @@ void SpectrumAnalyzer::resized()
     // A frozen or silent view gets no new analysis to re-lay its traces, so the
     // paths follow the new size here.
     rebuildCurvePaths();
-    curveImageDirty = true;
     fullscreenButton.setBounds (getWidth() - kFullscreenRightInset, kFullscreenTop, kFullscreenSize, kFullscreenSize);
 }
 
@@ -673,8 +667,6 @@ void SpectrumAnalyzer::setFrequencyScale (int scale)
         return;
 
     range.frequencyScale = stored;
-    if (plotArea.getWidth() > 0.0f)
-        computeBinPositions();
     rebuildGridImage();
     rebuildCurvePaths();
     repaint();

@@ -7,6 +7,7 @@
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/CurveDrawOrder.h"
 #include "visualizers/DisplayRange.h"
+#include "visualizers/HoverReadout.h"
 #include "visualizers/SpectrumDisplaySettings.h"
 #include "visualizers/SpectrumEngine.h"
 #include "visualizers/SpectrumTracePaths.h"
@@ -216,7 +217,6 @@ public:
     /** Shows or hides the piano strip under the plot (the plot is 16 pixels
         shorter while it is shown). */
     void setPianoKeyboard (bool shown);
-    bool isPianoKeyboardShown() const noexcept { return pianoKeyboardEnabled; }
     /** The order of the curve layers; the preferences panel changes it here. */
     CurveDrawOrder& getCurveDrawOrder() noexcept { return curveDrawOrder; }
 
@@ -335,6 +335,10 @@ private:
     void updateSubBassGlow();
     /** Height and offset of a component's trace: split view gives each half the plot. */
     std::pair<float, float> traceGeometry (int component, float h) const noexcept;
+    /** Rebuilds both paths of a pair from their arrays, each at its component's
+        height and offset in a w x h plot. */
+    void buildTracePair (std::array<juce::Path, 2>& paths, const std::array<std::vector<float>, 2>& values, float w,
+                         float h, bool closeToBottom);
     bool plotHasSize() const noexcept { return plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f; }
     void markDirtyAndRepaint();
     void setUpFullscreenButton();
@@ -363,6 +367,11 @@ private:
         of curveImage that may hold it: only those are cleared and composited. */
     juce::Rectangle<float> curveContent;
     juce::Rectangle<int> curveImageUsed;
+    /** Scratch of strokeCurvePath: the stroke's outline, kept so its storage is reused. */
+    juce::Path strokeOutline;
+    /** The guide-line label font and the text scale it was made for. */
+    juce::Font guideLabelFont { 1.0f };
+    float guideLabelFontScale = -1.0f;
     float gridPixelScale = 0.0f;
     juce::Point<float> gridPixelOffset;
     int gridRenders = 0;
@@ -416,6 +425,7 @@ private:
     bool bandReject = false;
     int hoveredBand = -1;
     FrequencyAudition audition;
+    HoverReadout::Text hoverText;
     HintManager::Handle hoverHint;
     /** 0 outside, 1 band strip, 2 plot. */
     int hoverZone = 0;

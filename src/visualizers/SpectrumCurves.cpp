@@ -102,8 +102,7 @@ void SpectrumAnalyzer::drawCurve (juce::Graphics& g, const juce::Path& path, juc
         }
     }
 
-    const int strokeAlpha = std::min (255, juce::roundToInt ((float) lifted.getAlpha() * b));
-    g.setColour (lifted.withAlpha ((juce::uint8) strokeAlpha));
+    g.setColour (spectrum::withScaledAlpha (lifted, b));
     strokeCurvePath (g, path, toPlot);
 }
 
@@ -169,33 +168,25 @@ void SpectrumAnalyzer::fillCurvePath (juce::Graphics& g, const juce::Path& path,
 void SpectrumAnalyzer::strokeCurvePath (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& t)
 {
     // The outline the renderer would build for the stroke, built here so it can be
-    // clipped to its own bounds like a fill.
-    juce::Path outline;
-    traceStroke().createStrokedPath (outline, path, t, g.getInternalContext().getPhysicalPixelScaleFactor());
-    fillCurvePath (g, outline, {});
+    // clipped to its own bounds like a fill. createStrokedPath clears the scratch
+    // path first, keeping its storage.
+    traceStroke().createStrokedPath (strokeOutline, path, t, g.getInternalContext().getPhysicalPixelScaleFactor());
+    fillCurvePath (g, strokeOutline, {});
 }
 
 void SpectrumAnalyzer::noteCurveContent (juce::Rectangle<float> area)
 {
-    curveContent = curveContent.isEmpty() ? area : curveContent.getUnion (area);
+    curveContent = curveContent.getUnion (area); // an empty side gives the other
 }
 
 void SpectrumAnalyzer::rebuildPeakPaths (float width, float height)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto [paneHeight, offset] = traceGeometry (c, height);
-        buildCurvePath (peakPath[(size_t) c], peakHold.primary[(size_t) c], width, paneHeight, false, offset);
-    }
+    buildTracePair (peakPath, peakHold.primary, width, height, false);
 }
 
 void SpectrumAnalyzer::rebuildGhostPeakPaths (float width, float height)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto [paneHeight, offset] = traceGeometry (c, height);
-        buildCurvePath (ghostPeakPath[(size_t) c], peakHold.ghost[(size_t) c], width, paneHeight, false, offset);
-    }
+    buildTracePair (ghostPeakPath, peakHold.ghost, width, height, false);
 }
 
 } // namespace orvanta

@@ -13,6 +13,10 @@ inline constexpr float kPlotTop = 24.0f;
 inline constexpr float kPlotRightMargin = 22.0f;
 inline constexpr float kPlotBottomMargin = 50.0f;
 inline constexpr float kPianoStripHeight = 16.0f;
+/** The band strip above the plot: rows 3 to 19, its baseline at the bottom. */
+inline constexpr int kBandStripTop = 3;
+inline constexpr int kBandStripHeight = 16;
+inline constexpr float kBandStripBottom = (float) (kBandStripTop + kBandStripHeight);
 
 /** The alpha byte of a fraction: round (255 x), 0 for x <= 0 (and NaN), 255 for x >= 1. */
 inline juce::uint8 alphaByte (float x) noexcept

@@ -62,7 +62,6 @@ public:
     int getNumBins() const noexcept { return numBins; }
     double getSampleRate() const noexcept { return sampleRate; }
     int getSmoothingMode() const noexcept { return smoothingMode; }
-    const std::vector<float>& getWindow() const noexcept { return window; }
     const std::vector<float>& getTiltGains() const noexcept { return tiltGains; }
     const std::vector<BinRange>& getSmoothingRanges() const noexcept { return smoothingRanges; }
 

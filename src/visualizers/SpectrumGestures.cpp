@@ -4,6 +4,7 @@
 #include "visualizers/SpectrumAnalyzer.h"
 
 #include "visualizers/BandHints.h"
+#include "visualizers/SpectrumDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +14,9 @@ namespace orvanta
 
 namespace
 {
-// The band strip above the plot, in view coordinates.
-constexpr float kBandStripTop = 3.0f;
-constexpr float kBandStripBottom = 19.0f;
-constexpr int kBandStripHeight = 16;
+using spectrum::kBandStripBottom;
+using spectrum::kBandStripHeight;
+using spectrum::kBandStripTop;
 
 constexpr int kHoverZoneNone = 0;
 constexpr int kHoverZoneBandStrip = 1;
@@ -54,7 +54,7 @@ bool SpectrumAnalyzer::isInPlot (juce::Point<float> p) const noexcept
 
 bool SpectrumAnalyzer::isInBandStrip (juce::Point<float> p) const noexcept
 {
-    return bandHintsEnabled && p.y >= kBandStripTop && p.y <= kBandStripBottom && p.x >= plotArea.getX()
+    return bandHintsEnabled && p.y >= (float) kBandStripTop && p.y <= kBandStripBottom && p.x >= plotArea.getX()
            && p.x <= plotArea.getRight();
 }
 
@@ -67,7 +67,7 @@ int SpectrumAnalyzer::zoneAt (juce::Point<float> p) const noexcept
 
 juce::Rectangle<int> SpectrumAnalyzer::bandStripRepaintArea() const noexcept
 {
-    return { (int) plotArea.getX(), (int) kBandStripTop, (int) plotArea.getWidth(), kBandStripHeight };
+    return { (int) plotArea.getX(), kBandStripTop, (int) plotArea.getWidth(), kBandStripHeight };
 }
 
 float SpectrumAnalyzer::levelAt (float y) const noexcept
@@ -80,9 +80,7 @@ float SpectrumAnalyzer::levelAt (float y) const noexcept
         if (y >= top + height)
             top += height;
     }
-    if (height == 0.0f)
-        return range.minDb;
-    return range.minDb + (1.0f - (y - top) / height) * (range.maxDb - range.minDb);
+    return range.yToLevel (y, top, height);
 }
 
 //==============================================================================
@@ -292,7 +290,6 @@ void SpectrumAnalyzer::setPianoKeyboard (bool enabled)
     pianoKeyboardEnabled = enabled;
     rebuildGridImage(); // the plot loses or regains the strip's height
     rebuildCurvePaths();
-    curveImageDirty = true;
     repaint();
 }
 

@@ -117,7 +117,7 @@ void SpectrumAnalyzer::rebuildGridImage()
                  std::max (0.0f, (float) width - spectrum::kPlotLeft - spectrum::kPlotRightMargin),
                  std::max (0.0f, (float) height - p - spectrum::kPlotBottomMargin) };
 
-    float scale = juce::Component::getApproximateScaleFactorForComponent (this) * getDisplayScale (*this);
+    float scale = physicalPixelScale (*this);
     if (! (std::isfinite (scale) && scale > 0.0f))
         scale = 1.0f;
     gridPixelScale = scale;
@@ -133,7 +133,6 @@ void SpectrumAnalyzer::rebuildGridImage()
         juce::Graphics g (gridImage);
         g.fillAll (backgroundColour);
         g.addTransform (physicalImageTransform (gridPixelScale, gridPixelOffset));
-        g.setFont (monoFontBold (kGridFontHeight));
 
         drawBandStrip (g);
 

@@ -8,6 +8,7 @@
 #include "visualizers/BandHints.h"
 #include "visualizers/HoverReadout.h"
 #include "visualizers/PianoStrip.h"
+#include "visualizers/SpectrumDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,9 @@ namespace orvanta
 
 namespace
 {
-constexpr int kBandStripTop = 3;
-constexpr int kBandStripHeight = 16;
-constexpr float kBandStripBaseline = 19.0f;
+using spectrum::kBandStripBottom;
+using spectrum::kBandStripHeight;
+using spectrum::kBandStripTop;
 constexpr float kBandFontHeight = 12.0f;
 
 // The piano strip keeps its colours in every theme.
@@ -44,7 +45,6 @@ constexpr float kRejectDashes[] = { 4.0f, 3.0f };
 constexpr juce::uint8 kCrosshairAlpha = 0x66;
 constexpr juce::uint8 kMarkerAlpha = 0xE6;
 constexpr float kMarkerRadius = 3.0f;
-constexpr float kReadoutFontHeight = 14.0f;
 constexpr int kReadoutMinWidth = 146;
 constexpr int kReadoutPadding = 20;
 constexpr int kReadoutExtraHeight = 26;
@@ -107,7 +107,7 @@ void SpectrumAnalyzer::drawBandStrip (juce::Graphics& g)
     if (width > 0.0f)
     {
         g.setColour (gridColour);
-        g.fillRect (plotArea.getX(), kBandStripBaseline, width, 1.0f);
+        g.fillRect (plotArea.getX(), kBandStripBottom, width, 1.0f);
     }
 }
 
@@ -268,11 +268,7 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     const float plotH = plotArea.getHeight();
     const float paneH = splitView ? plotH * 0.5f : plotH;
     auto levelToY = [&] (float level, float paneTop)
-    {
-        if (range.maxDb == range.minDb)
-            return paneTop;
-        return paneTop + (1.0f - (level - range.minDb) / (range.maxDb - range.minDb)) * paneH;
-    };
+    { return spectrum::levelToPaneY (level, range.minDb, range.maxDb, paneTop, paneH); };
 
     // Crosshair.
     g.setColour (ThemePalette::textDim.withAlpha (kCrosshairAlpha));
@@ -313,16 +309,12 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     if (secondaryVisible)
         marker (analysisDb[1], splitView ? plotY + paneH : plotY, sideColour);
 
-    // Readout box.
-    const auto font = monoFont (kReadoutFontHeight * ThemePalette::textScale);
-    const int rowHeight = (int) std::ceil (font.getHeight());
-    const juce::String rows[] = { HoverReadout::formatFrequency (hoverFrequency), HoverReadout::formatLevel (hoverDb),
-                                  noteNameForFrequency (hoverFrequency) };
+    // Readout box. Its texts and their widths are remade only when they change.
+    hoverText.update (hoverFrequency, hoverDb, ThemePalette::textScale);
+    const int rowHeight = hoverText.getRowHeight();
+    const int widest = hoverText.getWidestRow();
     const juce::Colour rowColours[] = { ThemePalette::text, ThemePalette::text, ThemePalette::primary };
 
-    int widest = 0;
-    for (const auto& row : rows)
-        widest = std::max (widest, measureTextWidth (font, row));
     const int boxW = std::max (widest + kReadoutPadding, kReadoutMinWidth);
     const int boxH = 3 * rowHeight + kReadoutExtraHeight;
 
@@ -334,12 +326,12 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     g.setColour (ThemePalette::border.withAlpha (kReadoutBorderAlpha));
     g.drawRoundedRectangle (box, kReadoutCorner, 1.0f);
 
-    g.setFont (font);
+    g.setFont (hoverText.getFont());
     const int textWidth = boxW > kReadoutMinWidth ? widest : kReadoutNarrowTextWidth;
     for (int k = 0; k < 3; ++k)
     {
         g.setColour (rowColours[k]);
-        g.drawText (rows[k], (int) x + kReadoutTextLeft, (int) y + kReadoutTextTop + k * (rowHeight + kReadoutRowGap),
+        g.drawText (hoverText.getRow (k), (int) x + kReadoutTextLeft, (int) y + kReadoutTextTop + k * (rowHeight + kReadoutRowGap),
                     textWidth, rowHeight + kReadoutRowGap, juce::Justification::centredLeft, true);
     }
 }
@@ -360,9 +352,7 @@ void SpectrumAnalyzer::drawFrequencyAudition (juce::Graphics& g)
                   toPlot);
 
     const float x0 = plotArea.getX() + range.frequencyToX (audition.frequencyHz, plotArea.getWidth());
-    const float dbSpan = range.maxDb - range.minDb;
-    const float y0 = dbSpan == 0.0f ? plotArea.getY()
-                                    : plotArea.getY() + (1.0f - (0.0f - range.minDb) / dbSpan) * plotArea.getHeight();
+    const float y0 = spectrum::levelToPaneY (0.0f, range.minDb, range.maxDb, plotArea.getY(), plotArea.getHeight());
 
     const juce::Rectangle<float> labelBox (x0 - (float) audition.labelWidth * 0.5f, y0 - kAuditionLabelLift,
                                            (float) audition.labelWidth, kAuditionLabelHeight);

@@ -56,9 +56,10 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
     {
         // Only what the last render drew is composited: the rest of the image is
         // transparent, and blending it would cost as much as blending the traces.
+        // curveContent already lies inside the (whole-pixel) plot of that render,
+        // and every change of the plot marks the curve image dirty.
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (curveContent.getSmallestIntegerContainer().expanded (1).getIntersection (
-            plotArea.getSmallestIntegerContainer().expanded (1)));
+        g.reduceClipRegion (curveContent.getSmallestIntegerContainer().expanded (1));
         g.setOpacity (1.0f);
         g.drawImageTransformed (curveImage,
                                 juce::AffineTransform::scale ((float) getWidth() / (float) curveImage.getWidth(),
@@ -93,7 +94,7 @@ float SpectrumAnalyzer::curveRenderScale() const
     // The physical scale (the component's transform times the display scale),
     // not capped at 1.5: on Linux a plug-in's display scale is always 1, so a
     // cap would blur every HiDPI or UI-scaled editor.
-    float physical = juce::Component::getApproximateScaleFactorForComponent (this) * getDisplayScale (*this);
+    float physical = physicalPixelScale (*this);
     if (! (std::isfinite (physical) && physical > 0.0f))
         physical = 1.0f;
     return highDpiRendering ? physical : std::min (1.0f, physical);

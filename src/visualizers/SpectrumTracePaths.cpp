@@ -1,5 +1,7 @@
 #include "visualizers/SpectrumTracePaths.h"
 
+#include "visualizers/SpectrumDrawing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,7 +53,6 @@ void SpectrumTracePaths::collectPoints (const float* dB, int n, const std::vecto
 {
     const int d = bucketWidth (width);
     const double inverseD = 1.0 / (double) d;
-    const float dbSpan = range.maxDb - range.minDb;
 
     points.clear();
     int lastBucket = 0;
@@ -65,7 +66,7 @@ void SpectrumTracePaths::collectPoints (const float* dB, int n, const std::vecto
         if (x < 0.0f && i + 1 < n && binX[(size_t) i + 1] < 0.0f)
             continue;
 
-        const float y = dbSpan == 0.0f ? yOffset : yOffset + (1.0f - (dB[i] - range.minDb) / dbSpan) * height;
+        const float y = spectrum::levelToPaneY (dB[i], range.minDb, range.maxDb, yOffset, height);
         // Truncated toward zero, as the bucket rule wants; the clamp only keeps the
         // conversion defined for the one far-right bin an extreme range can give.
         // For columns at or right of 0, (column + 0.5) / d truncates exactly like

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace orvanta::test
 {
@@ -208,6 +209,68 @@ TEST (FrequencyAuditionCurve, LinearAxisMapsTheDragLinearly)
     audition.update ({ 500.0f, 50.0f }, plot, range);
     EXPECT_NEAR (audition.frequencyHz, 20.0f + (20000.0f - 20.0f) * 0.5f, 0.5f);
     EXPECT_FLOAT_EQ (audition.q, 5.25f);
+}
+
+TEST (FrequencyAuditionCurve, DragFollowsTheAxisExactlyOnBothScales)
+{
+    // The centre while dragging is the axis frequency at the clamped x: linear
+    // minFreq + span x t, logarithmic minFreq x 2^(t x octaves), then clamped.
+    const juce::Rectangle<float> plot (40.0f, 24.0f, 733.0f, 300.0f);
+    for (const auto scale : { DisplayRange::kLogarithmic, DisplayRange::kLinear })
+    {
+        DisplayRange range;
+        range.minFreq = 7.0f;
+        range.maxFreq = 23000.0f;
+        range.updateOctaveSpan();
+        range.frequencyScale = scale;
+
+        FrequencyAudition audition;
+        audition.begin (plot.getCentre(), plot, range);
+        for (const float dx : { -30.0f, 0.0f, 0.37f, 101.3f, 366.5f, 700.01f, 732.9f, 733.0f, 900.0f })
+        {
+            const float x = plot.getX() + dx;
+            audition.update ({ x, plot.getY() + 10.0f }, plot, range);
+            const float t = juce::jlimit (0.0f, plot.getWidth(), x - plot.getX()) / plot.getWidth();
+            const float f = range.isLinear() ? range.minFreq + (range.maxFreq - range.minFreq) * t
+                                             : range.minFreq * std::pow (2.0f, t * range.octaveSpan);
+            EXPECT_EQ (audition.frequencyHz, juce::jlimit (range.minFreq, range.maxFreq, f)) << dx << " " << scale;
+        }
+    }
+}
+
+TEST (HoverReadoutText, RemadeOnlyWhenFrequencyLevelOrTextScaleChange)
+{
+    HoverReadout::Text text;
+    auto expectRowsFor = [&] (float hz, float dB, float scale)
+    {
+        EXPECT_EQ (text.getRow (0), HoverReadout::formatFrequency (hz));
+        EXPECT_EQ (text.getRow (1), HoverReadout::formatLevel (dB));
+        EXPECT_EQ (text.getRow (2), noteNameForFrequency (hz));
+        const auto font = monoFont (HoverReadout::Text::kFontHeight * scale);
+        EXPECT_FLOAT_EQ (text.getFont().getHeight(), font.getHeight());
+        EXPECT_EQ (text.getRowHeight(), (int) std::ceil (font.getHeight()));
+        int widest = 0;
+        for (int k = 0; k < 3; ++k)
+            widest = std::max (widest, measureTextWidth (font, text.getRow (k)));
+        EXPECT_EQ (text.getWidestRow(), widest);
+    };
+
+    EXPECT_TRUE (text.update (440.0f, -12.25f, 1.0f));
+    expectRowsFor (440.0f, -12.25f, 1.0f);
+    EXPECT_FALSE (text.update (440.0f, -12.25f, 1.0f));
+
+    EXPECT_TRUE (text.update (12345.0f, -12.25f, 1.0f));
+    expectRowsFor (12345.0f, -12.25f, 1.0f);
+    EXPECT_TRUE (text.update (12345.0f, 2.0f, 1.0f));
+    expectRowsFor (12345.0f, 2.0f, 1.0f);
+    EXPECT_TRUE (text.update (12345.0f, 2.0f, 1.5f));
+    expectRowsFor (12345.0f, 2.0f, 1.5f);
+    EXPECT_FALSE (text.update (12345.0f, 2.0f, 1.5f));
+
+    // A NaN level is never taken as unchanged.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE (text.update (12345.0f, nan, 1.5f));
+    EXPECT_TRUE (text.update (12345.0f, nan, 1.5f));
 }
 
 } // namespace orvanta::test
