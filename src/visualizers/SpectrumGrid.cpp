@@ -134,7 +134,8 @@ void SpectrumAnalyzer::rebuildGridImage()
         g.fillAll (backgroundColour);
         g.addTransform (physicalImageTransform (gridPixelScale, gridPixelOffset));
 
-        drawBandStrip (g);
+        if (bandHintsEnabled)
+            drawBandStrip (g);
 
         const float plotX = plotArea.getX();
         const float plotY = plotArea.getY();

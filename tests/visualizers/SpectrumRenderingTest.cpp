@@ -202,6 +202,18 @@ TEST_F (SpectrumRenderingTest, FrequencyGridOnBothScalesAndAt96kHz)
         EXPECT_TRUE (hasInk (linear, { columnOf (hz) - 15, 430, 30, 16 }, bg())) << hz;
 }
 
+TEST_F (SpectrumRenderingTest, BandStripOnlyWithBandHints)
+{
+    const juce::Rectangle<int> strip ((int) kPlotX, 3, (int) kPlotW, 16);
+    EXPECT_TRUE (hasInk (render (analyzer), strip, bg()));
+
+    analyzer.setBandHints (false);
+    EXPECT_FALSE (hasInk (render (analyzer), strip, bg()));
+
+    analyzer.setBandHints (true);
+    EXPECT_TRUE (hasInk (render (analyzer), strip, bg()));
+}
+
 TEST_F (SpectrumRenderingTest, LevelGridAndLabels)
 {
     const auto image = render (analyzer);
