@@ -6,6 +6,8 @@
 namespace orvanta
 {
 
+static_assert (SettingsStore::kDefaultUiTheme == ThemePalette::kBalanced);
+
 namespace
 {
 constexpr int kMillisecondsBeforeSaving = 3000;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/ThemePalette.h"
-
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -74,7 +72,8 @@ public:
     static constexpr int kMaxRecentReferenceFiles = 8;
     static constexpr int kDefaultEditorWidth = 1100;
     static constexpr int kDefaultEditorHeight = 600;
-    static constexpr int kDefaultUiTheme = ThemePalette::kBalanced;
+    /** The balanced theme (checked against the palette where it is used). */
+    static constexpr int kDefaultUiTheme = 2;
 
     using KeyCodes = std::array<int, kNumKeyRemaps>;
 
