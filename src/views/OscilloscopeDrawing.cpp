@@ -532,6 +532,27 @@ void OscilloscopeView::clearOutsideLoop()
 }
 
 //==============================================================================
+juce::StringArray OscilloscopeView::formatDbReadout (float value)
+{
+    juce::String line1 = "-inf dB";
+    if (std::abs (value) >= kSilentValue)
+    {
+        const float db = 20.0f * std::log10 (std::abs (value));
+        line1 = (db > 0.0f ? "+" : "") + juce::String (db, 1) + " dB";
+    }
+    return { line1, juce::String (value, 3) };
+}
+
+float OscilloscopeView::getDbCursorValue() const noexcept
+{
+    const auto plot = plotBounds;
+    const float y = juce::jlimit (plot.getY(), std::max (plot.getY(), plot.getBottom()), dbCursorPosition.y);
+    const bool lower = splitView && y >= plot.getY() + plot.getHeight() / 2.0f;
+    const auto area = lower ? secondaryArea (plot.getHeight()) : primaryArea (plot.getHeight());
+    const float scaleHalf = area.half * verticalScale;
+    return scaleHalf > 0.0f ? (plot.getY() + area.centre - y) / scaleHalf : 0.0f;
+}
+
 void OscilloscopeView::drawDbReadout (juce::Graphics& g)
 {
     const auto plot = plotBounds;
@@ -539,23 +560,14 @@ void OscilloscopeView::drawDbReadout (juce::Graphics& g)
         return;
 
     const float y = juce::jlimit (plot.getY(), plot.getBottom(), dbCursorPosition.y);
-    const bool lower = splitView && y >= plot.getY() + plot.getHeight() / 2.0f;
-    const auto area = lower ? secondaryArea (plot.getHeight()) : primaryArea (plot.getHeight());
-    const float centre = plot.getY() + area.centre;
-    const float scaleHalf = area.half * verticalScale;
-    const float value = scaleHalf > 0.0f ? (centre - y) / scaleHalf : 0.0f;
+    const auto lines = formatDbReadout (getDbCursorValue());
+    const auto& line1 = lines[0];
+    const auto& line2 = lines[1];
 
     g.setColour (labelColour.withAlpha (kCursorLineAlpha));
     g.fillRect (juce::Rectangle<float> (plot.getX(), (float) (int) y, plot.getWidth(), 1.0f));
 
     const auto font = monoFont (kReadoutFontHeight * ThemePalette::textScale);
-    juce::String line1 = "-inf dB";
-    if (std::abs (value) >= kSilentValue)
-    {
-        const float db = 20.0f * std::log10 (std::abs (value));
-        line1 = (db > 0.0f ? "+" : "") + juce::String (db, 1) + " dB";
-    }
-    const auto line2 = juce::String (value, 3);
     const float fh = std::ceil (font.getHeight());
 
     const float textWidth = std::max (font.getStringWidthFloat (line1), font.getStringWidthFloat (line2));

@@ -106,6 +106,12 @@ public:
     void loadDrawOrder();
     /** The order of `drawOrder` from a stored text, as loadDrawOrder reads it. */
     static std::vector<int> parseDrawOrder (const juce::String& text);
+    /** The two lines of the dB cursor readout for an amplitude: "+2.5 dB" or
+        "-inf dB", then the amplitude with three decimals. */
+    static juce::StringArray formatDbReadout (float value);
+    /** The amplitude under the dB cursor: its height over the centre of its
+        trace area, in units of the vertical scale. */
+    float getDbCursorValue() const noexcept;
     /** "0ms", "125ms", "1.5s": the time label text of a value in milliseconds. */
     static juce::String formatScopeTime (float ms);
 
