@@ -371,7 +371,8 @@ TEST (OscilloscopeRobustnessTest, OneNaNSampleLeavesEveryTraceAndHueFiniteAndDec
         view.pushSamples (block);
         view.timerCallback();
         block.clear();
-        for (int i = 0; i < 40; ++i)
+        // Less than a window of silence: the bad sample's pos is still in the trace.
+        for (int i = 0; i < 20; ++i)
         {
             view.pushGhostSamples (block);
             view.pushSamples (block);
