@@ -412,9 +412,10 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>
         const int p1 = std::min ({ range.s0 + (int) ((float) (x + 1) * k), range.s1, toPos });
         if (p0 >= p1 || p0 < 0 || p1 > size)
             continue;
-        const auto [mn, mx] = std::minmax_element (values.begin() + p0, values.begin() + p1);
-        const float yA = yOf (*mx);
-        const float yB = yOf (*mn);
+        // SIMD: an "8bar" window puts about a thousand pos in each column.
+        const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
+        const float yA = yOf (extent.getEnd());
+        const float yB = yOf (extent.getStart());
         const float top = std::min (yA, yB);
         columns.push_back ({ (float) x, top, std::max ({ top + 1.0f, yA, yB }) });
     }
@@ -467,9 +468,9 @@ void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const std::vector<fl
         const int p1 = std::min (range.s0 + (int) ((float) (x + 1) * k), range.s1);
         if (p0 >= p1 || p0 < 0 || p1 > size)
             continue;
-        const auto [mn, mx] = std::minmax_element (values.begin() + p0, values.begin() + p1);
-        const float yA = yOf (*mx);
-        const float yB = yOf (*mn);
+        const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
+        const float yA = yOf (extent.getEnd());
+        const float yB = yOf (extent.getStart());
         float top = std::min (yA, yB);
         float bottom = std::max (yA, yB);
         const float ownTop = top, ownBottom = bottom;
