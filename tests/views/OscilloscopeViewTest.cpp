@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -390,6 +391,40 @@ TEST (OscilloscopeRobustnessTest, OneNaNSampleLeavesEveryTraceAndHueFiniteAndDec
         EXPECT_LT (view.getSplitState().fast, 1.0e-6f);
         EXPECT_TRUE (std::isfinite (view.getGhostSplitState().fast));
     }
+}
+
+//==============================================================================
+TEST (OscilloscopeHueTest, HueWorkIsBoundedPerTickAndHuesMoveWithTheirSamples)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setTimeDivision (4); // "1bar": 96000 pos, 188 hue blocks
+    for (int i = 0; i < 130; ++i)
+    {
+        rig.push (OscilloscopeRig::kBlock);
+        view.timerCallback();
+    }
+    ASSERT_EQ (view.getRenderedExtent(), 96000);
+
+    const auto measured = [&view]
+    {
+        return (int) std::count_if (view.getPrimaryHue().begin(), view.getPrimaryHue().end(),
+                                    [] (float h) { return h != OscilloscopeView::kNoHue; });
+    };
+    constexpr int kPerTick = OscilloscopeView::kMaxHueBlocksPerTick * OscilloscopeView::kHueBlock;
+    view.setSpectralColoring (true);
+    EXPECT_EQ (measured(), kPerTick);
+    view.timerCallback(); // no new audio: the backlog goes on
+    EXPECT_EQ (measured(), 2 * kPerTick);
+    for (int i = 0; i < 30; ++i)
+        view.timerCallback();
+    EXPECT_EQ (measured(), 96000);
+
+    // Moving the offset carries each hue along with its sample and measures nothing.
+    const auto before = view.getPrimaryHue();
+    view.setTimeOffset (0.25);
+    EXPECT_EQ (view.getPrimaryHue()[0], before[6000]);
+    EXPECT_EQ (measured(), 96000);
 }
 
 //==============================================================================
