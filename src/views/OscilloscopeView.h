@@ -9,6 +9,7 @@
 #include "visualizers/StereoSampleFifo.h"
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace orvanta
