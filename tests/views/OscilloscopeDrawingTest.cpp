@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::test
@@ -279,11 +280,20 @@ TEST_F (OscilloscopeDrawingTest, TraceLayersFollowTheDrawOrderAndBrightness)
         render (view);
         return view.getTraceImage().getPixelAt (x, y);
     };
-    EXPECT_TRUE (coloursNear (traceAt ({ 0, 1, 2 }), juce::Colours::blue));
-    EXPECT_TRUE (coloursNear (traceAt ({ 0, 2, 1 }), juce::Colours::red));
-    const auto ghostLast = traceAt ({ 1, 2, 0 });
-    EXPECT_FALSE (coloursNear (ghostLast, juce::Colours::blue, 40));
-    EXPECT_GT (ghostLast.getGreen(), 100); // the grey ghost over the blue trace
+    // Every order of the three layers: the live traces are opaque here, so the
+    // last one drawn shows alone; a ghost drawn last tints whatever is below.
+    std::vector<int> order { 0, 1, 2 };
+    do
+    {
+        const auto pixel = traceAt (order);
+        if (order.back() == 1)
+            EXPECT_TRUE (coloursNear (pixel, juce::Colours::red)) << order[0] << order[1] << order[2];
+        else if (order.back() == 2)
+            EXPECT_TRUE (coloursNear (pixel, juce::Colours::blue)) << order[0] << order[1] << order[2];
+        else
+            EXPECT_GT (pixel.getGreen(), 100) << order[0] << order[1] << order[2]; // the grey ghost on top
+    } while (std::next_permutation (order.begin(), order.end()));
+    EXPECT_NE (traceAt ({ 1, 2, 0 }), traceAt ({ 2, 1, 0 })); // what lies under the ghost shows through
 
     // With the ghost's visibility off nothing of it is drawn.
     view.setGhostVisible (false);
