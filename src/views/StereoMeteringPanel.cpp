@@ -69,6 +69,8 @@ StereoMeteringPanel::AlignedFloats::AlignedFloats (size_t count)
 //==============================================================================
 StereoMeteringPanel::StereoMeteringPanel() : AudioVisualizerBase (kFifoCapacity, kHistorySize)
 {
+    plotPoints.reserve ((size_t) (kRecentSamples / kPlotStride));
+    touchedPixels.reserve ((size_t) (kRecentSamples / kPlotStride * 9));
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data, (size_t) kFftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, true);
     for (int i = 0; i < kFftSize; ++i)
@@ -227,60 +229,82 @@ bool StereoMeteringPanel::updatePersistenceImage()
     const float scale = cx * kPlotScale;
 
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    const auto pixelAt = [&pixels] (int x, int y)
+    { return reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y)); };
+
+    // Where this tick's points land. Their neighbourhoods are faded and then
+    // recoloured, so whether they changed is judged against their value
+    // before the fade: on silence the centre dot fades and is restored
+    // every tick, and that is no change.
+    plotPoints.clear();
+    touchedPixels.clear();
+    const int ringSize = fifo.getHistorySize();
+    const int n = std::min (ringSize, kRecentSamples);
+    if (n > 0)
+    {
+        const float* left = fifo.getHistoryLeft();
+        const float* right = fifo.getHistoryRight();
+        const int first = firstOfNewest (fifo.getHistoryWritePos(), n, ringSize);
+        for (int k = 0; k < n; k += kPlotStride)
+        {
+            const int index = (first + k) % ringSize;
+            const float l = finiteOrZero (left[index]);
+            const float r = finiteOrZero (right[index]);
+            const float xf = (l - r) * 0.5f * scale + cx;
+            const float yf = cy - (l + r) * 0.5f * scale;
+            // Tested before rounding: a loud sample lands far outside, beyond
+            // what an int holds.
+            if (! (xf > -2.0f && xf < (float) w + 1.0f && yf > -2.0f && yf < (float) h + 1.0f))
+                continue;
+            const juce::Point<int> point (juce::roundToInt (xf), juce::roundToInt (yf));
+            plotPoints.push_back (point);
+            for (int dy = -1; dy <= 1; ++dy)
+            {
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int x = point.x + dx, y = point.y + dy;
+                    if (x < 0 || y < 0 || x >= w || y >= h || touchedMask[(size_t) (y * w + x)] != 0)
+                        continue;
+                    touchedMask[(size_t) (y * w + x)] = 1;
+                    touchedPixels.push_back ({ y * w + x, pixelAt (x, y)->getNativeARGB() });
+                }
+            }
+        }
+    }
 
     // JUCE's premultiplied source-over of the background at alpha 38.
     const auto fade = bg.withAlpha (kFadeAlpha).getPixelARGB();
     for (int y = 0; y < h; ++y)
     {
-        auto* row = pixels.getLinePointer (y);
+        const auto* mask = touchedMask.data() + (size_t) (y * w);
         for (int x = 0; x < w; ++x)
         {
-            auto* p = reinterpret_cast<juce::PixelARGB*> (row + x * pixels.pixelStride);
+            auto* p = pixelAt (x, y);
             const auto before = p->getNativeARGB();
             p->blend (fade);
-            changed = changed || p->getNativeARGB() != before;
+            changed = changed || (mask[x] == 0 && p->getNativeARGB() != before);
         }
     }
 
-    const int ringSize = fifo.getHistorySize();
-    if (ringSize <= 0)
-        return changed;
-    const int n = std::min (ringSize, kRecentSamples);
-    const float* left = fifo.getHistoryLeft();
-    const float* right = fifo.getHistoryRight();
-    const int first = firstOfNewest (fifo.getHistoryWritePos(), n, ringSize);
     const auto trace = ThemePalette::primary;
-
-    for (int k = 0; k < n; k += kPlotStride)
+    for (const auto point : plotPoints)
     {
-        const int index = (first + k) % ringSize;
-        const float l = finiteOrZero (left[index]);
-        const float r = finiteOrZero (right[index]);
-        const float xf = (l - r) * 0.5f * scale + cx;
-        const float yf = cy - (l + r) * 0.5f * scale;
-        // Tested before rounding: a loud sample lands far outside, beyond what
-        // an int holds.
-        if (! (xf > -2.0f && xf < (float) w + 1.0f && yf > -2.0f && yf < (float) h + 1.0f))
-            continue;
-        const int px = juce::roundToInt (xf);
-        const int py = juce::roundToInt (yf);
-
         for (int dy = -1; dy <= 1; ++dy)
         {
             for (int dx = -1; dx <= 1; ++dx)
             {
-                const int x = px + dx, y = py + dy;
+                const int x = point.x + dx, y = point.y + dy;
                 if (x < 0 || y < 0 || x >= w || y >= h)
                     continue;
-                const auto old = pixels.getPixelColour (x, y);
-                const auto mixed = old.interpolatedWith (trace, kSplat[dy + 1][dx + 1]);
-                if (mixed.getARGB() != old.getARGB())
-                {
-                    pixels.setPixelColour (x, y, mixed);
-                    changed = true;
-                }
+                pixels.setPixelColour (x, y, pixels.getPixelColour (x, y).interpolatedWith (trace, kSplat[dy + 1][dx + 1]));
             }
         }
+    }
+
+    for (const auto& touched : touchedPixels)
+    {
+        touchedMask[(size_t) touched.index] = 0;
+        changed = changed || pixelAt (touched.index % w, touched.index / w)->getNativeARGB() != touched.before;
     }
     return changed;
 }
@@ -387,6 +411,7 @@ void StereoMeteringPanel::rebuildPersistenceImage()
     }
     imageBackground = bg.getARGB();
     image = fresh;
+    touchedMask.assign ((size_t) (d * d), 0);
 }
 
 void StereoMeteringPanel::resized()

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace orvanta
 {
@@ -131,6 +132,16 @@ private:
     HintManager* hintManager = nullptr;
     HintManager::Handle hint;
     ShownState shown;
+
+    // Scratch of the cloud's update, allocated with the image.
+    struct TouchedPixel
+    {
+        int index;
+        juce::uint32 before;
+    };
+    std::vector<juce::Point<int>> plotPoints;
+    std::vector<TouchedPixel> touchedPixels;
+    std::vector<juce::uint8> touchedMask;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeteringPanel)
 };
