@@ -530,11 +530,19 @@ TEST_F (FooterBarTest, PaintsItsBackgroundAndEdgesAndWritesAPicture)
         EXPECT_TRUE (coloursNear (image.getPixelAt (lineX, kFooterHeight / 2), ThemePalette::border));
         EXPECT_TRUE (coloursNear (image.getPixelAt (lineX, f.divider1.getY() + 4), ThemePalette::background));
 
+        // The picture at twice the size, as on a high-density display.
+        constexpr float kScale = 2.0f;
+        juce::Image picture (juce::Image::ARGB, (int) (kFooterWidth * kScale), (int) (kFooterHeight * kScale), true);
+        {
+            juce::Graphics g (picture);
+            g.addTransform (juce::AffineTransform::scale (kScale));
+            f.paintEntireComponent (g, false);
+        }
         const auto file = folder.getChildFile (juce::String ("footer-") + names[view] + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
         ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
     }
 }
 
