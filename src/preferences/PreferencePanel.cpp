@@ -58,7 +58,12 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings* spectrumSettings,
         auto& button = *tabButtons[(size_t) i];
         // A pill toggles itself on click, so the group keeps exactly one on.
         button.setRadioGroupId (kTabRadioGroup);
-        button.onClick = [this, i] { showTab (i); };
+        // JUCE also sends a click to the buttons a new choice switches off.
+        button.onClick = [this, i]
+        {
+            if (tabButtons[(size_t) i]->getToggleState())
+                showTab (i);
+        };
         addAndMakeVisible (button);
     }
     tabButtons[analyzerTab]->setToggleState (true, juce::dontSendNotification);
@@ -117,12 +122,9 @@ void PreferencePanel::save()
 
 void PreferencePanel::cancel()
 {
-    // The file is put back first, so that what the pages read again while
-    // they revert (the trace colours stored for the theme) is what it held
-    // at opening; and again at the end, because the pages store what they
-    // show, and a key that was absent at opening must be absent again.
-    storedAtOpening.restore();
     forEachTab (&PreferenceTab::revertChanges);
+    // Last, because the pages store what they show while they revert, and a
+    // key that was absent at opening must be absent again.
     storedAtOpening.restore();
     if (onClose)
         onClose();
