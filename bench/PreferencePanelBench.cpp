@@ -25,7 +25,8 @@ constexpr int kHeight = 550;
     online services quiet. */
 struct TemporaryHome
 {
-    TemporaryHome() : offline (orvanta::OnlineServiceConfig {}), folder (juce::File::createTempFile ("orvanta-bench-home"))
+    TemporaryHome()
+        : offline (orvanta::OnlineServiceConfig {}), folder (juce::File::createTempFile ("orvanta-bench-home"))
     {
         folder.createDirectory();
         if (const char* home = std::getenv ("HOME"))

@@ -224,7 +224,8 @@ void PreferencePanel::resized()
 
     // The action row lies over the bottom of the page area, left of centre.
     juce::Rectangle<int> actions (kMargin, kMargin + innerHeight - titleHeight, contentWidth, titleHeight);
-    const auto take = [&actions] (int width) { return actions.removeFromLeft (juce::jmin (actions.getWidth(), width)); };
+    const auto take = [&actions] (int width)
+    { return actions.removeFromLeft (juce::jmin (actions.getWidth(), width)); };
     take (kActionIndent);
     saveButton.setBounds (take (kActionWidth));
     take (kActionGap);

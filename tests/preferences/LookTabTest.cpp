@@ -40,7 +40,8 @@ TEST_F (LookTabTest, SelectorsMapTheirItemsToValuesAndValuesToTheNearestItem)
     const Case cases[] = {
         { "theme", [] (int id) { return (double) LookTab::themeForId (id); }, { 2, 0, 1, 2 },
           [] (double v) { return LookTab::idForTheme ((int) v); }, { { 0, 2 }, { 1, 3 }, { 2, 1 }, { 7, 1 } } },
-        { "UI scale", [] (int id) { return (double) LookTab::uiScaleForId (id); }, { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 1.0 },
+        { "UI scale", [] (int id) { return (double) LookTab::uiScaleForId (id); },
+          { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 1.0 },
           [] (double v) { return LookTab::idForUiScale ((float) v); },
           { { 0.6, 1 }, { 0.7, 2 }, { 1.1, 3 }, { 1.2, 4 }, { 1.5, 5 }, { 1.75, 6 }, { 2.0, 6 } } },
         { "text size", [] (int id) { return (double) LookTab::textScaleForId (id); }, { 1.0, 1.15, 1.3, 1.0 },
@@ -80,7 +81,8 @@ TEST_F (LookTabTest, EachRowActsAtOnceOnTheViewsTheSettingsAndTheEditor)
           { "look", "textScale:1.30" } },
         { "Brightness", [] (LookTab& t) { move (t.getBrightnessSlider(), 0.45); },
           [this] {
-              return approximatelyEqual (spectrum.getBrightness(), 0.45f) && approximatelyEqual (scope.getBrightness(), 0.45f)
+              return approximatelyEqual (spectrum.getBrightness(), 0.45f)
+                  && approximatelyEqual (scope.getBrightness(), 0.45f)
                   && approximatelyEqual (SettingsStore::getDisplayBrightness(), 0.45f);
           },
           {} },
@@ -195,7 +197,8 @@ TEST_F (LookTabTest, ResetAppliesAndStoresTheFactoryLook)
     for (const auto& [box, text] : shown)
         EXPECT_EQ (box->getText(), text);
     EXPECT_DOUBLE_EQ (page->getBrightnessSlider().getValue(), 1.0);
-    EXPECT_EQ (spy.events, (std::vector<std::string> { "look", "uiScale:1.00", "textScale:1.00", "bandHints:on", "piano:off" }));
+    EXPECT_EQ (spy.events,
+               (std::vector<std::string> { "look", "uiScale:1.00", "textScale:1.00", "bandHints:on", "piano:off" }));
 }
 
 TEST_F (LookTabTest, AppearanceAcrossTheTopAndTwoColumnsBelow)

@@ -155,8 +155,8 @@ TEST_F (PreferencePanelTest, ResetFiresThePagesCallbacksInPageOrderAndStaysOpen)
 {
     auto& p = openPanel();
     p.resetAll();
-    const std::vector<std::string> expected { "followNyquist:on", "look",          "uiScale:1.00",  "textScale:1.00",
-                                              "bandHints:on",     "piano:off",     "highDpi:on",    "softwareRenderer:off" };
+    const std::vector<std::string> expected { "followNyquist:on", "look",      "uiScale:1.00", "textScale:1.00",
+                                              "bandHints:on",     "piano:off", "highDpi:on",   "softwareRenderer:off" };
     EXPECT_EQ (spy.events, expected);
 }
 
@@ -173,6 +173,16 @@ TEST_F (PreferencePanelTest, SaveStoresTheSpectrumSettingsAndTheThemeThatThePage
     EXPECT_DOUBLE_EQ (storedText ("minDb").getDoubleValue(), -70.0);
     EXPECT_EQ (storedText ("fillMode"), "2");
     EXPECT_EQ (storedText ("uiTheme"), "1");
+}
+
+TEST_F (PreferencePanelTest, UiScale150PercentTellsTheEditorOneAndAHalfAndStaysOpen)
+{
+    auto& p = openPanel();
+    p.showTab (PreferencePanel::displayTab);
+    choose (p.getLookTab().getUiScaleBox(), 5);
+    EXPECT_EQ (p.getLookTab().getUiScaleBox().getText(), "150%");
+    EXPECT_EQ (spy.events, (std::vector<std::string> { "uiScale:1.50" }));
+    EXPECT_FLOAT_EQ (SettingsStore::getUiScale (1.0f), 1.5f);
 }
 
 TEST_F (PreferencePanelTest, ANewThemeReachesTheButtonsOfThePanel)

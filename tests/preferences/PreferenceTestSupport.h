@@ -119,7 +119,10 @@ protected:
 
     /** What a user's change does: the control's own notification, synchronously. */
     static void choose (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); }
-    static void toggle (juce::Button& button) { button.setToggleState (! button.getToggleState(), juce::sendNotificationSync); }
+    static void toggle (juce::Button& button)
+    {
+        button.setToggleState (! button.getToggleState(), juce::sendNotificationSync);
+    }
     static void move (juce::Slider& slider, double value) { slider.setValue (value, juce::sendNotificationSync); }
 
     std::shared_ptr<OrvantaLnfHolder> lookAndFeel;

@@ -37,8 +37,10 @@ TEST_F (SpectrumTabTest, EachControlChangesTheSpectrumOrTheProcessorAtOnce)
         double expected;
     };
     const Case cases[] = {
-        { "Min dB", [] (SpectrumTab& t) { move (t.getMinDbSlider(), -60.0); }, [this] { return spectrum.getMinDb(); }, -60 },
-        { "Max dB", [] (SpectrumTab& t) { move (t.getMaxDbSlider(), -3.0); }, [this] { return spectrum.getMaxDb(); }, -3 },
+        { "Min dB", [] (SpectrumTab& t) { move (t.getMinDbSlider(), -60.0); },
+          [this] { return spectrum.getMinDb(); }, -60 },
+        { "Max dB", [] (SpectrumTab& t) { move (t.getMaxDbSlider(), -3.0); },
+          [this] { return spectrum.getMaxDb(); }, -3 },
         { "Min Hz", [] (SpectrumTab& t) { move (t.getMinHzSlider(), 45.0); },
           [this] { return spectrum.getMinFrequency(); }, 45 },
         { "Max Hz without Nyquist",
@@ -192,7 +194,8 @@ TEST_F (SpectrumTabTest, ThreeCardsOfRowsAndThemedLabels)
         EXPECT_EQ (labels[i]->findColour (juce::Label::textColourId), ThemePalette::textBright) << i;
     for (size_t i = 9; i < labels.size(); ++i)
     {
-        EXPECT_EQ (labels[i]->findColour (juce::Label::textColourId), ThemePalette::textBright.withAlpha ((juce::uint8) 0xcc));
+        EXPECT_EQ (labels[i]->findColour (juce::Label::textColourId),
+                   ThemePalette::textBright.withAlpha ((juce::uint8) 0xcc));
         EXPECT_TRUE (labels[i]->getFont().isBold());
     }
     EXPECT_EQ (page->getFrequencyScaleBox().findColour (juce::ComboBox::backgroundColourId), ThemePalette::surface);

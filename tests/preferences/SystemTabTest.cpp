@@ -66,8 +66,8 @@ TEST_F (SystemTabTest, EachRowStoresAtOnceAndTheLastTwoAct)
         auto page = makePage (true);
         choose (c.box (*page), c.id);
         EXPECT_EQ (c.stored(), c.expectedStored) << c.row;
-        EXPECT_EQ (spy.events, c.callback.empty() ? std::vector<std::string>() : std::vector<std::string> { c.callback })
-            << c.row;
+        const auto expected = c.callback.empty() ? std::vector<std::string>() : std::vector<std::string> { c.callback };
+        EXPECT_EQ (spy.events, expected) << c.row;
     }
 }
 
