@@ -5,6 +5,7 @@
 
 #include "views/ReferencePanel.h"
 
+#include "services/DisplayState.h"
 #include "services/SettingsStore.h"
 #include "support/ProcessorFixture.h"
 #include "support/UiTestHelpers.h"
@@ -191,6 +192,25 @@ TEST_F (ReferencePanelTest, LoadsMoveThroughEmptyMissingReadingFailedAndLoaded)
     panel->loadFile (juce::String());
     expectState (kDropPrompt, "No reference file", false, false);
     EXPECT_EQ (stateChanges, 1);
+}
+
+TEST_F (ReferencePanelTest, ARestoredProjectNamingAVanishedFileStopsThePreviousOne)
+{
+    panel->loadUserFile (writeFile ("playing.wav", 2.0).getFullPathName());
+    ASSERT_TRUE (waitForBuffer());
+    panel->setPlaying (true);
+
+    const auto vanished = folder["moved away.wav"].getFullPathName();
+    juce::ValueTree project (DisplayStateIds::display);
+    project.setProperty (DisplayStateIds::refFilePath, vanished, nullptr);
+    const auto values = DisplayState::read (project);
+    ASSERT_TRUE (values.refFilePath.has_value());
+    panel->loadFileFromState (*values.refFilePath);
+
+    expectState ("File not found", "moved away.wav", true, false);
+    EXPECT_FALSE (player.hasBuffer());
+    // What the owner stores next is the project's path, not the old file.
+    EXPECT_EQ (panel->getFilePath(), vanished);
 }
 
 TEST_F (ReferencePanelTest, ASecondLoadSupersedesTheFirstAndOnlyItsResultIsSeen)
@@ -416,7 +436,7 @@ TEST_F (ReferencePanelTest, TrimDragIsAbsoluteFromThePressAndEndsOnceThoughEvery
     panel->mouseDown (dragEvent (*panel, beside, beside));
     panel->mouseDrag (dragEvent (*panel, beside, beside.translated (0.0f, -50.0f)));
     panel->mouseUp (dragEvent (*panel, beside, beside));
-    const juce::Point<float> onChild (4.0f, 14.0f);
+    const auto onChild = press; // whatever its coordinates, a child's event is not the panel's
     panel->mouseDown (dragEvent (*panel, onChild, onChild, &panel->getMatchButton()));
     panel->mouseDrag (dragEvent (*panel, onChild, onChild.translated (0.0f, -50.0f), &panel->getMatchButton()));
     panel->mouseUp (dragEvent (*panel, onChild, onChild, &panel->getMatchButton()));
