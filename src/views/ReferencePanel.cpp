@@ -591,7 +591,8 @@ void ReferencePanel::launchDefaultFileDialog (const juce::File& startFolder,
     const bool useNativeDialog = juce::JUCEApplicationBase::isStandaloneApp();
     chooser = std::make_unique<juce::FileChooser> (kOpenFileText, startFolder, kReferenceFilePatterns, useNativeDialog);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [onChosen = std::move (onChosen)] (const juce::FileChooser& fc) { onChosen (fc.getResult()); });
+                          [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+                          { onChosen (fc.getResult()); });
 }
 
 //==============================================================================
@@ -702,7 +703,8 @@ void ReferencePanel::resized()
         clearButton.setSize (kRowHeight, kRowHeight);
 
     const auto row = (float) kRowHeight;
-    const auto item = [row] (juce::Component& c, float width) { return juce::FlexItem (c).withWidth (width).withHeight (row); };
+    const auto item = [row] (juce::Component& c, float width)
+    { return juce::FlexItem (c).withWidth (width).withHeight (row); };
     const auto gap = [] (float width) { return juce::FlexItem().withWidth (width); };
 
     juce::FlexBox box;

@@ -36,7 +36,8 @@ juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downPosition,
     auto* target = eventComponent != nullptr ? eventComponent : &c;
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f,
+                             0.0f,
                              0.0f, 0.0f, target, target, now, downPosition, now, 1, position != downPosition);
 }
 
@@ -307,7 +308,8 @@ TEST_F (ReferencePanelTest, EachNewFileKeepsThePreviousLoopWhereItFits)
 
 TEST_F (ReferencePanelTest, MatchGainIsMixMinusReferenceAndThePlayerAlwaysGetsTrimPlusMatch)
 {
-    const auto expectGain = [this] { EXPECT_FLOAT_EQ (player.getGainDb(), panel->getTrimDb() + panel->getMatchGainDb()); };
+    const auto expectGain = [this]
+    { EXPECT_FLOAT_EQ (player.getGainDb(), panel->getTrimDb() + panel->getMatchGainDb()); };
 
     player.setBuffer (bufferWithLoudness (-14.0f));
     lufs.integrated = -9.0f;
@@ -683,7 +685,8 @@ class ReferenceStripLifetimeTest : public ProcessorFixture
 
 float peakOf (const juce::AudioBuffer<float>& block)
 {
-    return std::max (block.getMagnitude (0, 0, block.getNumSamples()), block.getMagnitude (1, 0, block.getNumSamples()));
+    const int n = block.getNumSamples();
+    return std::max (block.getMagnitude (0, 0, n), block.getMagnitude (1, 0, n));
 }
 } // namespace
 

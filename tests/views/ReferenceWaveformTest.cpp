@@ -35,7 +35,8 @@ juce::MouseEvent dragEvent (juce::Component& c, float downX, float x)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, 14.0f },
-                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f,
+                             0.0f,
                              0.0f, 0.0f, &c, &c, now, { downX, 14.0f }, now, 1, true);
 }
 
@@ -236,7 +237,8 @@ TEST_F (ReferenceWaveformTest, PaintShowsSilenceAsALineTheLoopTintedAndThePlayHe
     const auto base = ThemePalette::controlBackground;
     const auto band = over (base, ThemePalette::referenceMid.withAlpha ((juce::uint8) 26));
     // Silence: a one-pixel line at the centre, nothing above or below.
-    EXPECT_TRUE (coloursNear (image.getPixelAt (100, 14), over (base, ThemePalette::textDim.withAlpha ((juce::uint8) 89))));
+    const auto outsideColumn = over (base, ThemePalette::textDim.withAlpha ((juce::uint8) 89));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (100, 14), outsideColumn));
     EXPECT_TRUE (coloursNear (image.getPixelAt (100, 13), base));
     EXPECT_TRUE (coloursNear (image.getPixelAt (100, 15), base));
     // Inside the loop: tinted band, strong line.
