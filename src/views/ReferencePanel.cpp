@@ -692,6 +692,19 @@ void ReferencePanel::paint (juce::Graphics& g)
                 true);
 }
 
+void ReferencePanel::lookAndFeelChanged()
+{
+    // The pills keep the colour they were given; the palette's roles change with the theme.
+    for (auto* pill : { &sourceSidechainButton, &sourceFileButton, &matchButton })
+        pill->textColour = ThemePalette::accent;
+    for (auto* pill : { &filePill, &clearButton, &closeButton })
+        pill->textColour = ThemePalette::accent;
+    playButton.textColour = ThemePalette::primary;
+    for (auto* child : getChildren())
+        child->repaint();
+    repaint();
+}
+
 void ReferencePanel::resized()
 {
     playButton.setSize (kRowHeight, kRowHeight);

@@ -164,6 +164,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Takes the current theme's colours for the pills (after a theme change
+        the owner sends a look-and-feel change). */
+    void lookAndFeelChanged() override;
 
 private:
     void browseForFile();

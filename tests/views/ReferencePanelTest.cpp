@@ -629,6 +629,17 @@ TEST_F (ReferencePanelTest, ForcedToggleStateReachesDisabledButtonsAndLeavesThem
     EXPECT_EQ (clicks, 0);
 }
 
+TEST_F (ReferencePanelTest, AThemeChangeReachesThePills)
+{
+    setTheme (ThemePalette::kDark);
+    panel->sendLookAndFeelChange();
+    EXPECT_EQ (panel->getFilePill().textColour, ThemePalette::accent);
+    EXPECT_EQ (panel->getMatchButton().textColour, ThemePalette::accent);
+    EXPECT_EQ (panel->getPlayButton().textColour, ThemePalette::primary);
+    setTheme (ThemePalette::kBalanced);
+    EXPECT_NE (panel->getFilePill().textColour, ThemePalette::accent);
+}
+
 TEST_F (ReferencePanelTest, RendersTheLoadedStripIntoAPicture)
 {
     // Four beats a second fading in and out over the file.
