@@ -163,6 +163,26 @@ public:
     juce::Colour getGridColour() const noexcept { return gridColour; }
     juce::Colour getTextColour() const noexcept { return textColour; }
 
+    const StereoSampleFifo& getGhostFifo() const noexcept { return ghostFifo; }
+
+protected:
+    // Panes (WaterfallRendering.cpp); protected so tests can drive a pane directly.
+
+    /** Lays out the plot and the panes from the component's size and splitView. */
+    void updateLayout();
+    /** Gives the pane new bounds; a new size makes a new, empty image (none for
+        an empty area). */
+    void resizePane (WaterfallPane& pane, juce::Rectangle<int> bounds);
+    /** Adds a row of dB values as the pane's newest; false (nothing changed) when
+        the pane has no image or the row's length is not the pane's width. */
+    bool pushRow (WaterfallPane& pane, const std::vector<float>& values);
+    /** Draws the ring with its newest row at the pane's top. */
+    void drawPane (juce::Graphics& g, const WaterfallPane& pane) const;
+    /** Sets every pixel again from its stored level with the current colour table. */
+    void recolourPane (WaterfallPane& pane);
+
+    WaterfallPane mainPane, ghostPane;
+
 private:
     /** The first configuration runs whatever fftOrder holds; setFftOrder only on a change. */
     void configureFft (int order);
@@ -172,14 +192,6 @@ private:
     void computeRowSpectrum (const StereoSampleFifo& source, SpectrumEngine& analysis, ReassignedSpectrum& sharp,
                              std::vector<float>& primary, std::vector<float>& secondary, std::vector<float>& out);
 
-    // Panes and painting (WaterfallRendering.cpp).
-    void updateLayout();
-    void resizePane (WaterfallPane& pane, juce::Rectangle<int> bounds);
-    /** Adds a row as the pane's newest; false (nothing changed) when the pane has
-        no image or the row's length is not the pane's width. */
-    bool pushRow (WaterfallPane& pane, const std::vector<float>& values);
-    void drawPane (juce::Graphics& g, const WaterfallPane& pane) const;
-    void recolourPane (WaterfallPane& pane);
     void clearPane (WaterfallPane& pane);
     void drawFrequencyGrid (juce::Graphics& g) const;
     /** The table index of a normalised level; a level that is no number is 0. */
@@ -205,7 +217,6 @@ private:
     bool splitView = false;
     DisplayRange range;
     juce::Rectangle<int> plotBounds;
-    WaterfallPane mainPane, ghostPane;
     int colourMap = kDefaultColourMap;
     std::array<juce::Colour, 256> colourTable {};
     /** colourTable as pixels, for the row writes. */
