@@ -244,7 +244,7 @@ void WaterfallView::processNewSamples (int numNew)
 
     if (warmupRemaining > 0)
     {
-        warmupRemaining -= numNew;
+        warmupRemaining = std::max (0, warmupRemaining - numNew);
         if (warmupRemaining > 0)
             return;
     }
