@@ -184,7 +184,10 @@ void WaterfallView::drawPane (juce::Graphics& g, const WaterfallPane& pane) cons
     const int y = pane.bounds.getY();
 
     // Images are drawn at the current colour's opacity: the rows are opaque.
+    // On a scaled display each row pixel covers whole device pixels: nearest
+    // neighbour is exact there and costs a fraction of filtered resampling.
     g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     // Newest row (image line r) at the top, then the older ones, then the
     // oldest lines that wrapped round to the image's start.
     g.drawImage (pane.image, x, y, iw, ih - r, 0, r, iw, ih - r);
