@@ -10,12 +10,6 @@ namespace orvanta
 
 namespace
 {
-// Four-term Blackman-Harris, periodic form, and its derivative per sample.
-constexpr float kA0 = 0.35875f;
-constexpr float kA1 = 0.48829f;
-constexpr float kA2 = 0.14128f;
-constexpr float kA3 = 0.01168f;
-
 /** Below this squared magnitude a bin has no usable phase: it keeps its centre frequency. */
 constexpr float kMinPowerForReassignment = 1e-20f;
 
@@ -32,15 +26,16 @@ void ReassignedSpectrum::configure (int newOrder, double newSampleRate, float ne
 
     fft = std::make_unique<juce::dsp::FFT> (order);
 
-    window.resize ((size_t) fftSize);
+    // The engine's window, and its derivative with respect to the sample index.
+    SpectrumEngine::makeWindow (window, fftSize);
+    const auto& a = SpectrumEngine::kWindowCoefficients;
     derivativeWindow.resize ((size_t) fftSize);
     const float step = juce::MathConstants<float>::twoPi / (float) fftSize;
     for (int i = 0; i < fftSize; ++i)
     {
         const float t = (float) i * step;
-        window[(size_t) i] = kA0 - kA1 * std::cos (t) + kA2 * std::cos (2.0f * t) - kA3 * std::cos (3.0f * t);
         derivativeWindow[(size_t) i] =
-            (kA1 * std::sin (t) - 2.0f * kA2 * std::sin (2.0f * t) + 3.0f * kA3 * std::sin (3.0f * t)) * step;
+            (a[1] * std::sin (t) - 2.0f * a[2] * std::sin (2.0f * t) + 3.0f * a[3] * std::sin (3.0f * t)) * step;
     }
 
     packedInput.assign ((size_t) fftSize, {});
