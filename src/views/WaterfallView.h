@@ -44,8 +44,9 @@ struct WaterfallPane
 
     Audio arrives on the audio thread through two lock-free FIFOs (the input
     through the base, the comparison signal through ghostFifo); everything else
-    runs on the message thread. The owner drives it through the public setters;
-    the picture is repainted on a tick only when rows were added. */
+    runs on the message thread. The owner drives it through the public setters,
+    which repaint what they change; a tick asks for a repaint only when it added
+    rows. */
 class WaterfallView : public AudioVisualizerBase,
                       public IAudioDataSink,
                       public IGhostDataSink
@@ -162,7 +163,6 @@ public:
     juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
     juce::Colour getGridColour() const noexcept { return gridColour; }
     juce::Colour getTextColour() const noexcept { return textColour; }
-
     const StereoSampleFifo& getGhostFifo() const noexcept { return ghostFifo; }
 
 protected:
