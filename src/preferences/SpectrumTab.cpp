@@ -27,24 +27,24 @@ constexpr float kResetMaxDb = 3.0f;
 constexpr float kResetMinHz = 20.0f;
 constexpr float kResetMaxHz = 20000.0f;
 
-struct SliderSpec
+struct SliderRange
 {
     double minimum, maximum, step;
     const char* suffix;
 };
-constexpr SliderSpec kMinDbSpec { -120.0, -12.0, 1.0, "" };
-constexpr SliderSpec kMaxDbSpec { -24.0, 12.0, 1.0, "" };
-constexpr SliderSpec kMinHzSpec { 1.0, 200.0, 1.0, " Hz" };
-constexpr SliderSpec kMaxHzSpec { 5000.0, 96000.0, 50.0, " Hz" };
-constexpr SliderSpec kTransientSpec { 0.1, 10.0, 0.1, " ms" };
+constexpr SliderRange kMinDbRange { -120.0, -12.0, 1.0, "" };
+constexpr SliderRange kMaxDbRange { -24.0, 12.0, 1.0, "" };
+constexpr SliderRange kMinHzRange { 1.0, 200.0, 1.0, " Hz" };
+constexpr SliderRange kMaxHzRange { 5000.0, 96000.0, 50.0, " Hz" };
+constexpr SliderRange kTransientRange { 0.1, 10.0, 0.1, " ms" };
 
-void setUpSlider (juce::Slider& slider, const SliderSpec& spec)
+void setUpSlider (juce::Slider& slider, const SliderRange& range)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, kSliderBoxWidth, kSliderBoxHeight);
     slider.setTextBoxIsEditable (true);
-    slider.setRange (spec.minimum, spec.maximum, spec.step);
-    slider.setTextValueSuffix (spec.suffix);
+    slider.setRange (range.minimum, range.maximum, range.step);
+    slider.setTextValueSuffix (range.suffix);
 }
 
 int scaleToId (int scale)
@@ -76,17 +76,17 @@ SpectrumTab::SpectrumTab (ISpectrumDisplaySettings& s, juce::AudioProcessorValue
     struct RangeRow
     {
         juce::Slider& slider;
-        const SliderSpec& spec;
+        const SliderRange& range;
         float initial;
         std::function<void()> handler;
     };
-    RangeRow rows[] = { { minDbSlider, kMinDbSpec, s.getMinDb(), levelChanged },
-                        { maxDbSlider, kMaxDbSpec, s.getMaxDb(), levelChanged },
-                        { minHzSlider, kMinHzSpec, s.getMinFrequency(), frequencyChanged },
-                        { maxHzSlider, kMaxHzSpec, s.getMaxFrequency(), frequencyChanged } };
+    RangeRow rows[] = { { minDbSlider, kMinDbRange, s.getMinDb(), levelChanged },
+                        { maxDbSlider, kMaxDbRange, s.getMaxDb(), levelChanged },
+                        { minHzSlider, kMinHzRange, s.getMinFrequency(), frequencyChanged },
+                        { maxHzSlider, kMaxHzRange, s.getMaxFrequency(), frequencyChanged } };
     for (auto& row : rows)
     {
-        setUpSlider (row.slider, row.spec);
+        setUpSlider (row.slider, row.range);
         row.slider.setValue (row.initial, juce::dontSendNotification);
         row.slider.onValueChange = row.handler;
         addAndMakeVisible (row.slider);
@@ -124,7 +124,7 @@ SpectrumTab::SpectrumTab (ISpectrumDisplaySettings& s, juce::AudioProcessorValue
     addCaption (simplifyLabel, "Simplify Curve");
     addCaption (transientLabel, "Trans Len");
 
-    setUpSlider (transientSlider, kTransientSpec);
+    setUpSlider (transientSlider, kTransientRange);
     transientSlider.setNumDecimalPlacesToDisplay (1);
     transientSlider.setValue (capturedTransientLength, juce::dontSendNotification);
     addAndMakeVisible (transientSlider);
