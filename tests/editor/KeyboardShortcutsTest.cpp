@@ -249,6 +249,7 @@ TEST_F (KeyboardShortcutsTest, RemapsFromTheSettingsReplaceTheDefaults)
         access->setValue ("keyRemap_14", juce::KeyPress::leftKey);
         access->setValue ("keyRemap_3", 103); // 'g'
         access->setValue ("keyRemap_18", "0");
+        access->setValue ("keyRemap_12", 'K'); // belongs to no action
         access->saveIfNeeded();
     }
     SettingsStore::loadKeyRemaps (shortcuts.keys);
@@ -273,6 +274,7 @@ TEST_F (KeyboardShortcutsTest, RemapsFromTheSettingsReplaceTheDefaults)
         // The unbound entry matches nothing, not even an invalid key.
         { typed ('b'), false, "" },
         { juce::KeyPress(), false, "" },
+        { typed ('k'), false, "" },
     };
     for (const auto& c : cases)
     {
