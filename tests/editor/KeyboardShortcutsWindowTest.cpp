@@ -1,7 +1,8 @@
 // The shortcut table behind a real X11 window, fed the way the editor feeds it,
 // with real key and wheel events from xdotool: letters arrive lower case,
 // Shift+1 as '!', Ctrl alone only as a modifier change, and Ctrl+wheel over a
-// child both zooms the child and reaches the table. Needs a display and
+// child both zooms the child and reaches the table; what a text field does not
+// take for itself fires nothing. Needs a display and
 // xdotool; ctest runs it under a virtual X server (tests/host) and it skips
 // where either is missing.
 
@@ -52,6 +53,7 @@ public:
         addKeyListener (this);
         addMouseListener (&shortcuts, true);
         addAndMakeVisible (plot);
+        addAndMakeVisible (field);
     }
 
     ~KeyHost() override
@@ -60,10 +62,18 @@ public:
         removeKeyListener (this);
     }
 
-    void resized() override { plot.setBounds (getLocalBounds().reduced (40)); }
+    void resized() override
+    {
+        auto area = getLocalBounds().reduced (40);
+        field.setBounds (area.removeFromTop (24));
+        plot.setBounds (area);
+    }
     void modifierKeysChanged (const juce::ModifierKeys&) override { shortcuts.handleModifierKeys(); }
 
     Plot plot;
+    /** Like the preset-name field: Tab is not typed into it, so it comes up
+        to the editor's key handling. */
+    juce::TextEditor field;
 
 private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return shortcuts.handleKeyPress (key); }
@@ -100,6 +110,7 @@ protected:
         callbacks.togglePrimary = [this] { log.add ("primary"); };
         callbacks.togglePrimaryOutput = [this] { log.add ("primary output"); };
         callbacks.toggleGhost = [this] { log.add ("ghost"); };
+        callbacks.cycleChannelMode = [this] { log.add ("mode"); };
         shortcuts.setCallbacks (std::move (callbacks));
 
         host.setBounds (100, 100, 400, 300);
@@ -116,7 +127,7 @@ protected:
         ASSERT_TRUE (host.hasKeyboardFocus (true));
 
         const auto centre = host.plot.getScreenBounds().getCentre();
-        ASSERT_TRUE (xdotool ({ "mousemove", "--sync", juce::String (centre.x), juce::String (centre.y) }));
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (centre.x), juce::String (centre.y) }));
         pump (100);
     }
 
@@ -172,6 +183,22 @@ TEST_F (KeyboardShortcutsWindowTest, RealKeysAndTheCtrlTapReachTheTable)
     EXPECT_EQ (host.plot.ctrlWheelSteps, 2);
     EXPECT_EQ (takeLog().toStdString(), "");
     EXPECT_TRUE (listening);
+}
+
+TEST_F (KeyboardShortcutsWindowTest, KeysTypedIntoATextFieldFireNothing)
+{
+    host.field.grabKeyboardFocus();
+    pump (100);
+    ASSERT_TRUE (host.field.hasKeyboardFocus (false));
+
+    ASSERT_TRUE (xdotool ({ "key", "g", "Tab", "shift+1" }));
+    EXPECT_EQ (takeLog().toStdString(), "");
+    EXPECT_EQ (host.field.getText(), "g!");
+
+    host.grabKeyboardFocus();
+    pump (100);
+    ASSERT_TRUE (xdotool ({ "key", "Tab" }));
+    EXPECT_EQ (takeLog().toStdString(), "mode");
 }
 
 } // namespace orvanta::test
