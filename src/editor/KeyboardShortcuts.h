@@ -16,9 +16,15 @@ namespace orvanta
 
     The table knows nothing of the views, bars or processor: every action
     reaches the editor through one of the `Callbacks`, and an empty callback
-    turns its key into a silent no-op that still counts as handled. The editor
-    forwards its key, modifier, mouse-down and wheel notifications here (the
-    last two by adding the table as a mouse listener for all its children).
+    turns its key into a silent no-op that still counts as handled.
+
+    The owner forwards its `keyPressed` to `handleKeyPress`, its
+    `keyStateChanged` to `handleKeyStateChanged` and its `modifierKeysChanged`
+    to `handleModifierKeys`, and adds the table as a mouse listener for all its
+    children, so clicks and wheel turns anywhere inside end a Ctrl tap. JUCE
+    sends a modifier change to the component under the mouse first and up
+    through its parents, so a child that overrides `modifierKeysChanged` must
+    pass it on.
 
     Message thread only. */
 class KeyboardShortcuts : public juce::MouseListener
