@@ -42,8 +42,9 @@ bool isTextEntry (const juce::Component* focused)
 }
 } // namespace
 
-KeyboardShortcuts::KeyboardShortcuts() = default;
-KeyboardShortcuts::~KeyboardShortcuts() = default;
+KeyboardShortcuts::KeyboardShortcuts() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+
+KeyboardShortcuts::~KeyboardShortcuts() { juce::Desktop::getInstance().removeFocusChangeListener (this); }
 
 juce::String KeyboardShortcuts::actionName (int index)
 {
@@ -247,5 +248,7 @@ void KeyboardShortcuts::mouseWheelMove (const juce::MouseEvent&, const juce::Mou
 {
     interruptCtrlTap();
 }
+
+void KeyboardShortcuts::globalFocusChanged (juce::Component*) { interruptCtrlTap(); }
 
 } // namespace orvanta

@@ -21,13 +21,17 @@ namespace orvanta
     The owner forwards its `keyPressed` to `handleKeyPress`, its
     `keyStateChanged` to `handleKeyStateChanged` and its `modifierKeysChanged`
     to `handleModifierKeys`, and adds the table as a mouse listener for all its
-    children, so clicks and wheel turns anywhere inside end a Ctrl tap. JUCE
+    children, so clicks and wheel turns anywhere inside end a Ctrl tap. A
+    focus change ends one too (the table listens to the desktop itself): a Ctrl
+    released in another window must not toggle when the stale modifier state is
+    corrected here later. JUCE
     sends a modifier change to the component under the mouse first and up
     through its parents, so a child that overrides `modifierKeysChanged` must
     pass it on.
 
     Message thread only. */
-class KeyboardShortcuts : public juce::MouseListener
+class KeyboardShortcuts : public juce::MouseListener,
+                          public juce::FocusChangeListener
 {
 public:
     /** Index into `keys`; also the number in the stored "keyRemap_" keys, so the
@@ -150,6 +154,7 @@ public:
     // Ctrl is also the modifier of the spectrum's click and wheel gestures.
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
 
     /** The key code of each action; the editor and the Keys tab read and
         write it. */

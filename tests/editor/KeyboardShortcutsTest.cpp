@@ -386,6 +386,9 @@ TEST_F (KeyboardShortcutsTest, CtrlUsedWithSomethingElseLeavesListeningAlone)
         { "key without a character", [&] { shortcuts.handleKeyStateChanged (true); } },
         { "shift", [&] { modifiers (ctrl.withFlags (juce::ModifierKeys::shiftModifier)); } },
         { "mouse button", [&] { modifiers (ctrl.withFlags (juce::ModifierKeys::leftButtonModifier)); } },
+        // The release then happens in another window; JUCE corrects its stale
+        // Ctrl flag here only at a later event.
+        { "focus leaving", [&] { shortcuts.globalFocusChanged (nullptr); } },
     };
     for (const auto& c : cases)
     {
