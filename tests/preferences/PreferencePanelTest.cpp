@@ -3,6 +3,7 @@
 
 #include "preferences/PreferencePanel.h"
 
+#include "editor/KeyboardShortcuts.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "support/UiTestHelpers.h"
 #include "preferences/PreferenceTestSupport.h"
@@ -392,8 +393,7 @@ TEST_F (PreferenceCancelTest, ResetThenCancelLeavesTheNextEditorWithTheUsersSett
     auto& p = openPanel();
     p.resetAll();
     // What the Keys page's reset stores.
-    SettingsStore::saveKeyRemaps (SettingsStore::KeyCodes { '1', '2', 'R', 'G', 'Z', 'H', 9, 'S', 'D', 'O', 'F', 'W', 0,
-                                                            'P', 'V', 'C', 'X', 'E', 'B' });
+    SettingsStore::saveKeyRemaps (KeyboardShortcuts::kDefaultKeys);
     p.cancel();
     panel.reset();
 
