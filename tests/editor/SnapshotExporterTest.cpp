@@ -388,14 +388,27 @@ TEST_F (SnapshotExporterTest, AWriteCutShortLeavesNeitherPictureNorTemporaryFile
     const auto folder = pictures.getChildFile ("Orvanta");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     ASSERT_TRUE (folder.getChildFile ("earlier.png").replaceWithText ("kept"));
+
+    // A large picture goes past the stream's buffer in one write; a small one
+    // sits in the buffer until the flush, whose short write JUCE does not report.
+    const struct
     {
-        ScopedFileSizeLimit limit (4096);
-        EXPECT_TRUE (saveSnapshot (content, info, fixedTime()).isEmpty());
+        int width, height;
+        rlim_t limit;
+    } cases[] = { { 1100, 600, 4096 }, { 40, 20, 256 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        content.setSize (c.width, c.height);
+        {
+            ScopedFileSizeLimit limit (c.limit);
+            EXPECT_TRUE (saveSnapshot (content, info, fixedTime()).isEmpty());
+        }
+        const auto files = allFiles();
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0].getFileName(), "earlier.png");
+        EXPECT_EQ (files[0].loadFileAsString(), "kept");
     }
-    const auto files = allFiles();
-    ASSERT_EQ (files.size(), 1);
-    EXPECT_EQ (files[0].getFileName(), "earlier.png");
-    EXPECT_EQ (files[0].loadFileAsString(), "kept");
 }
 
 TEST_F (SnapshotExporterTest, AnyVisiblePanelOrAnExistingGameBlocksTheSnapshot)
