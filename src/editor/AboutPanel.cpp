@@ -116,7 +116,8 @@ void AboutPanel::resized()
     auto inner = getLocalBounds().reduced (kInset);
     const auto closeArea = inner;
 
-    // Rows from the top; a short panel gives the last rows less or nothing.
+    // The design's rows from the top, heights in logical pixels (gaps are
+    // dropped rows); a short panel gives the last rows less or nothing.
     inner.removeFromTop (18);
     inner.removeFromTop (kIconHeight); // the icon itself is painted at kIconTop
     inner.removeFromTop (8);

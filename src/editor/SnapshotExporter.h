@@ -55,8 +55,8 @@ juce::String snapshotFileName (juce::Time localTime);
 juce::Image renderSnapshot (juce::Component& content, const SnapshotInfo& info);
 
 /** Renders the content and writes it as a PNG named after `localTime` into
-    the snapshot folder (created when missing); a name already taken gets
-    "(2)", "(3)", ... before the extension. The picture is encoded first and
+    the snapshot folder (created when missing); a name already taken by a
+    file gets "(2)", "(3)", ... before the extension. The picture is encoded first and
     written under a hidden temporary name in the same folder, then renamed, so
     a failure leaves neither a partial picture nor the temporary file.
     Returns the full path written, empty on failure. */
