@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ReferenceBuffer.h"
+#include "services/ReferenceLimits.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -63,7 +64,7 @@ public:
     /** Analysis streams the file in chunks of this many samples. */
     static constexpr int kChunkSamples = 32768;
     /** A region is at most this long. */
-    static constexpr double kMaxRegionSeconds = 60.0;
+    static constexpr double kMaxRegionSeconds = ReferenceLimits::kMaxRegionSeconds;
     /** File rates outside this range are refused: a crafted header could
         otherwise ask for buffers of any size. */
     static constexpr double kMinFileSampleRate = 8000.0;

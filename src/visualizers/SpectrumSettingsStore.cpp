@@ -1,4 +1,4 @@
-// Saving and loading the spectrum analyser's display settings.
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include "services/SettingsStore.h"
 #include "services/ValueChecks.h"
@@ -42,24 +42,24 @@ std::optional<juce::Colour> readColour (const juce::PropertiesFile& file, const 
 }
 } // namespace
 
-std::array<juce::Colour, 4> SettingsStore::getDefaultTraceColours (int themeIndex)
+std::array<juce::Colour, 4> SpectrumSettingsStore::getDefaultTraceColours (int themeIndex)
 {
     return getThemeTraceColours (themeIndex);
 }
 
-void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings)
+void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings)
 {
-    saveSpectrumSettings (settings, ThemePalette::theme);
+    save (settings, ThemePalette::theme);
 }
 
-void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings)
+void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings)
 {
-    loadSpectrumSettings (settings, ThemePalette::theme);
+    load (settings, ThemePalette::theme);
 }
 
-void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings, int themeIndex)
+void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings, int themeIndex)
 {
-    auto access = open();
+    auto access = SettingsStore::open();
     auto& file = *access;
 
     file.setValue ("minDb", (double) settings.getMinDb());
@@ -112,7 +112,7 @@ void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings, in
     file.saveIfNeeded();
 }
 
-void SettingsStore::loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex)
+void SpectrumSettingsStore::loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex)
 {
     void (IColorSettings::*setters[])(juce::Colour) = { &IColorSettings::setMidColour, &IColorSettings::setSideColour,
                                                         &IColorSettings::setRefMidColour,
@@ -122,9 +122,9 @@ void SettingsStore::loadTraceColours (juce::PropertiesFile& file, IColorSettings
             (colours.*setters[c]) (*colour);
 }
 
-void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings, int themeIndex)
+void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings, int themeIndex)
 {
-    auto access = open();
+    auto access = SettingsStore::open();
     auto& file = *access;
     using namespace ValueChecks;
 
