@@ -5,6 +5,8 @@
 #include "ui/ThemePalette.h"
 #include "visualizers/SpectrumDisplaySettings.h"
 
+#include <limits>
+
 namespace orvanta
 {
 
@@ -33,11 +35,15 @@ juce::var colourVar (juce::Colour colour)
     return juce::var ((int) colour.getARGB());
 }
 
+/** Stored as a signed 32-bit int; values written as unsigned text also fit.
+    Anything wider is damage and counts as missing, before any integer cast. */
 std::optional<juce::Colour> readColour (const juce::PropertiesFile& file, const juce::String& key)
 {
+    constexpr double kLowest = (double) std::numeric_limits<juce::int32>::min();
+    constexpr double kHighest = (double) std::numeric_limits<juce::uint32>::max();
     if (const auto value = ValueChecks::readFiniteNumber (file.getValue (key)))
-        // Stored as a signed 32-bit int; values written as unsigned text also fit.
-        return juce::Colour ((juce::uint32) (juce::int64) *value);
+        if (*value >= kLowest && *value <= kHighest)
+            return juce::Colour ((juce::uint32) (juce::int64) *value);
     return std::nullopt;
 }
 } // namespace

@@ -214,6 +214,33 @@ TEST_F (SpectrumSettingsStoreTest, LegacyAndOddValues)
     EXPECT_EQ (c.getFftOrder(), 16);
 }
 
+TEST_F (SpectrumSettingsStoreTest, ColourValuesOutsideThirtyTwoBitsCountAsMissing)
+{
+    const auto keep = juce::Colour (0xff123456);
+    struct Case
+    {
+        juce::var stored;
+        juce::Colour expected;
+    };
+    // Signed and unsigned 32-bit text both fit; anything wider is damage.
+    for (auto c : { Case { "1e30", keep }, Case { "-1e30", keep }, Case { "4294967296", keep },
+                    Case { "-2147483649", keep }, Case { "4294967295", juce::Colour (0xffffffff) },
+                    Case { "-16777216", juce::Colour (0xff000000) }, Case { 0x11223344, juce::Colour (0x11223344) } })
+    {
+        SCOPED_TRACE (c.stored.toString());
+        SettingsStore::getSettingsFile().deleteFile();
+        write ({ { "midColour_0", c.stored }, { "refLineCount", 1 }, { "refLine0Colour", c.stored } });
+
+        SpectrumAnalyzer a;
+        a.setMidColour (keep);
+        a.setLineCount (1);
+        a.setLineColour (0, keep);
+        SpectrumSettingsStore::load (a, 0);
+        EXPECT_EQ (a.getMidColour(), c.expected);
+        EXPECT_EQ (a.getLineColour (0), c.expected);
+    }
+}
+
 TEST_F (SpectrumSettingsStoreTest, SavingFewerLinesRemovesTheKeysOfTheOthers)
 {
     SpectrumAnalyzer a;
