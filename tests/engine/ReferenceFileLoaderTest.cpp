@@ -1,5 +1,7 @@
 #include "engine/ReferenceFileLoader.h"
 
+#include "support/ReferenceBufferProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -462,7 +464,7 @@ TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
         { {}, unreadable },
     };
 
-    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
     const long peakBefore = peakResidentKb();
     ReferenceFileLoader loader;
     for (const auto& c : cases)
@@ -487,7 +489,7 @@ TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
         loader.requestRegion (0.0, 10.0, 48000.0);
         EXPECT_EQ (waitForRegion (loader, 50), nullptr) << c.path;
     }
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
     // Headers claiming gigabytes of audio allocated nothing of the kind.
     EXPECT_LT (peakResidentKb() - peakBefore, 64 * 1024);
 
@@ -549,7 +551,7 @@ TEST_F (ReferenceFileLoaderTest, ARegionRequestNeverCancelsTheAnalysisItNeeds)
 TEST_F (ReferenceFileLoaderTest, DestructionStopsALongJobPromptly)
 {
     const auto a = writeFile ("a.wav", makeTestAudio (2, 96000.0, 60.0), 96000.0);
-    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
 
     for (int kind = 0; kind < 2; ++kind)
     {
@@ -570,7 +572,7 @@ TEST_F (ReferenceFileLoaderTest, DestructionStopsALongJobPromptly)
         loader.reset();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << (kind == 0 ? "analysis" : "region");
     }
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
 }
 
 } // namespace orvanta::test

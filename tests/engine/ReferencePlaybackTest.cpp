@@ -3,6 +3,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
+#include "support/ReferenceBufferProbe.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheRefere
 
     auto& player = processor->referencePlayer;
     player.setPlaying (true);
-    const int audioFreesBefore = ReferenceBuffer::getDestroyedOnAudioThreadCount();
+    const int audioFreesBefore = ReferenceBufferProbe::getDestroyedOnAudioThreadCount();
 
     juce::AudioBuffer<float> block (4, 512);
     juce::MidiBuffer midi;
@@ -217,7 +218,7 @@ TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheRefere
 
     EXPECT_EQ (events, 0u);
     EXPECT_GT (producedBlocks, 0);
-    EXPECT_EQ (ReferenceBuffer::getDestroyedOnAudioThreadCount(), audioFreesBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getDestroyedOnAudioThreadCount(), audioFreesBefore);
 
     processor->removeGhostDataSink (&sinks[2]);
 }
