@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DecodedLength.h"
 #include "engine/ReferenceBuffer.h"
 #include "services/ReferenceLimits.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvanta
 {
@@ -103,8 +105,10 @@ public:
 private:
     /** A reader for a regular file, chosen by its extension; null when there
         is none. Sets plausible to false when the header claims more audio than
-        an uncompressed file holds. */
-    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::String& path, bool& plausible);
+        an uncompressed file holds, and codec to the compressed format whose
+        claim only decoding can check. */
+    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::String& path, bool& plausible,
+                                                         std::optional<CompressedCodec>& codec);
     void analyseFile (const Request& request);
     void decodeRegion (const Request& request);
     void publish (const Request& request, const ReferenceLoadResult& result);
