@@ -208,6 +208,30 @@ TEST_F (OrvantaDSPTest, GainGlidesLinearlyFromTheGainInForce)
     EXPECT_EQ (out[(size_t) rampLength + 100], 1.0f);
 }
 
+TEST_F (OrvantaDSPTest, DryWetGlidesOver50msAlsoIntoFullyWet)
+{
+    // Fully wet skips the mixer once its glide is over, not before: the way
+    // from dry to wet is the mixer's 50 ms linear glide all the same.
+    const float wetGain = std::pow (10.0f, -6.0f / 20.0f);
+    dsp.setGainDb (-6.0f);
+    dsp.setDryWet (0.0f);
+    prepare();
+    dsp.setDryWet (1.0f);
+
+    const int rampLength = (int) std::floor (0.05 * kRate); // 2400 samples
+    std::vector<float> out;
+    for (int b = 0; b < 6; ++b)
+    {
+        auto block = constantBlock (1.0f, 1.0f);
+        dsp.process (block);
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + kBlock);
+    }
+
+    EXPECT_NEAR (out[(size_t) rampLength / 2 - 1], 1.0f + (wetGain - 1.0f) * 0.5f, 1.0e-3f);
+    EXPECT_NEAR (out[(size_t) rampLength - 1], wetGain, 1.0e-5f);
+    EXPECT_EQ (out.back(), wetGain);
+}
+
 TEST_F (OrvantaDSPTest, GainOfMinus100IsSilence)
 {
     dsp.setGainDb (-100.0f);
