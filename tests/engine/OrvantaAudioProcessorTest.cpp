@@ -419,6 +419,27 @@ TEST_F (ProcessBlockTest, ListeningCrossfadesToTheSidechainOver10ms)
     EXPECT_FLOAT_EQ (plain.getSample (0, 479), 1.0f);
 }
 
+TEST_F (ProcessBlockTest, AOneChannelGhostFadesTheSecondChannelToSilence)
+{
+    // A host that passes only one of the two sidechain channels it promised:
+    // while listening the first channel crossfades to that one, and the second,
+    // which has no ghost of its own, fades to silence rather than to a copy.
+    prepare (true, kSampleRate, 480);
+    processor->referenceListening = true;
+
+    juce::AudioBuffer<float> block (3, 960);
+    block.clear();
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.25f, 960);
+    juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.125f, 960);
+    juce::FloatVectorOperations::fill (block.getWritePointer (2), 0.5f, 960);
+    process (block);
+
+    EXPECT_NEAR (block.getSample (0, 239), 0.375f, 0.01f);
+    EXPECT_NEAR (block.getSample (1, 239), 0.0625f, 0.01f);
+    EXPECT_FLOAT_EQ (block.getSample (0, 959), 0.5f);
+    EXPECT_EQ (block.getSample (1, 959), 0.0f);
+}
+
 TEST_F (ProcessBlockTest, LoadStatisticsFollowTheBlocks)
 {
     prepare (false);
