@@ -1,5 +1,6 @@
 #include "engine/OrvantaDSP.h"
 #include "support/AllocationCounter.h"
+#include "support/ScopedRealtime.h"
 
 #include <gtest/gtest.h>
 
@@ -482,6 +483,7 @@ TEST_F (OrvantaDSPTest, QuickModeChangesNeitherLeakNorFreeOnTheAudioThread)
     AllocationCounter::resetCounts();
     {
         AllocationCounter::ScopedArm arm;
+        const ScopedRealtime realtime;
         dsp.process (block);
     }
     if (counting)

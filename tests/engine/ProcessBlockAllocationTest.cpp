@@ -2,6 +2,7 @@
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/ProcessorFixture.h"
+#include "support/ScopedRealtime.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,10 @@ class ProcessBlockAllocationTest : public ProcessorFixture
 
 TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     constexpr int preparedBlock = 1024;
     prepare (true, kSampleRate, preparedBlock);
@@ -67,6 +70,8 @@ TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
             AllocationCounter::resetCounts();
             {
                 AllocationCounter::ScopedArm arm;
+                // A host automating parameters does so on its audio thread.
+                const ScopedRealtime realtime;
                 gain->setValueNotifyingHost (random.nextFloat());
                 dryWet->setValueNotifyingHost (random.nextFloat());
                 bypass->setValueNotifyingHost (round % 17 == 0 ? 1.0f : 0.0f);
@@ -84,8 +89,10 @@ TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
 
 TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllocating)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     constexpr int preparedBlock = 512;
     prepare (false, kSampleRate, preparedBlock);
@@ -123,6 +130,7 @@ TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllo
             AllocationCounter::resetCounts();
             {
                 AllocationCounter::ScopedArm arm;
+                const ScopedRealtime realtime;
                 set (ParameterIDs::outputPrimaryEnable, (round & 1) ? 1.0f : 0.0f);
                 set (ParameterIDs::outputSecondaryEnable, (round & 2) ? 1.0f : 0.0f);
                 set (ParameterIDs::transientLength, 0.5f + (float) (round % 10));

@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 #include "support/ReferenceBufferProbe.h"
+#include "support/ScopedRealtime.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +166,10 @@ TEST_F (ReferencePlaybackTest, OfflineRendersAndOversizedBlocksNeverPlayTheRefer
 
 TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheReferencePlays)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     prepare (true, kSampleRate, 512);
     std::array<CountingSink, 3> sinks;
@@ -210,6 +213,7 @@ TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheRefere
         AllocationCounter::resetCounts();
         {
             AllocationCounter::ScopedArm arm;
+            const ScopedRealtime realtime;
             processor->processBlock (view, midi);
         }
         events += AllocationCounter::getAllocationCount() + AllocationCounter::getFreeCount();

@@ -1,6 +1,7 @@
 #include "engine/ReferencePlayer.h"
 
 #include "support/ReferenceBufferProbe.h"
+#include "support/ScopedRealtime.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,12 @@ std::vector<float> render (ReferencePlayer& player, int n, int blockSize = 512)
     for (int done = 0; done < n;)
     {
         const int size = std::min (blockSize, n - done);
-        EXPECT_TRUE (player.process (out, size));
+        bool produced = false;
+        {
+            const ScopedRealtime realtime;
+            produced = player.process (out, size);
+        }
+        EXPECT_TRUE (produced);
         for (int i = 0; i < size; ++i)
         {
             left.push_back (out.getSample (0, i));
