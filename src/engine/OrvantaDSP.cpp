@@ -41,7 +41,8 @@ void OrvantaDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
     steadyGain.setGainLinear (gainLinear.load());
 
     // Set before prepare so the mixer starts at the wet proportion rather than gliding to it.
-    dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wetProportion.load()));
+    mixerWet = juce::jlimit (0.0f, 1.0f, wetProportion.load());
+    dryWetMixer.setWetMixProportion (mixerWet);
     wetChanged.store (false);
     dryWetMixer.prepare (spec);
     // The mixer's own glide: 50 ms, as JUCE's DryWetMixer::reset sets it.
@@ -207,14 +208,17 @@ void OrvantaDSP::gainAndMixChunk (juce::dsp::AudioBlock<float> chunk)
 {
     if (wetChanged.exchange (false, std::memory_order_relaxed))
     {
-        dryWetMixer.setWetMixProportion (wetProportion.load (std::memory_order_relaxed));
+        mixerWet = wetProportion.load (std::memory_order_relaxed);
+        dryWetMixer.setWetMixProportion (mixerWet);
         mixerRampSamplesLeft = mixerRampSamples;
     }
 
     // Fully wet with the mixer's glide over, mixing adds dry * 0, which is an
     // identity except that it turns -0 into +0: the mixer is left out. Its dry
-    // queue stays empty, since pushing and mixing are skipped together.
-    const bool mixing = mixerRampSamplesLeft > 0 || wetProportion.load (std::memory_order_relaxed) < 1.0f;
+    // queue stays empty, since pushing and mixing are skipped together. The
+    // decision uses the proportion the mixer was given, never a newer one
+    // another thread stored since.
+    const bool mixing = mixerRampSamplesLeft > 0 || mixerWet < 1.0f;
     if (mixing)
         dryWetMixer.pushDrySamples (chunk);
 

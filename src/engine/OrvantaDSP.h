@@ -144,6 +144,8 @@ private:
         while none is left a fully wet mix is skipped. Audio thread. */
     int mixerRampSamples = 0;
     int mixerRampSamplesLeft = 0;
+    /** The wet proportion the mixer was last given. Audio thread (and prepare). */
+    float mixerWet = kDefaultWetProportion;
     juce::LinearSmoothedValue<float> gainRamp;
 
     AuditionFilter auditionA, auditionB;
