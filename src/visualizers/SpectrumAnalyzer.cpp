@@ -3,6 +3,7 @@
 #include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
 #include "visualizers/SpectrumDrawing.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -499,7 +500,7 @@ void SpectrumAnalyzer::refreshThemeColours()
 
     {
         auto access = SettingsStore::open();
-        SettingsStore::loadTraceColours (*access, *this, ThemePalette::theme);
+        SpectrumSettingsStore::loadTraceColours (*access, *this, ThemePalette::theme);
     }
 
     rebuildGridImage();
