@@ -108,6 +108,7 @@ void SpectrumAnalyzer::GhostAnalysis::reset (int n, float floorDb)
     // window analysed within a tick is contiguous audio.
     fifo.setHistorySize (n + fifo.getCapacity());
     hopCounter = 0;
+    warmupRemaining = n;
     fill (analysisDb, n / 2 + 1, floorDb);
     fill (displayDb, n / 2 + 1, floorDb);
     firstFrame = true;
@@ -273,32 +274,32 @@ void SpectrumAnalyzer::processNewSamples (int numNew)
 {
     if (frozen || ! isVisible())
     {
-        ghost.fifo.discardPending();
+        // The main ring keeps filling, the ghost's skips what is dropped here:
+        // its next window must not splice old audio onto new.
+        if (ghost.fifo.getNumPending() > 0)
+        {
+            ghost.fifo.discardPending();
+            ghost.warmupRemaining = fftSize;
+        }
         return;
     }
 
     if (numNew <= 0)
         return;
 
-    // The first analysis comes with the fftSize-th sample, when a whole window
-    // exists, then one every hop.
     int firstSample = 1;
-    if (warmupRemaining > 0)
-    {
-        if (numNew < warmupRemaining)
-        {
-            warmupRemaining -= numNew;
-            return;
-        }
-        firstSample = warmupRemaining;
-        warmupRemaining = 0;
-        hopCounter = hopSize - 1;
-    }
+    if (! passWarmup (warmupRemaining, numNew, firstSample, hopCounter))
+        return; // the ghost input stays pending
 
     const bool analysed = analyseNewSamples (fifo, numNew, firstSample, hopCounter, analysisDb, 0);
 
+    // The ghost follows the same rule with its own count: its ring is emptied
+    // at every reset, the main one only at a size change.
     const int numGhost = ghost.fifo.readIntoHistory();
-    const bool ghostAnalysed = analyseNewSamples (ghost.fifo, numGhost, 1, ghost.hopCounter, ghost.analysisDb, 1);
+    int firstGhostSample = 1;
+    const bool ghostAnalysed =
+        passWarmup (ghost.warmupRemaining, numGhost, firstGhostSample, ghost.hopCounter)
+        && analyseNewSamples (ghost.fifo, numGhost, firstGhostSample, ghost.hopCounter, ghost.analysisDb, 1);
 
     if (! plotHasSize())
         return;
@@ -307,6 +308,23 @@ void SpectrumAnalyzer::processNewSamples (int numNew)
     if (ghostVisible)
         updateGhostCurves (plotArea.getWidth(), plotArea.getHeight(), ghostAnalysed);
     curveImageDirty = true;
+}
+
+bool SpectrumAnalyzer::passWarmup (int& remaining, int numNew, int& firstSample, int& counter) const noexcept
+{
+    // The first analysis comes with the fftSize-th sample, when a whole window
+    // exists, then one every hop.
+    if (remaining <= 0)
+        return true;
+    if (numNew < remaining)
+    {
+        remaining -= std::max (0, numNew);
+        return false;
+    }
+    firstSample = remaining;
+    remaining = 0;
+    counter = hopSize - 1;
+    return true;
 }
 
 bool SpectrumAnalyzer::analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
@@ -405,13 +423,16 @@ void SpectrumAnalyzer::resetTraces()
     firstFrame = true;
 
     ghost.reset (fftSize, range.minDb);
+    clearTracePaths();
+    peakHold.reset (numBins, range.minDb);
+    markDirtyAndRepaint();
+}
 
+void SpectrumAnalyzer::clearTracePaths()
+{
     for (auto* paths : { &curvePath, &peakPath, &ghostPeakPath, &ghost.path })
         for (auto& p : *paths)
             p.clear();
-
-    peakHold.reset (numBins, range.minDb);
-    markDirtyAndRepaint();
 }
 
 //==============================================================================

@@ -69,14 +69,18 @@ public:
     {
         GhostAnalysis();
 
-        /** Ring of n samples zeroed, hop counter 0, all four arrays n/2 + 1 copies
-            of floorDb, first frame pending. Allocates. */
+        /** Ring zeroed, a warm-up of n samples, hop counter 0, all four arrays
+            n/2 + 1 copies of floorDb, first frame pending. Allocates. */
         void reset (int n, float floorDb);
         /** Copies the first analysis at once, then moves by factor per update. */
         void updateDisplay (float factor, bool analysed);
 
         StereoSampleFifo fifo;
         int hopCounter = 0;
+        /** Samples still to arrive before the first analysis: the ring is emptied
+            at every reset, and a window reaching back into the zeros would read
+            low and then creep up through the ballistics. */
+        int warmupRemaining = 0;
         std::array<std::vector<float>, 2> analysisDb;
         std::array<std::vector<float>, 2> displayDb;
         bool firstFrame = true;
@@ -343,6 +347,12 @@ private:
     void markDirtyAndRepaint();
     void setUpFullscreenButton();
     bool isValidLine (int index) const noexcept { return index >= 0 && index < referenceLineCount; }
+    /** Counts numNew samples against a warm-up; false while it lasts. When it
+        ends, firstSample is the sample that completes the window and counter is
+        set so that this sample is analysed. */
+    bool passWarmup (int& remaining, int numNew, int& firstSample, int& counter) const noexcept;
+    /** Empties every trace path (live, peak, ghost and ghost peak). */
+    void clearTracePaths();
     /** Runs the engine over the new samples of one signal's ring. */
     bool analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
                             std::array<std::vector<float>, 2>& out, int signal);

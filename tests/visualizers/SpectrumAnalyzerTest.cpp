@@ -1,6 +1,7 @@
 #include "visualizers/SpectrumAnalyzer.h"
 #include "SpectrumTestSignals.h"
 #include "support/AllocationCounter.h"
+#include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,6 @@ TEST_F (SpectrumAnalyzerFixture, FrozenAndHiddenViewsDrainTheGhostAndAnalyseNoth
 TEST_F (SpectrumAnalyzerFixture, GhostIsAnalysedWithTheSameSettingsAndShownWhenVisible)
 {
     analyzer.setChannelMode (1);
-    analyzer.setCurveDecay (0.0f); // the ghost has no warm-up: its first frames see a part-filled ring
     const int n = 8192 + 4096;
     const auto sine = makeBinSine (n, 500, 8192, 0.5);
     const std::vector<float> silence ((size_t) n, 0.0f);
@@ -209,6 +209,68 @@ TEST_F (SpectrumAnalyzerFixture, GhostIsAnalysedWithTheSameSettingsAndShownWhenV
     EXPECT_EQ (ghost.displayDb[0], ghost.analysisDb[0]); // shown at its level, not gliding in
     tick (silence, silence, 0, 512);
     EXPECT_FALSE (ghost.path[0].isEmpty());
+}
+
+// A comparison trace is only worth its name when it reads what the main trace
+// reads: fed the same steady sine, both agree at every analysis once a whole
+// window has arrived, from the start and after every kind of reset.
+TEST_F (SpectrumAnalyzerFixture, GhostReadsLikeTheMainTraceAfterEveryKindOfReset)
+{
+    constexpr int kTick = 512;
+    constexpr float kLevel = -6.02f; // amplitude 0.5
+    // 5859.375 Hz: bin 1000 at order 13 and bin 500 at order 12.
+    const auto sine = makeBinSine (48000 * 5, 1000, 8192, 0.5);
+    int from = 0;
+
+    const auto runStage = [&] (const char* stage, int bin)
+    {
+        SCOPED_TRACE (stage);
+        int mainCount = analyzer.getMainAnalysisCount();
+        int ghostCount = analyzer.getGhostAnalysisCount();
+        int mainSince = 0, ghostSince = 0;
+        for (int t = 0; t < 40; ++t, from += kTick)
+        {
+            tick (sine, sine, from, kTick, true);
+            const float mainDb = analyzer.getAnalysisDb (0)[(size_t) bin];
+            const float ghostDb = analyzer.getGhost().analysisDb[0][(size_t) bin];
+            if (analyzer.getMainAnalysisCount() != mainCount)
+            {
+                ++mainSince;
+                EXPECT_NEAR (mainDb, kLevel, 0.05f) << "main analysis " << mainSince;
+            }
+            if (analyzer.getGhostAnalysisCount() != ghostCount)
+            {
+                ++ghostSince;
+                EXPECT_NEAR (ghostDb, kLevel, 0.05f) << "ghost analysis " << ghostSince;
+            }
+            if (mainSince > 0 && ghostSince > 0)
+                EXPECT_NEAR (ghostDb, mainDb, 0.05f) << "tick " << t;
+            mainCount = analyzer.getMainAnalysisCount();
+            ghostCount = analyzer.getGhostAnalysisCount();
+        }
+        EXPECT_GE (ghostSince, 5);
+        EXPECT_GE (mainSince, 5);
+    };
+
+    runStage ("from construction", 1000);
+
+    click (analyzer, { 400.0f, 200.0f });
+    runStage ("after a click in the plot", 1000);
+
+    analyzer.setChannelMode (1);
+    runStage ("after a channel-mode change", 1000);
+
+    analyzer.setInfinitePeak (true);
+    runStage ("after switching peak hold on", 1000);
+
+    analyzer.setFftOrder (12);
+    runStage ("after an FFT size change", 500);
+
+    analyzer.setFrozen (true);
+    for (int t = 0; t < 7; ++t, from += kTick)
+        tick (sine, sine, from, kTick, true);
+    analyzer.setFrozen (false);
+    runStage ("after a freeze", 500);
 }
 
 TEST_F (SpectrumAnalyzerFixture, ResetsAndPeakHold)
