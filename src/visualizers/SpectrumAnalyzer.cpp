@@ -227,6 +227,8 @@ void SpectrumAnalyzer::setFftOrder (int order)
 
     ghost.reset (fftSize, range.minDb);
     peakHold.reset (numBins, range.minDb);
+    // The old size's traces would stay drawn through the whole warm-up.
+    clearTracePaths();
 
     // Pending audio is dropped from the consumer side; the capacity stays.
     fifo.discardPending();

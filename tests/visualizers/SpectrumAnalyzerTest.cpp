@@ -273,6 +273,32 @@ TEST_F (SpectrumAnalyzerFixture, GhostReadsLikeTheMainTraceAfterEveryKindOfReset
     runStage ("after a freeze", 500);
 }
 
+// The old size's traces must not stay drawn while the new size warms up.
+TEST_F (SpectrumAnalyzerFixture, FftSizeChangeClearsEveryTracePath)
+{
+    analyzer.setInfinitePeak (true);
+    analyzer.setGhostVisible (true);
+    const auto signal = noise (8192 + 2048, 8);
+    for (int from = 0; from + 512 <= (int) signal.size(); from += 512)
+        tick (signal, signal, from, 512, true);
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_FALSE (analyzer.getCurvePath (c).isEmpty());
+        ASSERT_FALSE (analyzer.getPeakPath (c).isEmpty());
+        ASSERT_FALSE (analyzer.getGhostPeakPath (c).isEmpty());
+        ASSERT_FALSE (analyzer.getGhost().path[(size_t) c].isEmpty());
+    }
+
+    analyzer.setFftOrder (14);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_TRUE (analyzer.getCurvePath (c).isEmpty()) << c;
+        EXPECT_TRUE (analyzer.getPeakPath (c).isEmpty()) << c;
+        EXPECT_TRUE (analyzer.getGhostPeakPath (c).isEmpty()) << c;
+        EXPECT_TRUE (analyzer.getGhost().path[(size_t) c].isEmpty()) << c;
+    }
+}
+
 TEST_F (SpectrumAnalyzerFixture, ResetsAndPeakHold)
 {
     const auto loud = makeBinSine (8192 + 2048, 300, 8192, 0.5);
