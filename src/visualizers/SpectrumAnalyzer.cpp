@@ -76,16 +76,33 @@ bool raisePair (std::array<std::vector<float>, 2>& held, const std::vector<float
     return first || second;
 }
 
-/** Moves every shown value by factor of its distance to the newest analysis. */
-void moveToward (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis,
+/** Moves every shown value by factor of its distance to the newest analysis;
+    true when any value moved. A value at rest stays bit for bit, so a trace
+    that reached its analysis (or the floor in silence) reports no change. */
+bool moveToward (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis,
                  float factor)
 {
+    bool moved = false;
     for (size_t c = 0; c < 2; ++c)
     {
         const size_t n = std::min (display[c].size(), analysis[c].size());
         for (size_t i = 0; i < n; ++i)
-            display[c][i] += (analysis[c][i] - display[c][i]) * factor;
+        {
+            const float before = display[c][i];
+            const float after = before + (analysis[c][i] - before) * factor;
+            moved = moved || after != before;
+            display[c][i] = after;
+        }
     }
+    return moved;
+}
+
+/** Copies the first analysis after a reset; true when that changed anything. */
+bool takeFirstFrame (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis)
+{
+    const bool changed = display != analysis;
+    display = analysis;
+    return changed;
 }
 } // namespace
 
@@ -114,16 +131,15 @@ void SpectrumAnalyzer::GhostAnalysis::reset (int n, float floorDb)
     firstFrame = true;
 }
 
-void SpectrumAnalyzer::GhostAnalysis::updateDisplay (float factor, bool analysed)
+bool SpectrumAnalyzer::GhostAnalysis::updateDisplay (float factor, bool analysed)
 {
     if (analysed && firstFrame)
     {
-        displayDb = analysisDb;
         firstFrame = false;
-        return;
+        return takeFirstFrame (displayDb, analysisDb);
     }
 
-    moveToward (displayDb, analysisDb, factor);
+    return moveToward (displayDb, analysisDb, factor);
 }
 
 //==============================================================================
@@ -293,6 +309,15 @@ void SpectrumAnalyzer::processNewSamples (int numNew)
     if (! passWarmup (warmupRemaining, numNew, firstSample, hopCounter))
         return; // the ghost input stays pending
 
+    // The hover markers sit on the newest analysis at the hovered bin.
+    const int markerBin = hoverBin();
+    const auto markerLevels = [&]
+    {
+        return std::array<float, 2> { markerBin < (int) analysisDb[0].size() ? analysisDb[0][(size_t) markerBin] : 0.0f,
+                                      markerBin < (int) analysisDb[1].size() ? analysisDb[1][(size_t) markerBin] : 0.0f };
+    };
+    const auto markersBefore = markerLevels();
+
     const bool analysed = analyseNewSamples (fifo, numNew, firstSample, hopCounter, analysisDb, 0);
 
     // The ghost follows the same rule with its own count: its ring is emptied
@@ -306,10 +331,29 @@ void SpectrumAnalyzer::processNewSamples (int numNew)
     if (! plotHasSize())
         return;
 
-    updatePrimaryCurves (plotArea.getWidth(), plotArea.getHeight(), analysed);
-    if (ghostVisible)
-        updateGhostCurves (plotArea.getWidth(), plotArea.getHeight(), ghostAnalysed);
-    curveImageDirty = true;
+    const float glowBefore = subBassGlow;
+    const auto glowAreaBefore = subBassGlowArea();
+
+    const bool primaryChanged = updatePrimaryCurves (plotArea.getWidth(), plotArea.getHeight(), analysed);
+    const bool ghostChanged =
+        ghostVisible && updateGhostCurves (plotArea.getWidth(), plotArea.getHeight(), ghostAnalysed);
+    tracePathsPending = false;
+
+    // Only what changed is repainted: the traces (the whole view), the glow
+    // beneath them, the hover markers that sit on the newest analysis.
+    if (primaryChanged || ghostChanged)
+    {
+        curveImageDirty = true;
+        repaintRequested = true;
+    }
+    else
+    {
+        if (subBassGlow != glowBefore)
+            if (const auto area = glowAreaBefore.getUnion (subBassGlowArea()); ! area.isEmpty())
+                repaint (area);
+        if (tooltipVisible && showTooltip && markerLevels() != markersBefore)
+            repaintHoverOverlay();
+    }
 }
 
 bool SpectrumAnalyzer::passWarmup (int& remaining, int numNew, int& firstSample, int& counter) const noexcept
@@ -373,33 +417,53 @@ void SpectrumAnalyzer::buildTracePair (std::array<juce::Path, 2>& paths, const s
     }
 }
 
-void SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
+bool SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
 {
+    bool moved = false;
     if (analysed && firstFrame)
     {
-        displayDb = analysisDb;
+        moved = takeFirstFrame (displayDb, analysisDb);
         firstFrame = false;
     }
 
-    moveToward (displayDb, analysisDb, interpolationFactor());
-    buildTracePair (curvePath, displayDb, w, h, true);
+    moved = moveToward (displayDb, analysisDb, interpolationFactor()) || moved;
+
+    // Paths rebuilt from unchanged arrays would be the same paths.
+    bool changed = false;
+    if (moved || tracePathsPending)
+    {
+        buildTracePair (curvePath, displayDb, w, h, true);
+        changed = true;
+    }
 
     if (! analysed)
-        return;
+        return changed;
 
     updateSubBassGlow();
 
     if (peakHold.enabled && peakHold.updatePrimary (analysisDb[0], analysisDb[1], numBins))
+    {
         rebuildPeakPaths (w, h);
+        changed = true;
+    }
+    return changed;
 }
 
-void SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
+bool SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
 {
-    ghost.updateDisplay (interpolationFactor(), analysed);
-    buildTracePair (ghost.path, ghost.displayDb, w, h, true);
+    bool changed = false;
+    if (ghost.updateDisplay (interpolationFactor(), analysed) || tracePathsPending)
+    {
+        buildTracePair (ghost.path, ghost.displayDb, w, h, true);
+        changed = true;
+    }
 
     if (analysed && peakHold.enabled && peakHold.updateGhost (ghost.analysisDb[0], ghost.analysisDb[1], numBins))
+    {
         rebuildGhostPeakPaths (w, h);
+        changed = true;
+    }
+    return changed;
 }
 
 void SpectrumAnalyzer::updateSubBassGlow()
@@ -435,6 +499,8 @@ void SpectrumAnalyzer::clearTracePaths()
     for (auto* paths : { &curvePath, &peakPath, &ghostPeakPath, &ghost.path })
         for (auto& p : *paths)
             p.clear();
+    // The next tick with audio lays the traces out again from the arrays.
+    tracePathsPending = true;
 }
 
 //==============================================================================
@@ -559,9 +625,13 @@ void SpectrumAnalyzer::setSecondaryVisible (bool visible)
 
 void SpectrumAnalyzer::setGhostVisible (bool visible)
 {
-    // Shown at its current level instead of gliding in.
+    // Shown at its current level instead of gliding in; its paths were left
+    // alone while it was hidden, so the next tick with audio lays them out.
     if (visible && ! ghostVisible)
+    {
         ghost.displayDb = ghost.analysisDb;
+        tracePathsPending = true;
+    }
     ghostVisible = visible;
     markDirtyAndRepaint();
 }
@@ -674,6 +744,8 @@ void SpectrumAnalyzer::setShowTooltip (bool show)
 void SpectrumAnalyzer::setCurveSimplify (bool enabled)
 {
     curveSimplify = enabled;
+    // The traces take the new form with the next tick that brings audio.
+    tracePathsPending = true;
     markDirtyAndRepaint();
 }
 

@@ -72,8 +72,9 @@ public:
         /** Ring zeroed, a warm-up of n samples, hop counter 0, all four arrays
             n/2 + 1 copies of floorDb, first frame pending. Allocates. */
         void reset (int n, float floorDb);
-        /** Copies the first analysis at once, then moves by factor per update. */
-        void updateDisplay (float factor, bool analysed);
+        /** Copies the first analysis at once, then moves by factor per update;
+            true when any shown value changed. */
+        bool updateDisplay (float factor, bool analysed);
 
         StereoSampleFifo fifo;
         int hopCounter = 0;
@@ -110,7 +111,8 @@ public:
 
     /** The piano strip under the plot while it is shown, else empty. */
     juce::Rectangle<float> pianoStripBounds() const;
-    /** The plot (and the piano strip when shown), rounded: what the hover readout repaints. */
+    /** The plot (and the piano strip when shown), rounded: where the hover
+        readout can lie. Moving it repaints only what it covered and covers. */
     juce::Rectangle<int> hoverRepaintArea() const;
     ToggleButton& getFullscreenButton() noexcept { return fullscreenButton; }
 
@@ -334,8 +336,23 @@ private:
     void drawReferenceLines (juce::Graphics& g, float paneY, float paneHeight);
     void drawReferenceLineLabels (juce::Graphics& g, float paneHeight);
 
-    void updatePrimaryCurves (float w, float h, bool analysed);
-    void updateGhostCurves (float w, float h, bool analysed);
+    /** Move the shown values toward the analysis and rebuild what moved; true
+        when the drawn traces changed. */
+    bool updatePrimaryCurves (float w, float h, bool analysed);
+    bool updateGhostCurves (float w, float h, bool analysed);
+    /** What the sub-bass glow covers at its current level; empty while it is not drawn. */
+    juce::Rectangle<int> subBassGlowArea() const;
+    /** The glow's width at its current level, 0 while it is not drawn. */
+    float subBassGlowWidth() const noexcept;
+    /** Every pixel the hover crosshair, markers, readout and piano highlight
+        cover in the current state; empty while no readout is shown. */
+    juce::RectangleList<int> hoverOverlayArea();
+    /** Where the readout box goes for the current hover (remakes its texts when they changed). */
+    juce::Rectangle<float> hoverReadoutBox();
+    /** The bin the hover markers sit on. */
+    int hoverBin() const noexcept;
+    /** Repaints what the overlay covered when last painted and what it covers now. */
+    void repaintHoverOverlay();
     void updateSubBassGlow();
     /** Height and offset of a component's trace: split view gives each half the plot. */
     std::pair<float, float> traceGeometry (int component, float h) const noexcept;
@@ -373,6 +390,14 @@ private:
     CurveDrawOrder curveDrawOrder;
     juce::Image gridImage, curveImage;
     bool curveImageDirty = true;
+    /** The text scale the curve image's labels were drawn at. */
+    float curveImageTextScale = 0.0f;
+    /** The trace paths must be laid out again from their arrays on the next tick
+        with audio, even when no value moved (after they were cleared, the ghost
+        shown again, or their form changed). */
+    bool tracePathsPending = true;
+    /** What the hover overlay covered at the last paint: repainted when it moves or goes. */
+    juce::RectangleList<int> hoverPaintedArea;
     /** What the last curve render drew, in component coordinates, and the pixels
         of curveImage that may hold it: only those are cleared and composited. */
     juce::Rectangle<float> curveContent;
