@@ -239,7 +239,9 @@ void SpectrumAnalyzer::setFftOrder (int order)
 
     fill (analysisDb, numBins, range.minDb);
     fill (displayDb, numBins, range.minDb);
+    fill (restCheck, numBins, range.minDb);
     firstFrame = true;
+    silentRest = {};
 
     ghost.reset (fftSize, range.minDb);
     peakHold.reset (numBins, range.minDb);
@@ -373,6 +375,42 @@ bool SpectrumAnalyzer::passWarmup (int& remaining, int numNew, int& firstSample,
     return true;
 }
 
+void SpectrumAnalyzer::SilentRest::take (const SpectrumEngine& e) noexcept
+{
+    channelMode = e.channelMode;
+    order = e.getOrder();
+    smoothingMode = e.getSmoothingMode();
+    floorDb = e.floorDb;
+    decay = e.decay;
+    slope = e.slopeDbPerOctave;
+    rate = e.getSampleRate();
+}
+
+bool SpectrumAnalyzer::SilentRest::matches (const SpectrumEngine& e) const noexcept
+{
+    // Any change of a setting the result depends on analyses again.
+    return channelMode == e.channelMode && order == e.getOrder() && smoothingMode == e.getSmoothingMode()
+           && floorDb == e.floorDb && decay == e.decay && slope == e.slopeDbPerOctave && rate == e.getSampleRate();
+}
+
+bool SpectrumAnalyzer::windowIsSilent (const StereoSampleFifo& source, int start) const noexcept
+{
+    const int ringSize = source.getHistorySize();
+    const float* left = source.getHistoryLeft();
+    const float* right = source.getHistoryRight();
+    // At most two runs, the second after the ring wraps.
+    for (int done = 0, pos = start; done < fftSize;)
+    {
+        const int run = std::min (fftSize - done, ringSize - pos);
+        for (int i = pos; i < pos + run; ++i)
+            if (left[i] != 0.0f || right[i] != 0.0f)
+                return false;
+        done += run;
+        pos = 0;
+    }
+    return true;
+}
+
 bool SpectrumAnalyzer::analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
                                           std::array<std::vector<float>, 2>& out, int signal)
 {
@@ -389,7 +427,17 @@ bool SpectrumAnalyzer::analyseNewSamples (const StereoSampleFifo& source, int nu
 
         // The oldest of the fftSize samples that end with the k-th new one.
         const int start = ((writePos - numNew + k - fftSize) % ringSize + ringSize) % ringSize;
-        engine.analyse (source.getHistoryLeft(), source.getHistoryRight(), ringSize, start, out[0], out[1], signal);
+        auto& rest = silentRest[(size_t) signal];
+        const bool silent = engine.channelMode != 2 && windowIsSilent (source, start);
+        if (! (silent && rest.resting && rest.matches (engine)))
+        {
+            if (silent)
+                restCheck = out;
+            engine.analyse (source.getHistoryLeft(), source.getHistoryRight(), ringSize, start, out[0], out[1], signal);
+            rest.resting = silent && out == restCheck;
+            if (rest.resting)
+                rest.take (engine);
+        }
         counter = 0;
         analysed = true;
         if (signal == 0)
@@ -487,6 +535,7 @@ void SpectrumAnalyzer::resetTraces()
     fill (displayDb, numBins, range.minDb);
     engine.floorDb = range.minDb;
     firstFrame = true;
+    silentRest = {};
 
     ghost.reset (fftSize, range.minDb);
     clearTracePaths();

@@ -370,6 +370,8 @@ private:
     bool passWarmup (int& remaining, int numNew, int& firstSample, int& counter) const noexcept;
     /** Empties every trace path (live, peak, ghost and ghost peak). */
     void clearTracePaths();
+    /** True when the window of fftSize samples from start holds only zeros. */
+    bool windowIsSilent (const StereoSampleFifo& source, int start) const noexcept;
     /** Runs the engine over the new samples of one signal's ring. */
     bool analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
                             std::array<std::vector<float>, 2>& out, int signal);
@@ -443,6 +445,25 @@ private:
     int smoothingMode = 0;
     float curveDecay = SpectrumEngine::kDefaultDecay;
     GhostAnalysis ghost;
+
+    /** One signal's analysis that came to rest on silence: the engine gave back
+        exactly what it was given for a silent window, with these settings.
+        Another silent window with the same settings gives the same result
+        again, so the transform is skipped (the tonal/transient mode keeps a
+        state of its own and is never skipped). */
+    struct SilentRest
+    {
+        bool resting = false;
+        int channelMode = 0, order = 0, smoothingMode = 0;
+        float floorDb = 0.0f, decay = 0.0f, slope = 0.0f;
+        double rate = 0.0;
+
+        void take (const SpectrumEngine& e) noexcept;
+        bool matches (const SpectrumEngine& e) const noexcept;
+    };
+    std::array<SilentRest, 2> silentRest;
+    /** The previous result while a silent window is analysed: sized with the bins. */
+    std::array<std::vector<float>, 2> restCheck;
     int channelMode = 0;
     int mainAnalyses = 0;
     int ghostAnalyses = 0;

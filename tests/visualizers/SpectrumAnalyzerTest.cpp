@@ -146,6 +146,42 @@ TEST_F (SpectrumAnalyzerFixture, AnalysesTheWindowEndingAtTheHop)
     EXPECT_EQ (analyzer.getAnalysisDb (1), b);
 }
 
+// A trace resting on silence skips the transform, which would give back what
+// is there; the readings stay those of an engine that analyses every window,
+// through the rest, a change of setting in silence and the return of audio.
+TEST_F (SpectrumAnalyzerFixture, ReadingsThroughSilenceEqualAnEngineThatAnalysesEveryWindow)
+{
+    analyzer.setCurveDecay (0.5f); // comes to rest within a few dozen analyses
+    SpectrumEngine reference;
+    reference.setOrder (13, -90.0f);
+    reference.setSampleRate (kRate);
+    reference.decay = 0.5f;
+    std::vector<float> a (4097, -90.0f), b (4097, -90.0f);
+
+    auto signal = noise (8192 + 2048, 10);
+    signal.resize (signal.size() + 80 * 2048, 0.0f);
+    const auto resumed = noise (4 * 2048, 11);
+    signal.insert (signal.end(), resumed.begin(), resumed.end());
+
+    auto right = signal;
+    for (auto& v : right)
+        v *= 0.5f;
+    for (int end = 8192; end <= (int) signal.size(); end += 2048)
+    {
+        SCOPED_TRACE (end);
+        if (end == 8192 + 60 * 2048)
+        {
+            // A new floor in silence: the resting trace is analysed anew.
+            analyzer.setDbRange (-100.0f, 3.0f);
+            reference.floorDb = -100.0f;
+        }
+        tick (signal, right, end == 8192 ? 0 : end - 2048, end == 8192 ? 8192 : 2048);
+        reference.analyse (signal.data() + end - 8192, right.data() + end - 8192, 8192, 0, a, b);
+        ASSERT_EQ (analyzer.getAnalysisDb (0), a);
+        ASSERT_EQ (analyzer.getAnalysisDb (1), b);
+    }
+}
+
 TEST_F (SpectrumAnalyzerFixture, FrozenAndHiddenViewsDrainTheGhostAndAnalyseNothing)
 {
     const auto signal = noise (8192 * 4, 4);
