@@ -92,19 +92,35 @@ size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 inputs=($(jack_lsp 2>/dev/null | grep '^Orvanta:in_' | head -n 2))
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# CPU ticks of each thread, the message thread (the process's first) named so.
+thread_ticks() {
+    local t
+    for t in /proc/$pid/task/*; do
+        local name
+        name=$(tr ' ' '_' <"$t/comm")
+        [ "$(basename "$t")" = "$pid" ] && name=message
+        echo "$(basename "$t") $name $(awk '{ print $14 + $15 }' "$t/stat")"
+    done | sort
+}
 
 measure() { # phase name
     local values=() i t0 t1
     for i in $(seq 1 "$repeats"); do
+        thread_ticks >"$work/threads0"
         t0=$(cpu_ticks)
         sleep "$seconds"
         t1=$(cpu_ticks)
+        thread_ticks >"$work/threads1"
         values+=("$(awk -v d=$((t1 - t0)) -v hz="$ticks_per_second" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }')")
     done
     local median
     median=$(printf '%s\n' "${values[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     printf '%-8s %6s %% of one core (median of %s: %s)  window %s  load %s\n' "$1" "$median" "$repeats" \
         "${values[*]}" "$size" "$(cut -d ' ' -f 1-3 /proc/loadavg)"
+    # Where the last window's time went, by thread.
+    join "$work/threads0" "$work/threads1" | awk -v hz="$ticks_per_second" -v s="$seconds" \
+        '{ share[$2] += 100 * ($5 - $3) / hz / s } END { for (n in share) if (share[n] > 0) printf "           %s %.2f %%\n", n, share[n] }' \
+        | sort -k2 -g -r
 }
 
 sleep 3 # the first frames and the first analyses
