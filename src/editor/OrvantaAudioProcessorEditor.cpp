@@ -2,112 +2,235 @@
 
 #include "services/DisplayStateIds.h"
 #include "services/SettingsStore.h"
-#include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
+
+#include <cmath>
 
 namespace orvanta
 {
 
+namespace
+{
+constexpr float kMinUiScale = 0.5f;
+constexpr float kMaxUiScale = 2.0f;
+constexpr float kDecayTolerance = 0.001f;
+constexpr float kSlopeTolerance = 0.01f;
+constexpr int kFirstFftOrder = 8;
+
+// The values behind the hint bar's items (the pills show their labels).
+constexpr float kDecayPresets[] = { 0.0f, 0.85f, 0.95f, 0.99f };
+constexpr float kSlopePresets[] = { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
+constexpr int kOverlapFactors[] = { 2, 4, 8, 16, 32, 64 };
+constexpr int kDefaultDecayIndex = 2;
+
+/** Nearest integer, ties to even (the current rounding mode of the FPU). */
+int roundToNearestEven (float value)
+{
+    return (int) std::nearbyint (value);
+}
+
+const char* viewModeName (ViewMode mode)
+{
+    switch (mode)
+    {
+        case ViewMode::Spectrum: return "Spectrum";
+        case ViewMode::Oscilloscope: return "Oscilloscope";
+        case ViewMode::Waterfall: break;
+    }
+    return "Waterfall";
+}
+} // namespace
+
+int nearestDecayIndex (float value, float tolerance)
+{
+    for (int i = 0; i < (int) std::size (kDecayPresets); ++i)
+        if (std::abs (value - kDecayPresets[i]) < tolerance)
+            return i;
+    return kDefaultDecayIndex;
+}
+
+int nearestSlopeIndex (float value, float tolerance)
+{
+    for (int i = 0; i < (int) std::size (kSlopePresets); ++i)
+        if (std::abs (value - kSlopePresets[i]) < tolerance)
+            return i;
+    return 0;
+}
+
+void repaintRecursively (juce::Component& component)
+{
+    component.repaint();
+    for (auto* child : component.getChildren())
+        repaintRecursively (*child);
+}
+
+void resizeRecursively (juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+    {
+        child->resized();
+        resizeRecursively (*child);
+    }
+}
+
+//==============================================================================
+OrvantaAudioProcessorEditor::ContentRoot::ContentRoot()
+{
+    setComponentID ("orvanta.contentRoot");
+}
+
+void OrvantaAudioProcessorEditor::ContentRoot::resized()
+{
+    if (onResized != nullptr)
+        onResized();
+}
+
+//==============================================================================
 OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      orvantaProcessor (p),
-      lookAndFeelHolder (getSharedLookAndFeel()),
+      audioProcessor (p),
+      sharedLookAndFeel (getSharedLookAndFeel()),
       presetManager (p.getParameters())
 {
-    // The store already maps any value other than Dark or Light to Balanced.
+    // The store maps any theme other than Dark or Light to Balanced, and any
+    // text scale that is no finite number above 0 to 1.0.
     setTheme (SettingsStore::getUiTheme());
     orvanta::setTextScale (SettingsStore::getTextScale());
-    lookAndFeelHolder->lookAndFeel.applyPalette();
-    setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
+    textScale = ThemePalette::textScale;
+    if (&getLookAndFeel() != &sharedLookAndFeel->lookAndFeel)
+        setLookAndFeel (&sharedLookAndFeel->lookAndFeel);
+    // The views were built before the stored theme was applied.
+    refreshTheme();
 
-    // The analyser was built before the stored theme was applied.
-    spectrumAnalyzer.refreshThemeColours();
-    addAndMakeVisible (spectrumAnalyzer);
+    addAndMakeVisible (contentRoot);
+    contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
+    contentRoot.addAndMakeVisible (spectrumAnalyzer);
+    contentRoot.addAndMakeVisible (hintBar);
+
+    hintManager.setListener ([this] (const HintManager::HintContent& content) { hintBar.setHint (content); });
+    hintManager.setDefaultContent ("HOVER", "To see tooltips");
+
+    // Registered under the registry's full lock; removed again in the
+    // destructor before any view dies.
+    audioProcessor.addAudioDataSink (&spectrumAnalyzer, SinkFeed::Analysis);
+    audioProcessor.addGhostDataSink (&spectrumAnalyzer);
+    spectrumAnalyzer.setSampleRate (audioProcessor.getSampleRate());
+
+    audioProcessor.resetLoudnessOnPlay.store (SettingsStore::getLufsResetOnPlay());
+
+    contentRoot.addChildComponent (panelDivider);
+    panelDivider.onDrag = [this] (float distance) { onDividerDragged (distance); };
+
     SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
-    spectrumAnalyzer.onRangeChanged = [this] { SettingsStore::saveSpectrumSettings (spectrumAnalyzer); };
-    // What the view asks to hear goes unchanged to the processor's audition filters.
-    spectrumAnalyzer.onFrequencyAudition = [this] (bool on, float centreHz, float q) {
-        orvantaProcessor.setAuditionBandPass (on, centreHz, q);
-    };
-    spectrumAnalyzer.onBandAudition = [this] (bool on, float centreHz, float q, bool reject) {
-        orvantaProcessor.setAuditionFilter (on, centreHz, q, reject);
-    };
+    syncHintBarPills();
+
+    // Not clamped here: each view clamps to its own range.
+    spectrumAnalyzer.setBrightness (SettingsStore::getDisplayBrightness());
+
+    // Recorded before the state is read: a restore on another thread in
+    // between then blocks storing until its change message is applied.
+    stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
+    adoptProcessorDisplayState();
+
     spectrumAnalyzer.setBandHints (SettingsStore::getBandHints());
     spectrumAnalyzer.setPianoKeyboard (SettingsStore::getPianoKeyboard());
+    spectrumAnalyzer.setHighDpiRendering (SettingsStore::getHighDpiSpectrum());
+    spectrumAnalyzer.setSplitView (SettingsStore::getSplitSpectrum());
 
-    setResizable (true, true);
-    setSize (kDefaultWidth, kDefaultHeight);
+    spectrumAnalyzer.onFullscreenToggled = [this] (bool on) { setFullscreen (on); };
+    // What the view asks to hear goes unchanged to the processor's audition filters.
+    spectrumAnalyzer.onFrequencyAudition = [this] (bool on, float centreHz, float q) {
+        audioProcessor.setAuditionBandPass (on, centreHz, q);
+    };
+    spectrumAnalyzer.onBandAudition = [this] (bool on, float centreHz, float q, bool reject) {
+        audioProcessor.setAuditionFilter (on, centreHz, q, reject);
+    };
+    spectrumAnalyzer.onRangeChanged = [this] { SettingsStore::saveSpectrumSettings (spectrumAnalyzer); };
 
     presetManager.getDisplayState = [this] {
         return captureDisplayState != nullptr ? captureDisplayState() : juce::ValueTree();
     };
-    presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
     presetManager.onParametersLoaded = [this] {
-        if (auto* listener = orvantaProcessor.getParameterListener())
+        if (auto* listener = audioProcessor.getParameterListener())
             listener->syncAll();
     };
+    presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
+    barsBuilt = true;
 
-    registerAudioSink (&spectrumAnalyzer, SinkFeed::Analysis);
-    registerGhostSink (&spectrumAnalyzer);
+    int sideWidth = kDefaultSideColumnWidth;
+    SettingsStore::loadMeteringPanelState (sideWidth, meteringVisible, kDefaultSideColumnWidth);
+    meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth, sideWidth);
+    // At most one side panel at start, the stereo panel first.
+    lufsVisible = ! meteringVisible && SettingsStore::getLufsVisible();
 
-    // Recorded before the state is read: a restore on another thread in
-    // between then blocks storing until its change message is applied.
-    recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
-    adoptProcessorDisplayState();
+    uiScale = SettingsStore::getUiScale (1.0f);
+    const auto saved = SettingsStore::getEditorSize();
+    const int logicalWidth = juce::jlimit (kMinLogicalWidth, kMaxLogicalWidth, saved.width);
+    const int logicalHeight = juce::jlimit (kMinLogicalHeight, kMaxLogicalHeight, saved.height);
+    setSize (roundToNearestEven ((float) logicalWidth * uiScale), roundToNearestEven ((float) logicalHeight * uiScale));
+    setResizable (true, true);
+    applySizeLimits();
+
+    setWantsKeyboardFocus (true);
+
+    hintBar.setHintManager (&hintManager);
+    spectrumAnalyzer.hintManager = &hintManager;
 
     startTimer (kTimerIntervalMs);
-    orvantaProcessor.addChangeListener (this);
+    audioProcessor.addChangeListener (this);
 }
 
 OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
 {
+    setVisible (false);
     stopTimer();
-    orvantaProcessor.removeChangeListener (this);
+    audioProcessor.removeChangeListener (this);
 
     // The reference never sounds without an editor.
-    orvantaProcessor.referenceListening.store (false);
-    storeDisplayState();
+    audioProcessor.referenceListening.exchange (false);
+    audioProcessor.getUpdateChecker().setCallback (nullptr);
 
-    // Ghost sinks first, then audio sinks: after each removal returns the audio
+    // Like every store, this one respects a restore the editor has not applied yet.
+    storeDisplayState();
+    presetManager.getDisplayState = nullptr;
+    presetManager.applyDisplayState = nullptr;
+    presetManager.onParametersLoaded = nullptr;
+
+    // Ghost sinks first, then audio sinks: once each removal returns the audio
     // thread can no longer reach the view.
-    for (auto* sink : ghostSinks)
-        orvantaProcessor.removeGhostDataSink (sink);
-    for (auto* sink : audioSinks)
-        orvantaProcessor.removeAudioDataSink (sink);
-    ghostSinks.clear();
-    audioSinks.clear();
+    audioProcessor.removeGhostDataSink (&spectrumAnalyzer);
+    audioProcessor.removeAudioDataSink (&spectrumAnalyzer);
+
+    hintManager.setListener (nullptr);
+    spectrumAnalyzer.onFullscreenToggled = nullptr;
+    spectrumAnalyzer.onFrequencyAudition = nullptr;
+
+    SettingsStore::setEditorSize (roundToNearestEven ((float) getWidth() / uiScale),
+                                  roundToNearestEven ((float) getHeight() / uiScale));
+    SettingsStore::saveMeteringPanelState (meteringPanelWidth, meteringVisible);
+    SettingsStore::setLufsVisible (lufsVisible);
 
     // Before the holder may destroy the look-and-feel.
     setLookAndFeel (nullptr);
 }
 
-void OrvantaAudioProcessorEditor::registerAudioSink (IAudioDataSink* sink, SinkFeed feed)
-{
-    orvantaProcessor.addAudioDataSink (sink, feed);
-    audioSinks.push_back (sink);
-}
-
-void OrvantaAudioProcessorEditor::registerGhostSink (IGhostDataSink* sink)
-{
-    orvantaProcessor.addGhostDataSink (sink);
-    ghostSinks.push_back (sink);
-}
-
+//==============================================================================
 void OrvantaAudioProcessorEditor::storeDisplayState()
 {
-    if (applyingState || captureDisplayState == nullptr
-        || recordedGeneration != orvantaProcessor.stateGeneration.load (std::memory_order_acquire))
+    if (applyingState || presetManager.getDisplayState == nullptr
+        || stateGeneration != audioProcessor.stateGeneration.load (std::memory_order_acquire))
         return;
 
-    auto state = captureDisplayState();
+    auto state = presetManager.getDisplayState();
     if (! state.isValid())
         return;
     state.setProperty (DisplayStateIds::presetName, presetManager.getCurrentPresetName(), nullptr);
-    orvantaProcessor.setDisplayState (state);
+    audioProcessor.setDisplayState (state);
 }
 
 void OrvantaAudioProcessorEditor::applyDisplayState (const juce::ValueTree& state)
 {
+    // A copy, so that what the apply triggers cannot reach the given tree.
     const auto copy = state.createCopy();
     const juce::ScopedValueSetter<bool> applying (applyingState, true);
     if (onApplyDisplayState != nullptr)
@@ -116,13 +239,13 @@ void OrvantaAudioProcessorEditor::applyDisplayState (const juce::ValueTree& stat
 
 void OrvantaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
+    stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
     adoptProcessorDisplayState();
 }
 
 void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 {
-    const auto state = orvantaProcessor.getDisplayState();
+    const auto state = audioProcessor.getDisplayState();
     applyDisplayState (state);
     if (state.hasProperty (DisplayStateIds::presetName))
         presetManager.setCurrentPresetName (state.getProperty (DisplayStateIds::presetName).toString());
@@ -130,20 +253,194 @@ void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 
 void OrvantaAudioProcessorEditor::timerCallback()
 {
+    if (! std::isfinite (ThemePalette::textScale) || ThemePalette::textScale != textScale)
+        applyTextScale();
     storeDisplayState();
 }
 
+//==============================================================================
 void OrvantaAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::background);
-    g.setColour (ThemePalette::textBright);
-    g.setFont (monoFontBold (28.0f));
-    g.drawText ("ORVANTA", getLocalBounds().removeFromTop (kTitleHeight), juce::Justification::centred);
 }
 
 void OrvantaAudioProcessorEditor::resized()
 {
-    spectrumAnalyzer.setBounds (getLocalBounds().withTrimmedTop (kTitleHeight));
+    contentRoot.setTransform ({});
+    contentRoot.setBounds (0, 0, roundToNearestEven ((float) getWidth() / uiScale),
+                           roundToNearestEven ((float) getHeight() / uiScale));
+    contentRoot.setTransform (juce::AffineTransform::scale (uiScale));
+    layoutContent (contentRoot.getLocalBounds());
+}
+
+void OrvantaAudioProcessorEditor::applySizeLimits()
+{
+    setResizeLimits (roundToNearestEven ((float) kMinLogicalWidth * uiScale),
+                     roundToNearestEven ((float) kMinLogicalHeight * uiScale),
+                     roundToNearestEven ((float) kMaxLogicalWidth * uiScale),
+                     roundToNearestEven ((float) kMaxLogicalHeight * uiScale));
+}
+
+void OrvantaAudioProcessorEditor::setUiScale (float scale)
+{
+    if (! std::isfinite (scale))
+        return;
+    const float old = uiScale;
+    const int logicalWidth = roundToNearestEven ((float) getWidth() / old);
+    const int logicalHeight = roundToNearestEven ((float) getHeight() / old);
+    uiScale = juce::jlimit (kMinUiScale, kMaxUiScale, scale);
+    applySizeLimits();
+    setBounds (getX(), getY(), roundToNearestEven ((float) logicalWidth * uiScale),
+               roundToNearestEven ((float) logicalHeight * uiScale));
+    resized();
+}
+
+void OrvantaAudioProcessorEditor::setFullscreen (bool shouldBeFullscreen)
+{
+    fullscreen = shouldBeFullscreen;
+    resized();
+}
+
+juce::Component& OrvantaAudioProcessorEditor::currentView() noexcept
+{
+    return spectrumAnalyzer;
+}
+
+void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
+{
+    EditorLayout::Input input;
+    input.area = area;
+    input.fullscreen = fullscreen;
+    input.referenceStripShown = referencePanelVisible;
+    input.sideColumnWidth = meteringPanelWidth;
+    const auto layout = EditorLayout::compute (input);
+
+    const auto place = [] (juce::Component& component, const EditorLayout::Slot& slot) {
+        if (slot.shown)
+            component.setBounds (slot.bounds);
+        component.setVisible (slot.shown);
+    };
+
+    hintBar.setBounds (layout.hintBar.bounds);
+    if (fullscreen)
+        spectrumAnalyzer.setBounds (layout.view.bounds);
+    else
+        currentView().setBounds (layout.view.bounds);
+    place (panelDivider, layout.divider);
+}
+
+void OrvantaAudioProcessorEditor::setViewMode (ViewMode mode)
+{
+    if (mode == viewMode)
+        return;
+    viewMode = mode;
+
+    if (auto* analytics = audioProcessor.getAnalyticsManager())
+        analytics->trackEvent (AnalyticsEvent ("view_mode_changed", { { "mode", viewModeName (mode) } }));
+
+    spectrumAnalyzer.setVisible (mode == ViewMode::Spectrum);
+    hintBar.setPillsVisible (mode == ViewMode::Spectrum);
+
+    hintBar.repaint();
+    if (barsBuilt)
+        resized();
+}
+
+void OrvantaAudioProcessorEditor::onDividerDragged (float distance)
+{
+    // Dragging left (a positive distance) widens the side column.
+    meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth,
+                                       meteringPanelWidth + roundToNearestEven (distance / uiScale));
+    resized();
+}
+
+//==============================================================================
+void OrvantaAudioProcessorEditor::refreshTheme()
+{
+    sharedLookAndFeel->lookAndFeel.applyPalette();
+    spectrumAnalyzer.refreshThemeColours();
+    repaintRecursively (*this);
+}
+
+void OrvantaAudioProcessorEditor::applyTextScale()
+{
+    textScale = ThemePalette::textScale;
+    sendLookAndFeelChange();
+    refreshTheme();
+    resized();
+    resizeRecursively (*this);
+}
+
+void OrvantaAudioProcessorEditor::applyHintBarChoice (const std::function<void()>& apply)
+{
+    apply();
+    SettingsStore::saveSpectrumSettings (spectrumAnalyzer);
+}
+
+void OrvantaAudioProcessorEditor::syncHintBarPills()
+{
+    auto select = [] (DropdownPill& pill, int index) {
+        pill.setSelectedIndex (index);
+        pill.repaint();
+    };
+
+    // The pills only offer their own items, so no index is out of range.
+    select (hintBar.fftPill, spectrumAnalyzer.getFftOrder() - kFirstFftOrder);
+    hintBar.fftPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setFftOrder (kFirstFftOrder + index); });
+    };
+
+    select (hintBar.overlapPill, DropdownPill::overlapFactorToIndex (spectrumAnalyzer.getOverlapFactor()));
+    hintBar.overlapPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setOverlapFactor (kOverlapFactors[index]); });
+    };
+
+    select (hintBar.decayPill, nearestDecayIndex (spectrumAnalyzer.getCurveDecay(), kDecayTolerance));
+    hintBar.decayPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setCurveDecay (kDecayPresets[index]); });
+    };
+
+    select (hintBar.slopePill, nearestSlopeIndex (spectrumAnalyzer.getSlopeDb(), kSlopeTolerance));
+    hintBar.slopePill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setSlopeDb (kSlopePresets[index]); });
+    };
+
+    select (hintBar.smoothingPill, spectrumAnalyzer.getSmoothingMode());
+    hintBar.smoothingPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setSmoothingMode (index); });
+    };
+}
+
+//==============================================================================
+void OrvantaAudioProcessorEditor::setReferenceListening (bool shouldListen)
+{
+    audioProcessor.referenceListening.exchange (shouldListen);
+    spectrumAnalyzer.setListening (shouldListen);
+}
+
+//==============================================================================
+void OrvantaAudioProcessorEditor::parentHierarchyChanged()
+{
+    // One software renderer on Linux: the stored renderer preference changes nothing.
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
+            window->setUsingNativeTitleBar (true);
+    takeFocusOnceShown();
+}
+
+void OrvantaAudioProcessorEditor::visibilityChanged()
+{
+    takeFocusOnceShown();
+}
+
+// In the standalone program keys reach a component only once it has the
+// keyboard focus, and nothing gives it by itself.
+void OrvantaAudioProcessorEditor::takeFocusOnceShown()
+{
+    if (focusTaken || ! isShowing())
+        return;
+    focusTaken = true;
+    grabKeyboardFocus();
 }
 
 } // namespace orvanta
