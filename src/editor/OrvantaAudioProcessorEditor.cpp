@@ -176,6 +176,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     hintBar.setHintManager (&hintManager);
     spectrumAnalyzer.hintManager = &hintManager;
 
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (kTimerIntervalMs);
     audioProcessor.addChangeListener (this);
 }
@@ -184,6 +185,7 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
 {
     setVisible (false);
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     audioProcessor.removeChangeListener (this);
 
     // The reference never sounds without an editor.
@@ -423,8 +425,15 @@ void OrvantaAudioProcessorEditor::parentHierarchyChanged()
 {
     // One software renderer on Linux: the stored renderer preference changes nothing.
     if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+            window != nullptr && ! window->isUsingNativeTitleBar())
+        {
+            // Recreating the window lays its content out at the window's size,
+            // which the wrapper has not yet fitted to the editor: keep ours.
+            const int width = getWidth(), height = getHeight();
             window->setUsingNativeTitleBar (true);
+            setSize (width, height);
+        }
     takeFocusOnceShown();
 }
 
@@ -441,6 +450,15 @@ void OrvantaAudioProcessorEditor::takeFocusOnceShown()
         return;
     focusTaken = true;
     grabKeyboardFocus();
+}
+
+// When the window that holds the editor gains the system focus, JUCE gives the
+// keyboard focus to the window itself (the editor's own grab may come before
+// the window's focus event and is then undone): pass it on to the editor.
+void OrvantaAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && focused != this && focused->isParentOf (this) && isShowing())
+        grabKeyboardFocus();
 }
 
 } // namespace orvanta

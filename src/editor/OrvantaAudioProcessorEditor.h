@@ -44,6 +44,7 @@ void resizeRecursively (juce::Component& component);
     only. */
 class OrvantaAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::ChangeListener,
+                                    private juce::FocusChangeListener,
                                     private juce::Timer
 {
 public:
@@ -144,6 +145,7 @@ private:
     /** A pill's choice goes to the spectrum and the settings file. */
     void applyHintBarChoice (const std::function<void()>& apply);
     void takeFocusOnceShown();
+    void globalFocusChanged (juce::Component* focused) override;
 
     static constexpr int kTimerIntervalMs = 200;
 
