@@ -421,9 +421,24 @@ void OrvantaAudioProcessorEditor::setReferenceListening (bool shouldListen)
 }
 
 //==============================================================================
+void OrvantaAudioProcessorEditor::applyRendererPreference()
+{
+    // A Linux window offers one software renderer, so there the stored
+    // preference changes nothing.
+    auto* peer = getPeer();
+    if (peer == nullptr || peer->getAvailableRenderingEngines().size() < 2)
+        return;
+    const int wanted = SettingsStore::getSoftwareRenderer() ? 0 : 1;
+    if (peer->getCurrentRenderingEngine() != wanted)
+    {
+        peer->setCurrentRenderingEngine (wanted);
+        repaintRecursively (*this);
+    }
+}
+
 void OrvantaAudioProcessorEditor::parentHierarchyChanged()
 {
-    // One software renderer on Linux: the stored renderer preference changes nothing.
+    applyRendererPreference();
     if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
             window != nullptr && ! window->isUsingNativeTitleBar())

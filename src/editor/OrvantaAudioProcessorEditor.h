@@ -107,11 +107,16 @@ public:
         fills their change callbacks. */
     void syncHintBarPills();
 
+    /** Chooses the window's rendering engine from the stored preference, when
+        the window offers more than one. */
+    void applyRendererPreference();
+
     /** Listens to the comparison signal or not: the processor's flag and the
         spectrum's mirror of it. */
     void setReferenceListening (bool shouldListen);
 
     int getSideColumnWidth() const noexcept { return meteringPanelWidth; }
+    float getTextScale() const noexcept { return textScale; }
     int getStateGeneration() const noexcept { return stateGeneration; }
 
     ContentRoot& getContentRoot() noexcept { return contentRoot; }

@@ -363,3 +363,23 @@ TEST_F (EditorWindowTest, ClosingWhileTheAudioThreadRunsLeavesNoSinkBehind)
 }
 
 } // namespace orvanta::test
+
+namespace orvanta::test
+{
+
+// A second editor (or the preferences) changes the process-wide text scale:
+// an open editor adopts it at its next tick and lays its content out again.
+TEST_F (EditorWindowTest, TheTimerAdoptsAChangedTextScale)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    ASSERT_FLOAT_EQ (editor.getTextScale(), 1.0f);
+    editor.getSpectrumAnalyzer().setBounds (0, 0, 10, 10);
+
+    setTextScale (1.3f);
+    editor.timerCallback();
+    EXPECT_FLOAT_EQ (editor.getTextScale(), 1.3f);
+    EXPECT_EQ (editor.getSpectrumAnalyzer().getBounds(), juce::Rectangle<int> (12, 40, 1076, 484));
+}
+
+} // namespace orvanta::test
