@@ -88,6 +88,8 @@ struct EditorRig
 void editorFrame (benchmark::State& state)
 {
     EditorRig rig;
+    auto& spectrum = rig.editor->getSpectrumAnalyzer();
+    const int curvesBefore = spectrum.getCurveRenderCount();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -95,6 +97,9 @@ void editorFrame (benchmark::State& state)
         state.ResumeTiming();
         rig.paint();
     }
+    // 1 when the spectrum's traces were redrawn in every frame.
+    state.counters["curve_renders"] = benchmark::Counter ((double) (spectrum.getCurveRenderCount() - curvesBefore),
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK (editorFrame)->Unit (benchmark::kMillisecond)->MinTime (2.0);
