@@ -89,6 +89,7 @@ void OrvantaAudioProcessorEditor::ContentRoot::resized()
 OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
+      keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
       sharedLookAndFeel (getSharedLookAndFeel()),
       presetManager (p.getParameters())
 {

@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/HintBar.h"
+#include "editor/KeyboardEngagement.h"
 #include "editor/ViewMode.h"
 #include "engine/OrvantaAudioProcessor.h"
 #include "services/PresetManager.h"
@@ -121,6 +122,7 @@ public:
 
     ContentRoot& getContentRoot() noexcept { return contentRoot; }
     HintManager& getHintManager() noexcept { return hintManager; }
+    const KeyboardEngagement& getKeyboardEngagement() const noexcept { return keyboardEngagement; }
     HintBar& getHintBar() noexcept { return hintBar; }
     PanelDivider& getPanelDivider() noexcept { return panelDivider; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
@@ -155,6 +157,8 @@ private:
     static constexpr int kTimerIntervalMs = 200;
 
     OrvantaAudioProcessor& audioProcessor;
+    /** Whether keys may be taken from a plug-in host (read by the key handling). */
+    KeyboardEngagement keyboardEngagement;
     // The process's shared look-and-feel, kept for the editor's whole life.
     std::shared_ptr<OrvantaLnfHolder> sharedLookAndFeel;
     ContentRoot contentRoot;
