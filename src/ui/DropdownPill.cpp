@@ -38,6 +38,15 @@ void DropdownPill::setIcon (const juce::String& svgText, float size)
     PillStyle::replaceIcon (*this, icon, iconColour, svgText);
 }
 
+void DropdownPill::setTextColour (juce::Colour colour)
+{
+    if (colour != textColour)
+    {
+        textColour = colour;
+        repaint();
+    }
+}
+
 juce::String DropdownPill::getSelectedText() const
 {
     return juce::isPositiveAndBelow (selectedIndex, items.size()) ? items[selectedIndex] : juce::String();

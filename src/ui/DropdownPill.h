@@ -36,6 +36,11 @@ public:
     /** An icon before the label; `size` 0 or less means height - 8. */
     void setIcon (const juce::String& svgText, float size);
 
+    /** The label and icon colour; owners re-read it from the theme and set it
+        here. Repaints when it changes. */
+    void setTextColour (juce::Colour colour);
+    juce::Colour getTextColour() const noexcept { return textColour; }
+
     const juce::StringArray& getItems() const noexcept { return items; }
     juce::String getSelectedText() const;
 

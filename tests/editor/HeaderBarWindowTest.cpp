@@ -1,0 +1,128 @@
+// The delete confirmation as the user meets it: a real window, keys through the
+// window's peer. Needs a display; ctest runs it under a virtual X server
+// (tests/host), and skips it where there is none.
+
+#include "editor/HeaderBar.h"
+
+#include "engine/OrvantaAudioProcessor.h"
+#include "ui/OrvantaLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace orvanta::test
+{
+
+namespace
+{
+/** JUCE installs its tolerant X error handler only inside a JUCEApplication,
+    which this test process is not. On a server without a window manager the
+    atom "WM_STATE" does not exist, so JUCE's first window-state query fails,
+    and Xlib's default handler would end the process: ignore X errors, as the
+    program does. */
+void tolerateXErrors()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+class HeaderBarWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+        tolerateXErrors();
+
+        header.setBounds (0, 0, 900, 40);
+        header.setPresetManager (&presets);
+        header.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        header.setVisible (true);
+
+        ASSERT_TRUE (presets.savePreset ("Doomed"));
+        ASSERT_EQ (presets.getCurrentPresetName(), "Doomed");
+        file = presets.getPresetList()[0].file;
+        ASSERT_TRUE (file.existsAsFile());
+    }
+
+    void TearDown() override
+    {
+        while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            modal->exitModalState (0);
+        pump();
+        file.deleteFile();
+    }
+
+    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
+
+    /** Chooses the delete item and returns the confirmation box it opened. */
+    juce::AlertWindow* openConfirmation()
+    {
+        HeaderBar::handlePresetMenuResult (juce::Component::SafePointer<HeaderBar> (&header),
+                                           HeaderBar::kDeletePresetItemId, presets.getPresetList());
+        pump();
+        return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    static juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    std::shared_ptr<OrvantaLnfHolder> lookAndFeel = getSharedLookAndFeel();
+    OrvantaAudioProcessor processor;
+    PresetManager presets { processor.getParameters() };
+    HeaderBar header { [] {}, [] {} };
+    juce::File file;
+};
+} // namespace
+
+TEST_F (HeaderBarWindowTest, NoKeyConfirmsTheDeletionButTheDeleteButtonDoes)
+{
+    auto* box = openConfirmation();
+    ASSERT_NE (box, nullptr);
+    auto* peer = box->getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto* deleteButton = buttonNamed (*box, "Delete");
+    ASSERT_NE (deleteButton, nullptr);
+    EXPECT_FALSE (deleteButton->getWantsKeyboardFocus());
+
+    // 'd' is the first letter of "Delete" and a shortcut of the editor;
+    // Return confirms JUCE's own two-button box.
+    for (const auto& key : { juce::KeyPress ('d', 0, 'd'), juce::KeyPress ('D', juce::ModifierKeys::shiftModifier, 'D'),
+                             juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey) })
+    {
+        peer->handleKeyPress (key);
+        pump();
+        EXPECT_TRUE (file.existsAsFile()) << key.getTextDescription();
+        if (juce::ModalComponentManager::getInstance()->getModalComponent (0) == nullptr)
+            box = openConfirmation(); // Return may have cancelled it
+        ASSERT_NE (box, nullptr);
+        peer = box->getPeer();
+    }
+
+    // Escape cancels.
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    pump();
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (file.existsAsFile());
+
+    box = openConfirmation();
+    ASSERT_NE (box, nullptr);
+    buttonNamed (*box, "Delete")->triggerClick();
+    pump();
+    EXPECT_FALSE (file.existsAsFile());
+    EXPECT_EQ (header.presetPill.getButtonText(), "Init");
+}
+
+} // namespace orvanta::test

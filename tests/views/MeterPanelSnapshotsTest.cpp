@@ -1,0 +1,163 @@
+// The two meter panels and the calibration panel fed the processor's test
+// signals, end to end: the processor renders the signal, hands it to the
+// panels through its sink registry and measures it; the panels tick and are
+// rendered to PNG files in the build tree (tests/panel-snapshots) for a look.
+
+#include "views/CalibrationPanel.h"
+#include "views/LufsMeterPanel.h"
+#include "views/StereoMeteringPanel.h"
+
+#include "engine/OrvantaAudioProcessor.h"
+#include "engine/ParameterIDs.h"
+#include "support/UiTestHelpers.h"
+#include "ui/OrvantaLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta::test
+{
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kBlocksPerTick = 3; // about 16 ms of audio between ticks
+
+juce::File snapshotFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory()
+                      .getChildFile ("panel-snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
+/** Renders at twice the logical size, as on a high-density display. */
+void writeSnapshot (juce::Component& c, const juce::String& name)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth() * 2, c.getHeight() * 2, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        c.paintEntireComponent (g, false);
+    }
+    const auto file = snapshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image, out));
+    out.flush();
+    EXPECT_GT (file.getSize(), 0);
+}
+
+class MeterPanelSnapshotsTest : public PaletteRestoringTest
+{
+protected:
+    void SetUp() override
+    {
+        processor.setRateAndBufferSizeDetails (kRate, kBlock);
+        processor.prepareToPlay (kRate, kBlock);
+        lufs.setBounds (0, 0, 180, 484);
+        stereo.setBounds (0, 0, 180, 484);
+        processor.addAudioDataSink (&lufs, SinkFeed::Analysis);
+        processor.addAudioDataSink (&stereo, SinkFeed::Monitor);
+        set (ParameterIDs::testSignalEnable, 1.0f);
+    }
+
+    void TearDown() override
+    {
+        processor.removeAudioDataSink (&lufs);
+        processor.removeAudioDataSink (&stereo);
+        PaletteRestoringTest::TearDown();
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* p = processor.getParameters().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    /** Runs the processor for `seconds`, ticking both panels as their timers would. */
+    void run (double seconds)
+    {
+        juce::AudioBuffer<float> block (2, kBlock);
+        juce::MidiBuffer midi;
+        const int blocks = (int) (seconds * kRate / kBlock);
+        for (int i = 0; i < blocks; ++i)
+        {
+            block.clear();
+            processor.processBlock (block, midi);
+            if (i % kBlocksPerTick == kBlocksPerTick - 1)
+            {
+                lufs.timerCallback();
+                stereo.timerCallback();
+            }
+        }
+    }
+
+    // The editor's look: fonts and colours of the shared look-and-feel.
+    std::shared_ptr<OrvantaLnfHolder> lookAndFeel = getSharedLookAndFeel();
+    OrvantaAudioProcessor processor;
+    LufsMeterPanel lufs { processor };
+    StereoMeteringPanel stereo;
+};
+} // namespace
+
+TEST_F (MeterPanelSnapshotsTest, MonoSineAtMinus18)
+{
+    // A 1 kHz sine at -18 dBFS in both channels reads about -18 LUFS.
+    run (4.0);
+    EXPECT_NEAR (lufs.getReadings().shortTerm, -18.0f, 0.3f);
+    EXPECT_NEAR (lufs.getReadings().integrated, -18.0f, 0.3f);
+    EXPECT_NEAR (lufs.getReadings().peakMax, -18.0f, 0.1f);
+    EXPECT_GT (stereo.getCorrelation(), 0.99f);
+    writeSnapshot (lufs, "lufs-sine-mono-absolute");
+    writeSnapshot (stereo, "stereo-lissajous-sine-mono");
+}
+
+TEST_F (MeterPanelSnapshotsTest, PinkNoiseRelativeWithAMarkedMaximum)
+{
+    set (ParameterIDs::testSignalType, 3.0f);      // Pink Noise
+    set (ParameterIDs::testSignalStereoMode, 4.0f); // Decorrelated
+    set (ParameterIDs::testSignalLevelDb, -12.0f);
+    lufs.setRelativeMode (true);
+    lufs.setRelativeReference (-14.0f);
+    lufs.mouseDown (makeMouseEvent (lufs, lufs.getLayout().maxRows[1].getCentre().toFloat()));
+    stereo.setGoniometerMode (GoniometerMode::Polar);
+    run (4.0);
+    EXPECT_GT (lufs.getReadings().shortTerm, -40.0f);
+    EXPECT_LT (std::abs (stereo.getCorrelation()), 0.2f);
+    writeSnapshot (lufs, "lufs-pink-decorrelated-relative");
+    writeSnapshot (stereo, "stereo-polar-pink-decorrelated");
+}
+
+TEST_F (MeterPanelSnapshotsTest, QuadratureAndAntiPhaseSines)
+{
+    set (ParameterIDs::testSignalStereoMode, 5.0f); // Quadrature: a circle in the cloud
+    set (ParameterIDs::testSignalLevelDb, -6.0f);
+    run (1.0);
+    EXPECT_NEAR (stereo.getCorrelation(), 0.0f, 0.05f);
+    writeSnapshot (stereo, "stereo-lissajous-sine-quadrature");
+
+    set (ParameterIDs::testSignalStereoMode, 1.0f); // Anti-Phase
+    set (ParameterIDs::testSignalFreq, 125.0f);
+    run (1.0);
+    EXPECT_LT (stereo.getCorrelation(), -0.99f);
+    EXPECT_LT (stereo.getBandCorrelations()[2], -0.9f);
+    writeSnapshot (stereo, "stereo-lissajous-sine-antiphase");
+}
+
+TEST_F (MeterPanelSnapshotsTest, CalibrationPanelWithDcOffset)
+{
+    set (ParameterIDs::testSignalDcOffset, 1.0f);
+    CalibrationPanel panel (processor.getParameters());
+    panel.setSize (620, 450);
+    EXPECT_EQ (panel.getReadingLabel().getText(),
+               "Peak:  -17.3 dBFS\nFFT bin (bin-aligned):  -18.0 dB  at  1000.0 Hz\nDC meter:  -40.0 dB  (+1.00 %)");
+    run (6.0); // the DC meter settles with a time constant of a second
+    EXPECT_NEAR (lufs.getReadings().dcOffset, -40.0f, 0.5f); // and agrees
+    writeSnapshot (panel, "calibration-sine-dc");
+}
+
+} // namespace orvanta::test

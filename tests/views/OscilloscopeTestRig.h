@@ -1,0 +1,82 @@
+#pragma once
+
+// Drives an oscilloscope the way the processor and the editor do: blocks into
+// its sinks, the host transport after each block, and the 16 ms tick called
+// directly (timers do not fire without a message loop).
+
+#include "views/OscilloscopeView.h"
+
+#include <cmath>
+
+namespace orvanta::test
+{
+
+/** Exposes what the view tells its base about repainting. */
+class ProbedOscilloscope : public OscilloscopeView
+{
+public:
+    using AudioVisualizerBase::repaintRequested;
+
+    /** One tick as the base runs it, with the repaint request cleared first so
+        that it shows only what this tick asked for. */
+    bool tickAndReportRepaint()
+    {
+        repaintRequested = false;
+        processNewSamples (fifo.readIntoHistory());
+        return repaintRequested;
+    }
+};
+
+struct OscilloscopeRig
+{
+    static constexpr double kRate = 48000.0;
+    static constexpr int kBlock = 768; // one 16 ms tick at 48 kHz
+
+    OscilloscopeRig()
+    {
+        view.setBounds (0, 0, 862, 450); // an 800 x 400 plot at (40, 24)
+        view.setVisible (true);
+        view.setChannelMode (1);          // left and right: the ramp shows as it is
+        view.setSampleRate (kRate);
+        view.timerCallback();
+    }
+
+    /** `count` samples of the ramp (left = index, right = -index), and of the
+        ghost (its value twice the index) when `withGhost`. */
+    void push (int count, bool withGhost = false)
+    {
+        juce::AudioBuffer<float> block (2, count);
+        juce::AudioBuffer<float> ghost (2, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto value = (float) (next + i);
+            block.setSample (0, i, value);
+            block.setSample (1, i, -value);
+            ghost.setSample (0, i, 2.0f * value);
+            ghost.setSample (1, i, -2.0f * value);
+        }
+        if (withGhost)
+            view.pushGhostSamples (ghost);
+        view.pushSamples (block);
+        next += count;
+    }
+
+    /** A quarter-note position that lands exactly on sample `samples` at the
+        view's tempo (a quarter of a sample late, so truncation cannot fall
+        one short). */
+    double ppqAt (double samples) const { return (samples + 0.25) * view.getBpm() / (60.0 * kRate); }
+
+    /** Pushes `count` samples, reports the host playing at the last of them
+        (shifted by `ppqShiftSamples`), and ticks. */
+    void playBlock (int count, double ppqShiftSamples = 0.0, bool withGhost = false)
+    {
+        push (count, withGhost);
+        view.setTransportInfo (ppqAt ((double) next + ppqShiftSamples), true, 0.0, 0.0);
+        view.timerCallback();
+    }
+
+    ProbedOscilloscope view;
+    juce::int64 next = 0;
+};
+
+} // namespace orvanta::test

@@ -1,0 +1,531 @@
+// Capture, window lengths, setters and robustness of the oscilloscope, driven
+// with a ramp (value = sample index) so every trace value tells which sample
+// it came from.
+
+#include "views/OscilloscopeTestRig.h"
+
+#include "services/SettingsStore.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <thread>
+
+namespace orvanta::test
+{
+
+namespace
+{
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+/** The trace holds consecutive ramp values from `firstValue` on pos [from, to). */
+::testing::AssertionResult holdsRamp (const std::vector<float>& trace, int from, int to, double firstValue,
+                                      double scale = 1.0)
+{
+    for (int pos = from; pos < to; ++pos)
+    {
+        const double expected = scale * (firstValue + (pos - from));
+        if (trace[(size_t) pos] != (float) expected)
+            return ::testing::AssertionFailure() << "pos " << pos << " holds " << trace[(size_t) pos] << ", not "
+                                                 << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+//==============================================================================
+TEST (OscilloscopeCaptureTest, WritesEachSampleAtItsBeatPhaseWithTheNewestAtTheWriteHead)
+{
+    OscilloscopeRig rig;
+    for (int i = 0; i < 10; ++i)
+        rig.playBlock (OscilloscopeRig::kBlock);
+
+    auto& view = rig.view;
+    ASSERT_EQ (view.getTraceLength(), 24000); // "1/4" at 120 bpm and 48 kHz
+    const int end = 10 * OscilloscopeRig::kBlock;
+    EXPECT_EQ (view.getWritePosition(), end);
+    EXPECT_EQ (view.getPrimaryTrace()[(size_t) end - 1], (float) (rig.next - 1));
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, end, 0.0));
+    EXPECT_TRUE (holdsRamp (view.getSecondaryTrace(), 0, end, 0.0, -1.0));
+    EXPECT_EQ (view.getPrimaryTrace()[(size_t) end], 0.0f);
+
+    // The host started mid-beat: the first samples land where the phase puts them.
+    OscilloscopeRig late;
+    late.push (5000);
+    late.view.setTransportInfo (late.ppqAt (13000.0), true, 0.0, 0.0);
+    late.view.timerCallback();
+    EXPECT_EQ (late.view.getWritePosition(), 13000);
+    EXPECT_TRUE (holdsRamp (late.view.getPrimaryTrace(), 13000 - 5000, 13000, 0.0));
+}
+
+TEST (OscilloscopeCaptureTest, SmallStepBackIsJitterALargerOneRestarts)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    for (int i = 0; i < 8; ++i)
+        rig.playBlock (OscilloscopeRig::kBlock);
+    const int end = view.getWritePosition();
+    const auto before = view.getPrimaryTrace();
+
+    // 480 samples (1 % of 48 kHz) back from where the new block would end.
+    rig.playBlock (256, -256.0 - 480.0);
+    EXPECT_EQ (view.getWritePosition(), end);
+    EXPECT_EQ (view.getPrimaryTrace(), before);
+
+    // 64 or more beyond that: the phase jumped back, writing restarts at pos 0
+    // with the newest samples.
+    rig.playBlock (256, -(double) (end + 512 - 1000));
+    EXPECT_EQ (view.getWritePosition(), 1000);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, 1000, (double) (rig.next - 1000)));
+    EXPECT_EQ (view.getPrimaryTrace()[1000], before[1000]);
+}
+
+TEST (OscilloscopeCaptureTest, HoldsWhenTheHostStopsAfterPlaying)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    for (int i = 0; i < 4; ++i)
+        rig.playBlock (OscilloscopeRig::kBlock);
+    const auto before = view.getPrimaryTrace();
+    const int end = view.getWritePosition();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        rig.push (OscilloscopeRig::kBlock);
+        view.setTransportInfo (rig.ppqAt ((double) rig.next), false, 0.0, 0.0);
+        view.timerCallback();
+    }
+    EXPECT_TRUE (view.isHolding());
+    EXPECT_EQ (view.getPrimaryTrace(), before);
+    EXPECT_EQ (view.getWritePosition(), end);
+
+    rig.playBlock (OscilloscopeRig::kBlock);
+    EXPECT_FALSE (view.isHolding());
+    EXPECT_EQ (view.getPrimaryTrace()[(size_t) view.getWritePosition() - 1], (float) (rig.next - 1));
+}
+
+TEST (OscilloscopeCaptureTest, RollsAndWrapsWhenTheHostNeverPlayed)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setTimeDivision (0); // "1/16": 6000 samples
+    view.setGhostActive (true);
+    view.setGhostVisible (true);
+    for (int i = 0; i < 10; ++i)
+    {
+        rig.push (OscilloscopeRig::kBlock, true);
+        view.timerCallback();
+    }
+    ASSERT_EQ (view.getTraceLength(), 6000);
+    const int wrapped = 10 * OscilloscopeRig::kBlock - 6000;
+    EXPECT_EQ (view.getWritePosition(), wrapped);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, wrapped, 6000.0));
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), wrapped, 6000, (double) wrapped));
+    // The ghost's newest sample lands on the same pos as the input's.
+    EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), 0, wrapped, 6000.0, 2.0));
+    EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), wrapped, 6000, (double) wrapped, 2.0));
+}
+
+TEST (OscilloscopeCaptureTest, GhostLinesUpWithTheInputWhilePlaying)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setGhostActive (true);
+    view.setGhostVisible (true);
+    for (int i = 0; i < 6; ++i)
+        rig.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+    const int end = view.getWritePosition();
+    EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), 0, end, 0.0, 2.0));
+    EXPECT_TRUE (holdsRamp (view.getGhostSecondaryTrace(), 0, end, 0.0, -2.0));
+
+    // Without an active ghost nothing of it is written.
+    OscilloscopeRig inactive;
+    inactive.view.setGhostVisible (true);
+    inactive.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+    EXPECT_EQ (inactive.view.getGhostPrimaryTrace()[100], 0.0f);
+}
+
+TEST (OscilloscopeCaptureTest, FrozenOrHiddenTakesNothingAndDrainsTheGhost)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setGhostActive (true);
+    view.setGhostVisible (true);
+    rig.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+    const auto before = view.getPrimaryTrace();
+
+    view.setFrozen (true);
+    for (int i = 0; i < 30; ++i) // far more than the ghost FIFO holds
+    {
+        rig.push (OscilloscopeRig::kBlock, true);
+        view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 0.0, 0.0);
+        view.timerCallback();
+        EXPECT_EQ (view.getGhostPendingSamples(), 0);
+    }
+    EXPECT_EQ (view.getPrimaryTrace(), before);
+
+    view.setFrozen (false);
+    view.setVisible (false);
+    rig.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+    EXPECT_EQ (view.getPrimaryTrace(), before);
+    EXPECT_EQ (view.getGhostPendingSamples(), 0);
+}
+
+TEST (OscilloscopeCaptureTest, AHostLoopLongerThanIntCountsAsNoLoop)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setTimeDivision (4); // "1bar"
+    // 1e9 beats are 2.4e13 samples: compared in double it is simply longer than
+    // the window, and writing goes on as without a loop.
+    for (int i = 0; i < 3; ++i)
+    {
+        rig.push (OscilloscopeRig::kBlock);
+        view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 1.0e9, 0.5);
+        view.timerCallback();
+    }
+    EXPECT_EQ (view.getWritePosition(), (int) rig.next);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, (int) rig.next, 0.0));
+}
+
+//==============================================================================
+TEST (OscilloscopeWindowTest, WindowLengthsFollowTempoAndDivision)
+{
+    struct Case
+    {
+        double bpm;
+        int division;
+        float expectedMs;
+        int expectedLength;
+    };
+    for (const auto& c : { Case { 120.0, 0, 125.0f, 6000 }, Case { 120.0, 2, 500.0f, 24000 },
+                           Case { 120.0, 7, 16000.0f, 768000 }, Case { 20.0, 7, 96000.0f, 1048576 },
+                           Case { 10.0, 2, 3000.0f, 144000 } })
+    {
+        OscilloscopeRig rig;
+        rig.view.setBpm (c.bpm);
+        rig.view.setTimeDivision (c.division);
+        rig.push (16);
+        rig.view.timerCallback();
+        EXPECT_FLOAT_EQ (rig.view.getWindowLengthMs(), c.expectedMs) << c.bpm << " bpm, division " << c.division;
+        EXPECT_EQ (rig.view.getTraceLength(), c.expectedLength) << c.bpm << " bpm, division " << c.division;
+    }
+}
+
+TEST (OscilloscopeWindowTest, AbsurdTemposStillGiveAUsableWindow)
+{
+    for (const double bpm : { kInf, -kInf, 0.0, std::nan (""), 1.0e12, 1.0e300 })
+    {
+        OscilloscopeRig rig;
+        rig.view.setBpm (bpm);
+        rig.view.setTimeDivision (7);
+        EXPECT_TRUE (std::isfinite (rig.view.getBpm()) && rig.view.getBpm() >= 20.0) << bpm;
+        EXPECT_TRUE (std::isfinite (rig.view.getWindowLengthMs())) << bpm;
+        for (int i = 0; i < 3; ++i)
+            rig.playBlock (OscilloscopeRig::kBlock);
+        EXPECT_GE (rig.view.getTraceLength(), 1) << bpm;
+        EXPECT_LE (rig.view.getTraceLength(), OscilloscopeView::kHistorySize) << bpm;
+        for (const float v : rig.view.getPrimaryTrace())
+            ASSERT_TRUE (std::isfinite (v)) << bpm;
+
+        // Painting such a window must not divide by zero or draw NaN.
+        juce::Image image (juce::Image::ARGB, rig.view.getWidth(), rig.view.getHeight(), true);
+        juce::Graphics g (image);
+        rig.view.paintEntireComponent (g, false);
+    }
+    // Infinity is not a tempo of its own: it counts as 20.
+    OscilloscopeRig rig;
+    rig.view.setBpm (kInf);
+    EXPECT_EQ (rig.view.getBpm(), 20.0);
+}
+
+TEST (OscilloscopeWindowTest, MovingTheOffsetRotatesTheCaptureInPlace)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    for (int i = 0; i < 40; ++i) // more than a full window: every pos holds data
+        rig.playBlock (OscilloscopeRig::kBlock);
+    const auto before = view.getPrimaryTrace();
+    const int writeBefore = view.getWritePosition();
+    const auto* storage = view.getPrimaryTrace().data();
+
+    view.setTimeOffset (0.25); // 6000 samples at 120 bpm and 48 kHz
+    EXPECT_EQ (view.getTimeOffset(), 0.25);
+    EXPECT_EQ (view.getPrimaryTrace()[0], before[6000]);
+    EXPECT_EQ (view.getPrimaryTrace()[24000 - 6000], before[0]);
+    EXPECT_EQ (view.getWritePosition(), wrapIndex (writeBefore - 6000, 24000));
+    EXPECT_EQ (view.getPrimaryTrace().data(), storage); // rotated in place
+
+    // The next block continues at the same musical position under the new start.
+    rig.playBlock (OscilloscopeRig::kBlock);
+    EXPECT_EQ (view.getPrimaryTrace()[(size_t) view.getWritePosition() - 1], (float) (rig.next - 1));
+}
+
+//==============================================================================
+TEST (OscilloscopeControlsTest, SettersClampAndMapBadValuesToDefaults)
+{
+    OscilloscopeView view;
+    struct FloatCase
+    {
+        void (OscilloscopeView::*set) (float);
+        float (OscilloscopeView::*get)() const;
+        float value;
+        float expected;
+    };
+    constexpr float nanF = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& c : { FloatCase { &OscilloscopeView::setVerticalScale, &OscilloscopeView::getVerticalScale,
+                                       0.05f, 0.1f },
+                           FloatCase { &OscilloscopeView::setVerticalScale, &OscilloscopeView::getVerticalScale,
+                                       7.0f, 5.0f },
+                           FloatCase { &OscilloscopeView::setVerticalScale, &OscilloscopeView::getVerticalScale,
+                                       nanF, 0.75f },
+                           FloatCase { &OscilloscopeView::setBrightness, &OscilloscopeView::getBrightness, -1.0f,
+                                       0.0f },
+                           FloatCase { &OscilloscopeView::setBrightness, &OscilloscopeView::getBrightness, 3.0f,
+                                       2.0f },
+                           FloatCase { &OscilloscopeView::setBrightness, &OscilloscopeView::getBrightness, nanF,
+                                       1.0f } })
+    {
+        (view.*c.set) (c.value);
+        EXPECT_EQ ((view.*c.get)(), c.expected) << c.value;
+    }
+
+    struct IntCase
+    {
+        void (OscilloscopeView::*set) (int);
+        int (OscilloscopeView::*get)() const;
+        int value;
+        int expected;
+    };
+    for (const auto& c : { IntCase { &OscilloscopeView::setTimeDivision, &OscilloscopeView::getTimeDivision, -3, 0 },
+                           IntCase { &OscilloscopeView::setTimeDivision, &OscilloscopeView::getTimeDivision, 12, 7 },
+                           IntCase { &OscilloscopeView::setChannelMode, &OscilloscopeView::getChannelMode, 7, 0 },
+                           IntCase { &OscilloscopeView::setChannelMode, &OscilloscopeView::getChannelMode, 2, 2 },
+                           IntCase { &OscilloscopeView::setChannelMode, &OscilloscopeView::getChannelMode, -1, 0 } })
+    {
+        (view.*c.set) (c.value);
+        EXPECT_EQ ((view.*c.get)(), c.expected) << c.value;
+    }
+
+    struct DoubleCase
+    {
+        void (OscilloscopeView::*set) (double);
+        double (OscilloscopeView::*get)() const;
+        double value;
+        double expected;
+    };
+    view.setBpm (120.0);
+    for (const auto& c : { DoubleCase { &OscilloscopeView::setTimeOffset, &OscilloscopeView::getTimeOffset, 33.5, 1.5 },
+                           DoubleCase { &OscilloscopeView::setTimeOffset, &OscilloscopeView::getTimeOffset, -0.5,
+                                        31.5 },
+                           DoubleCase { &OscilloscopeView::setTimeOffset, &OscilloscopeView::getTimeOffset, kInf, 0.0 },
+                           DoubleCase { &OscilloscopeView::setBpm, &OscilloscopeView::getBpm, 10.0, 20.0 },
+                           DoubleCase { &OscilloscopeView::setBpm, &OscilloscopeView::getBpm, 120.0, 120.0 },
+                           // A change below 0.01 bpm is ignored.
+                           DoubleCase { &OscilloscopeView::setBpm, &OscilloscopeView::getBpm, 120.005, 120.0 },
+                           DoubleCase { &OscilloscopeView::setBpm, &OscilloscopeView::getBpm, std::nan (""), 20.0 } })
+    {
+        (view.*c.set) (c.value);
+        EXPECT_EQ ((view.*c.get)(), c.expected) << c.value;
+    }
+}
+
+TEST (OscilloscopeControlsTest, DrawOrderIsReadFromTheSpectrumsCurveOrder)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<int> expected;
+    };
+    for (const auto& c : { Case { "1,2,0,3,4", { 1, 2, 0 } }, Case { "", { 0, 1, 2 } }, Case { "0,1", { 0, 1, 2 } },
+                           Case { "2,2,2", { 2, 2, 2 } }, Case { "x,1,2", { 0, 1, 2 } },
+                           Case { " 2, 1 ,0", { 2, 1, 0 } }, Case { "2,1,0,0", { 0, 1, 2 } },
+                           Case { "3,4,2,9,1,0", { 2, 1, 0 } } })
+        EXPECT_EQ (OscilloscopeView::parseDrawOrder (c.text), c.expected) << '"' << c.text << '"';
+
+    writeCurveDrawOrderSetting ("2,0,1");
+    OscilloscopeView view;
+    EXPECT_EQ (view.drawOrder, (std::vector<int> { 2, 0, 1 }));
+    writeCurveDrawOrderSetting ("1,2,0,3,4");
+}
+
+//==============================================================================
+TEST (OscilloscopeRobustnessTest, OneNaNSampleLeavesEveryTraceAndHueFiniteAndDecaying)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        OscilloscopeRig rig;
+        auto& view = rig.view;
+        view.setChannelMode (mode);
+        view.setSpectralColoring (true);
+        view.setGhostActive (true);
+        view.setGhostVisible (true);
+
+        juce::AudioBuffer<float> block (2, OscilloscopeRig::kBlock);
+        block.clear();
+        block.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+        block.setSample (1, 11, std::numeric_limits<float>::infinity());
+        view.pushGhostSamples (block);
+        view.pushSamples (block);
+        view.timerCallback();
+        block.clear();
+        // Less than a window of silence: the bad sample's pos is still in the trace.
+        for (int i = 0; i < 20; ++i)
+        {
+            view.pushGhostSamples (block);
+            view.pushSamples (block);
+            view.timerCallback();
+        }
+
+        for (const auto* v : { &view.getPrimaryTrace(), &view.getSecondaryTrace(), &view.getGhostPrimaryTrace(),
+                               &view.getGhostSecondaryTrace(), &view.getPrimaryHue(), &view.getSecondaryHue() })
+            for (const float x : *v)
+                ASSERT_TRUE (std::isfinite (x)) << "mode " << mode;
+        // The silence after the bad sample reads as silence.
+        const int newest = wrapIndex (view.getWritePosition() - 1, view.getTraceLength());
+        EXPECT_EQ (view.getPrimaryTrace()[(size_t) newest], 0.0f) << "mode " << mode;
+        EXPECT_TRUE (std::isfinite (view.getSplitState().fast) && std::isfinite (view.getSplitState().slow));
+        EXPECT_LT (view.getSplitState().fast, 1.0e-6f);
+        EXPECT_TRUE (std::isfinite (view.getGhostSplitState().fast));
+    }
+}
+
+//==============================================================================
+TEST (OscilloscopeHueTest, HueWorkIsBoundedPerTickAndHuesMoveWithTheirSamples)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setTimeDivision (4); // "1bar": 96000 pos, 188 hue blocks
+    for (int i = 0; i < 130; ++i)
+    {
+        rig.push (OscilloscopeRig::kBlock);
+        view.timerCallback();
+    }
+    ASSERT_EQ (view.getRenderedExtent(), 96000);
+
+    const auto measured = [&view]
+    {
+        return (int) std::count_if (view.getPrimaryHue().begin(), view.getPrimaryHue().end(),
+                                    [] (float h) { return h != OscilloscopeView::kNoHue; });
+    };
+    constexpr int kPerTick = OscilloscopeView::kMaxHueBlocksPerTick * OscilloscopeView::kHueBlock;
+    view.setSpectralColoring (true);
+    EXPECT_EQ (measured(), kPerTick);
+    view.timerCallback(); // no new audio: the backlog goes on
+    EXPECT_EQ (measured(), 2 * kPerTick);
+    for (int i = 0; i < 30; ++i)
+        view.timerCallback();
+    EXPECT_EQ (measured(), 96000);
+
+    // Moving the offset carries each hue along with its sample and measures nothing.
+    const auto before = view.getPrimaryHue();
+    view.setTimeOffset (0.25);
+    EXPECT_EQ (view.getPrimaryHue()[0], before[6000]);
+    EXPECT_EQ (measured(), 96000);
+}
+
+//==============================================================================
+TEST (OscilloscopeRepaintTest, RepaintsOnlyWhenThePictureChanges)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+
+    // Rolling with new samples: the write head moves.
+    rig.push (OscilloscopeRig::kBlock);
+    EXPECT_TRUE (view.tickAndReportRepaint());
+    // No samples and nothing moving: nothing to repaint.
+    EXPECT_FALSE (view.tickAndReportRepaint());
+
+    // Frozen: samples arrive but the picture stands.
+    view.setFrozen (true);
+    rig.push (OscilloscopeRig::kBlock);
+    EXPECT_FALSE (view.tickAndReportRepaint());
+    view.setFrozen (false);
+
+    // Playing: each block moves the write head...
+    rig.push (OscilloscopeRig::kBlock);
+    view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 0.0, 0.0);
+    EXPECT_TRUE (view.tickAndReportRepaint());
+    // ...a phase that jitters back a little moves nothing...
+    rig.push (64);
+    view.setTransportInfo (rig.ppqAt ((double) rig.next - 100.0), true, 0.0, 0.0);
+    EXPECT_FALSE (view.tickAndReportRepaint());
+    // ...and a stopped host holds the picture.
+    rig.push (OscilloscopeRig::kBlock);
+    view.setTransportInfo (rig.ppqAt ((double) rig.next), false, 0.0, 0.0);
+    EXPECT_FALSE (view.tickAndReportRepaint());
+}
+
+//==============================================================================
+TEST (OscilloscopeAudioThreadTest, SinkCallsNeverAllocate)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+
+    OscilloscopeView view;
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    AllocationCounter::resetCounts();
+    {
+        AllocationCounter::ScopedArm arm;
+        for (int i = 0; i < 100; ++i)
+        {
+            view.pushSamples (block);
+            view.pushGhostSamples (block);
+            view.setTransportInfo (i * 0.1, true, 4.0, 0.0);
+        }
+    }
+    EXPECT_EQ (AllocationCounter::getAllocationCount(), 0u);
+    EXPECT_EQ (AllocationCounter::getFreeCount(), 0u);
+}
+
+TEST (OscilloscopeAudioThreadTest, ProducerThreadPushesWhileTheViewTicks)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setTimeDivision (0);
+    view.setSpectralColoring (true);
+    view.setGhostActive (true);
+    view.setGhostVisible (true);
+
+    constexpr int kBlocks = 400;
+    constexpr int kBlockSize = 256;
+    std::atomic<bool> done { false };
+    std::thread producer ([&]
+    {
+        juce::AudioBuffer<float> block (2, kBlockSize);
+        for (int b = 0; b < kBlocks; ++b)
+        {
+            for (int i = 0; i < kBlockSize; ++i)
+            {
+                block.setSample (0, i, (float) std::sin (0.05 * (b * kBlockSize + i)));
+                block.setSample (1, i, 0.5f);
+            }
+            view.pushSamples (block);
+            view.pushGhostSamples (block);
+            view.setTransportInfo ((b + 1) * kBlockSize * 120.0 / (60.0 * OscilloscopeRig::kRate), b > kBlocks / 2,
+                                   0.0, 0.0);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+        done = true;
+    });
+
+    while (! done)
+    {
+        view.timerCallback();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    producer.join();
+    view.timerCallback();
+
+    ASSERT_EQ (view.getTraceLength(), 6000);
+    for (const float v : view.getPrimaryTrace())
+        ASSERT_TRUE (std::isfinite (v) && std::abs (v) <= 1.0f);
+    // The right channel is a constant 0.5 throughout.
+    EXPECT_EQ (view.getSecondaryTrace()[(size_t) view.getWritePosition() - 1], 0.5f);
+}
+
+} // namespace orvanta::test
