@@ -2,7 +2,9 @@
 // one image, as the window's peer would, with a live signal running through
 // the processor into the views. Each measured frame follows 16 ms of audio
 // (three host blocks of 256 samples) and one tick of every view, so the
-// spectrum's curve image is redrawn in every frame. Goal: at most 8 ms.
+// spectrum's curve image is redrawn in every frame. The side column shows
+// nothing, the stereo panel or the loudness panel (the editor shows one at a
+// time). Goal: at most 8 ms.
 
 #include "editor/OrvantaAudioProcessorEditor.h"
 
@@ -20,7 +22,7 @@ constexpr int kBlocksPerFrame = 3; // 16 ms at 48 kHz
 
 struct EditorRig
 {
-    EditorRig()
+    explicit EditorRig (int sidePanel)
     {
         // The editor writes its window settings when it closes: keep them
         // out of the user's folder.
@@ -33,6 +35,8 @@ struct EditorRig
         processor->prepareToPlay (kSampleRate, kBlockSize);
         editor.reset (dynamic_cast<orvanta::OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
         editor->setVisible (true);
+        editor->setStereoPanelShown (sidePanel == 1);
+        editor->setLufsPanelShown (sidePanel == 2);
         image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
 
         block.setSize (processor->getTotalNumInputChannels(), kBlockSize);
@@ -68,6 +72,8 @@ struct EditorRig
             processor->processBlock (block, midi);
         }
         editor->getSpectrumAnalyzer().timerCallback();
+        editor->getStereoPanel().timerCallback();
+        editor->getLufsPanel().timerCallback();
     }
 
     void paint()
@@ -87,7 +93,7 @@ struct EditorRig
 
 void editorFrame (benchmark::State& state)
 {
-    EditorRig rig;
+    EditorRig rig ((int) state.range (0));
     auto& spectrum = rig.editor->getSpectrumAnalyzer();
     const int curvesBefore = spectrum.getCurveRenderCount();
     for (auto _ : state)
@@ -102,5 +108,5 @@ void editorFrame (benchmark::State& state)
                                                           benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK (editorFrame)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (editorFrame)->ArgName ("side")->DenseRange (0, 2)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 } // namespace

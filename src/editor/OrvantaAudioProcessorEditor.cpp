@@ -91,6 +91,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       audioProcessor (p),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
       sharedLookAndFeel (getSharedLookAndFeel()),
+      lufsPanel (p),
       presetManager (p.getParameters())
 {
     // The store maps any theme other than Dark or Light to Balanced, and any
@@ -106,6 +107,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     addAndMakeVisible (contentRoot);
     contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
     contentRoot.addAndMakeVisible (spectrumAnalyzer);
+    contentRoot.addChildComponent (oscilloscopeView);
     contentRoot.addAndMakeVisible (hintBar);
 
     hintManager.setListener ([this] (const HintManager::HintContent& content) { hintBar.setHint (content); });
@@ -113,10 +115,34 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
 
     // Registered under the registry's full lock; removed again in the
     // destructor before any view dies.
+    const double sampleRate = audioProcessor.getSampleRate();
     audioProcessor.addAudioDataSink (&spectrumAnalyzer, SinkFeed::Analysis);
+    audioProcessor.addAudioDataSink (&oscilloscopeView, SinkFeed::Analysis);
     audioProcessor.addGhostDataSink (&spectrumAnalyzer);
-    spectrumAnalyzer.setSampleRate (audioProcessor.getSampleRate());
+    audioProcessor.addGhostDataSink (&oscilloscopeView);
+    spectrumAnalyzer.setSampleRate (sampleRate);
+    oscilloscopeView.setSampleRate (sampleRate);
 
+    // The stereo panel always meters what goes into the monitoring chain,
+    // also while the user listens to the reference.
+    contentRoot.addChildComponent (stereoPanel);
+    audioProcessor.addAudioDataSink (&stereoPanel, SinkFeed::Monitor);
+    stereoPanel.setSampleRate (sampleRate);
+
+    contentRoot.addChildComponent (lufsPanel);
+    audioProcessor.addAudioDataSink (&lufsPanel, SinkFeed::Analysis);
+    lufsPanel.setSampleRate (sampleRate);
+    float scaleMin = LufsMeterPanel::kDefaultScaleMin, scaleMax = LufsMeterPanel::kDefaultScaleMax;
+    SettingsStore::loadLufsScale (scaleMin, scaleMax);
+    lufsPanel.setScaleRange (scaleMin, scaleMax);
+    float target = LufsMeterPanel::kDefaultTarget;
+    SettingsStore::loadLufsTarget (target);
+    lufsPanel.setRelativeReference (target);
+    lufsPanel.setRelativeMode (SettingsStore::getLufsRelative());
+    lufsPanel.onRelativeModeChanged = [] (bool relative) { SettingsStore::setLufsRelative (relative); };
+    lufsPanel.onTargetChanged = [] (float lufs) { SettingsStore::setLufsTarget (lufs); };
+
+    stereoPanel.setGoniometerMode (static_cast<GoniometerMode> (SettingsStore::getGoniometerMode()));
     audioProcessor.resetLoudnessOnPlay.store (SettingsStore::getLufsResetOnPlay());
 
     contentRoot.addChildComponent (panelDivider);
@@ -124,9 +150,12 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
 
     SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
     syncHintBarPills();
+    syncScopeTraceColours();
 
-    // Not clamped here: each view clamps to its own range.
-    spectrumAnalyzer.setBrightness (SettingsStore::getDisplayBrightness());
+    // Not clamped here: the spectrum and the oscilloscope clamp to their own range.
+    const float brightness = SettingsStore::getDisplayBrightness();
+    spectrumAnalyzer.setBrightness (brightness);
+    oscilloscopeView.setBrightness (brightness);
 
     // Recorded before the state is read: a restore on another thread in
     // between then blocks storing until its change message is applied.
@@ -136,6 +165,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     spectrumAnalyzer.setBandHints (SettingsStore::getBandHints());
     spectrumAnalyzer.setPianoKeyboard (SettingsStore::getPianoKeyboard());
     spectrumAnalyzer.setHighDpiRendering (SettingsStore::getHighDpiSpectrum());
+    oscilloscopeView.setSplitView (SettingsStore::getSplitView());
+    oscilloscopeView.setDbCursorEnabled (SettingsStore::getScopeDbCursor());
     spectrumAnalyzer.setSplitView (SettingsStore::getSplitSpectrum());
 
     spectrumAnalyzer.onFullscreenToggled = [this] (bool on) { setFullscreen (on); };
@@ -158,11 +189,15 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
     barsBuilt = true;
 
+    layoutContent (contentRoot.getLocalBounds());
+
     int sideWidth = kDefaultSideColumnWidth;
     SettingsStore::loadMeteringPanelState (sideWidth, meteringVisible, kDefaultSideColumnWidth);
     meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth, sideWidth);
     // At most one side panel at start, the stereo panel first.
     lufsVisible = ! meteringVisible && SettingsStore::getLufsVisible();
+    stereoPanel.setVisible (meteringVisible);
+    lufsPanel.setVisible (lufsVisible);
 
     uiScale = SettingsStore::getUiScale (1.0f);
     const auto saved = SettingsStore::getEditorSize();
@@ -175,7 +210,10 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     setWantsKeyboardFocus (true);
 
     hintBar.setHintManager (&hintManager);
+    stereoPanel.setHintManager (&hintManager);
+    lufsPanel.setHintManager (&hintManager);
     spectrumAnalyzer.hintManager = &hintManager;
+    oscilloscopeView.hintManager = &hintManager;
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (kTimerIntervalMs);
@@ -201,7 +239,11 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
 
     // Ghost sinks first, then audio sinks: once each removal returns the audio
     // thread can no longer reach the view.
+    audioProcessor.removeGhostDataSink (&oscilloscopeView);
     audioProcessor.removeGhostDataSink (&spectrumAnalyzer);
+    audioProcessor.removeAudioDataSink (&lufsPanel);
+    audioProcessor.removeAudioDataSink (&stereoPanel);
+    audioProcessor.removeAudioDataSink (&oscilloscopeView);
     audioProcessor.removeAudioDataSink (&spectrumAnalyzer);
 
     hintManager.setListener (nullptr);
@@ -258,6 +300,9 @@ void OrvantaAudioProcessorEditor::timerCallback()
 {
     if (! std::isfinite (ThemePalette::textScale) || ThemePalette::textScale != textScale)
         applyTextScale();
+
+    oscilloscopeView.setBpm (audioProcessor.hostBpm.load());
+
     storeDisplayState();
 }
 
@@ -306,7 +351,13 @@ void OrvantaAudioProcessorEditor::setFullscreen (bool shouldBeFullscreen)
 
 juce::Component& OrvantaAudioProcessorEditor::currentView() noexcept
 {
-    return spectrumAnalyzer;
+    switch (viewMode)
+    {
+        case ViewMode::Spectrum: return spectrumAnalyzer;
+        case ViewMode::Waterfall:
+        case ViewMode::Oscilloscope: break;
+    }
+    return oscilloscopeView;
 }
 
 void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
@@ -314,6 +365,8 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     EditorLayout::Input input;
     input.area = area;
     input.fullscreen = fullscreen;
+    input.stereoShown = meteringVisible;
+    input.lufsShown = lufsVisible;
     input.referenceStripShown = referencePanelVisible;
     input.sideColumnWidth = meteringPanelWidth;
     const auto layout = EditorLayout::compute (input);
@@ -326,9 +379,22 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
     hintBar.setBounds (layout.hintBar.bounds);
     if (fullscreen)
-        spectrumAnalyzer.setBounds (layout.view.bounds);
+    {
+        for (juce::Component* view : { (juce::Component*) &spectrumAnalyzer, (juce::Component*) &oscilloscopeView })
+            view->setBounds (layout.view.bounds);
+        stereoPanel.setVisible (false);
+        lufsPanel.setVisible (false);
+    }
     else
+    {
+        // The views that are not current keep their bounds; they are hidden.
         currentView().setBounds (layout.view.bounds);
+        // A panel whose flag is clear was hidden by whoever cleared it.
+        if (meteringVisible)
+            place (stereoPanel, layout.stereoPanel);
+        if (lufsVisible)
+            place (lufsPanel, layout.lufsPanel);
+    }
     place (panelDivider, layout.divider);
 }
 
@@ -342,6 +408,7 @@ void OrvantaAudioProcessorEditor::setViewMode (ViewMode mode)
         analytics->trackEvent (AnalyticsEvent ("view_mode_changed", { { "mode", viewModeName (mode) } }));
 
     spectrumAnalyzer.setVisible (mode == ViewMode::Spectrum);
+    oscilloscopeView.setVisible (mode == ViewMode::Oscilloscope);
     hintBar.setPillsVisible (mode == ViewMode::Spectrum);
 
     hintBar.repaint();
@@ -362,7 +429,15 @@ void OrvantaAudioProcessorEditor::refreshTheme()
 {
     sharedLookAndFeel->lookAndFeel.applyPalette();
     spectrumAnalyzer.refreshThemeColours();
+    oscilloscopeView.refreshThemeColours();
+    syncScopeTraceColours();
     repaintRecursively (*this);
+}
+
+void OrvantaAudioProcessorEditor::syncScopeTraceColours()
+{
+    // The oscilloscope draws its comparison traces in its theme's ghost colour.
+    oscilloscopeView.setTraceColours (spectrumAnalyzer.getMidColour(), spectrumAnalyzer.getSideColour());
 }
 
 void OrvantaAudioProcessorEditor::applyTextScale()
@@ -419,6 +494,30 @@ void OrvantaAudioProcessorEditor::setReferenceListening (bool shouldListen)
 {
     audioProcessor.referenceListening.exchange (shouldListen);
     spectrumAnalyzer.setListening (shouldListen);
+}
+
+void OrvantaAudioProcessorEditor::setStereoPanelShown (bool shown)
+{
+    meteringVisible = shown;
+    stereoPanel.setVisible (shown);
+    if (meteringVisible && lufsVisible)
+    {
+        lufsVisible = false;
+        lufsPanel.setVisible (false);
+    }
+    resized();
+}
+
+void OrvantaAudioProcessorEditor::setLufsPanelShown (bool shown)
+{
+    lufsVisible = shown;
+    lufsPanel.setVisible (shown);
+    if (meteringVisible && lufsVisible)
+    {
+        meteringVisible = false;
+        stereoPanel.setVisible (false);
+    }
+    resized();
 }
 
 //==============================================================================

@@ -9,6 +9,9 @@
 #include "ui/Dividers.h"
 #include "ui/HintManager.h"
 #include "ui/OrvantaLookAndFeel.h"
+#include "views/LufsMeterPanel.h"
+#include "views/OscilloscopeView.h"
+#include "views/StereoMeteringPanel.h"
 #include "visualizers/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,6 +118,14 @@ public:
     /** Listens to the comparison signal or not: the processor's flag and the
         spectrum's mirror of it. */
     void setReferenceListening (bool shouldListen);
+    /** The side column's two switches (the footer's STEREO and LUFS pills):
+        each shows or hides its panel, and showing one hides the other. */
+    void setStereoPanelShown (bool shown);
+    void setLufsPanelShown (bool shown);
+    bool isStereoPanelShown() const noexcept { return meteringVisible; }
+    bool isLufsPanelShown() const noexcept { return lufsVisible; }
+    /** Copies the spectrum's mid and side colours into the oscilloscope. */
+    void syncScopeTraceColours();
 
     int getSideColumnWidth() const noexcept { return meteringPanelWidth; }
     float getTextScale() const noexcept { return textScale; }
@@ -127,6 +138,9 @@ public:
     PanelDivider& getPanelDivider() noexcept { return panelDivider; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
     SpectrumAnalyzer& getSpectrumAnalyzer() noexcept { return spectrumAnalyzer; }
+    OscilloscopeView& getOscilloscopeView() noexcept { return oscilloscopeView; }
+    StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
+    LufsMeterPanel& getLufsPanel() noexcept { return lufsPanel; }
 
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
@@ -166,8 +180,11 @@ private:
     float textScale = 1.0f;
     HintManager hintManager;
     SpectrumAnalyzer spectrumAnalyzer;
+    OscilloscopeView oscilloscopeView;
     ViewMode viewMode = ViewMode::Spectrum;
+    StereoMeteringPanel stereoPanel;
     bool meteringVisible = false;
+    LufsMeterPanel lufsPanel;
     bool lufsVisible = false;
     bool referencePanelVisible = false;
     int meteringPanelWidth = kDefaultSideColumnWidth;

@@ -31,31 +31,43 @@ constexpr int kTimeoutTicks = 3000;
 constexpr int kPinkNoiseIndex = 3;
 constexpr float kLevelDb = -12.0f;
 constexpr int kBackgroundTolerance = 6;
-/** Pixels of the view in the trace colour that show the live signal drawn. */
+/** Pixels of a view in its trace colour that show the live signal drawn. */
 constexpr int kMinTracePixels = 300;
 constexpr int kTraceTolerance = 40;
+/** Without a trace colour: how far from the background counts as drawn, and
+    the share of the component that must be drawn. */
+constexpr int kContentDistance = 40;
+constexpr float kMinContentShare = 0.02f;
 
 const char* const kThemeNames[] = { "dark", "light", "balanced" };
+
+enum class SidePanel
+{
+    none,
+    stereo,
+    loudness
+};
 
 struct Scene
 {
     juce::String name;
     int theme;
     ViewMode view;
+    SidePanel side;
 };
-
-/** The colour in which the view draws its primary trace. */
-juce::Colour traceColourOf (OrvantaAudioProcessorEditor& editor, const Scene&)
-{
-    return editor.getSpectrumAnalyzer().getMidColour();
-}
 
 /** Every view the editor holds, in each theme. */
 std::vector<Scene> makeScenes()
 {
     std::vector<Scene> scenes;
     for (int theme = 0; theme < 3; ++theme)
-        scenes.push_back ({ juce::String ("spectrum-") + kThemeNames[theme], theme, ViewMode::Spectrum });
+    {
+        const juce::String suffix = juce::String ("-") + kThemeNames[theme];
+        scenes.push_back ({ "spectrum" + suffix, theme, ViewMode::Spectrum, SidePanel::none });
+        scenes.push_back ({ "oscilloscope" + suffix, theme, ViewMode::Oscilloscope, SidePanel::none });
+        scenes.push_back ({ "stereo-panel" + suffix, theme, ViewMode::Spectrum, SidePanel::stereo });
+        scenes.push_back ({ "loudness-panel" + suffix, theme, ViewMode::Spectrum, SidePanel::loudness });
+    }
     return scenes;
 }
 
@@ -111,18 +123,24 @@ int check (const juce::File& shotFile, const juce::File& reportFile)
     const auto seen = image.getPixelAt (probe.x, probe.y);
     const bool themeShown = distance (seen, background) <= kBackgroundTolerance;
 
+    // With a trace colour: pixels in that colour; without one (the meter
+    // panels): pixels clearly apart from the background.
     const auto trace = juce::Colour ((juce::uint32) report["trace"].getHexValue64());
+    const bool byTrace = ! trace.isTransparent();
     int tracePixels = 0;
     for (int y = view.getY(); y < view.getBottom(); ++y)
         for (int x = view.getX(); x < view.getRight(); ++x)
-            if (distance (image.getPixelAt (x, y), trace) <= kTraceTolerance)
+            if (byTrace ? distance (image.getPixelAt (x, y), trace) <= kTraceTolerance
+                        : distance (image.getPixelAt (x, y), background) > kContentDistance)
                 ++tracePixels;
+    const int needed = byTrace ? kMinTracePixels : (int) ((float) view.getWidth() * (float) view.getHeight() * kMinContentShare);
 
     std::cout << report["scene"] << ": device " << report["deviceType"] << "; editor " << editor.toString()
               << "; background at " << probe.toString() << " " << seen.toDisplayString (false) << " (theme "
-              << background.toDisplayString (false) << "); " << tracePixels << " pixels of the view in the trace colour "
-              << trace.toDisplayString (false) << "; keyboard focus " << report["focus"] << "\n";
-    return themeShown && tracePixels >= kMinTracePixels && report["deviceType"] == "JACK" && report["focus"] == "1"
+              << background.toDisplayString (false) << "); " << tracePixels << " pixels of the view "
+              << (byTrace ? "in the trace colour " + trace.toDisplayString (false) : juce::String ("drawn")) << " (at least "
+              << needed << "); keyboard focus " << report["focus"] << "\n";
+    return themeShown && tracePixels >= needed && report["deviceType"] == "JACK" && report["focus"] == "1"
                ? 0
                : 1;
 }
@@ -190,6 +208,8 @@ private:
         setTheme (scene.theme);
         editor->refreshTheme();
         editor->setViewMode (scene.view);
+        editor->setStereoPanelShown (scene.side == SidePanel::stereo);
+        editor->setLufsPanelShown (scene.side == SidePanel::loudness);
     }
 
     void timerCallback() override
@@ -224,16 +244,33 @@ private:
         }
     }
 
-    juce::Component& shownView()
+    /** The component the scene is about. */
+    juce::Component& shownView (const Scene& scene)
     {
+        if (scene.side == SidePanel::stereo)
+            return editor->getStereoPanel();
+        if (scene.side == SidePanel::loudness)
+            return editor->getLufsPanel();
+        if (scene.view == ViewMode::Oscilloscope)
+            return editor->getOscilloscopeView();
         return editor->getSpectrumAnalyzer();
+    }
+
+    /** A colour that only the live signal puts into the scene's component. */
+    juce::Colour traceColourOf (const Scene& scene)
+    {
+        if (scene.side == SidePanel::stereo || scene.side == SidePanel::loudness)
+            return {};
+        if (scene.view == ViewMode::Oscilloscope)
+            return editor->getOscilloscopeView().getPrimaryColour();
+        return editor->getSpectrumAnalyzer().getMidColour();
     }
 
     void writeReport (const Scene& scene)
     {
         auto* device = deviceManager.getCurrentAudioDevice();
         const auto editorBounds = editor->getScreenBounds();
-        const auto viewBounds = shownView().getScreenBounds();
+        const auto viewBounds = shownView (scene).getScreenBounds();
         juce::String text;
         text << "scene=" << scene.name << "\n"
              << "deviceType=" << deviceManager.getCurrentAudioDeviceType() << "\n"
@@ -243,7 +280,7 @@ private:
              << "view=" << viewBounds.getX() << " " << viewBounds.getY() << " " << viewBounds.getWidth() << " "
              << viewBounds.getHeight() << "\n"
              << "background=" << juce::String::toHexString ((juce::int64) ThemePalette::background.getARGB()) << "\n"
-             << "trace=" << juce::String::toHexString ((juce::int64) traceColourOf (*editor, scene).getARGB()) << "\n"
+             << "trace=" << juce::String::toHexString ((juce::int64) traceColourOf (scene).getARGB()) << "\n"
              << "focus=" << (editor->hasKeyboardFocus (true) ? 1 : 0) << "\n";
 
         outDir.getChildFile (scene.name + ".txt").replaceWithText (text);

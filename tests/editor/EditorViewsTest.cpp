@@ -1,0 +1,218 @@
+#include "editor/OrvantaAudioProcessorEditor.h"
+
+#include "services/SettingsStore.h"
+#include "support/UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvanta::test
+{
+
+namespace
+{
+class EditorViewsTest : public PaletteRestoringTest
+{
+protected:
+    void SetUp() override { SettingsStore::getSettingsFile().deleteFile(); }
+
+    void TearDown() override
+    {
+        close();
+        SettingsStore::getSettingsFile().deleteFile();
+        PaletteRestoringTest::TearDown();
+    }
+
+    OrvantaAudioProcessorEditor& open()
+    {
+        editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        return *editor;
+    }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    static void store (const char* key, const juce::var& value)
+    {
+        auto access = SettingsStore::open();
+        access->setValue (key, value);
+        access->saveIfNeeded();
+    }
+
+    OrvantaAudioProcessor processor;
+    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
+};
+
+using R = juce::Rectangle<int>;
+} // namespace
+
+// Three views for the analysis feed and the comparison signal, the stereo
+// panel on the monitor feed, the loudness panel on the analysis feed; all of
+// them gone from the registry once the editor closed.
+TEST_F (EditorViewsTest, EveryViewIsASinkWhileTheEditorLives)
+{
+    auto& e = open();
+    auto& registry = processor.getSinkRegistry();
+    EXPECT_EQ (registry.getNumAudioSinks(), 4);
+    EXPECT_EQ (registry.getNumGhostSinks(), 2);
+
+    EXPECT_TRUE (e.getSpectrumAnalyzer().isVisible());
+    EXPECT_FALSE (e.getOscilloscopeView().isVisible());
+    EXPECT_FALSE (e.getStereoPanel().isVisible());
+    EXPECT_FALSE (e.getLufsPanel().isVisible());
+    for (auto* child : { (juce::Component*) &e.getOscilloscopeView(), (juce::Component*) &e.getStereoPanel(),
+                         (juce::Component*) &e.getLufsPanel(), (juce::Component*) &e.getHintBar() })
+        EXPECT_EQ (child->getParentComponent(), &e.getContentRoot());
+    EXPECT_EQ (e.getOscilloscopeView().hintManager, &e.getHintManager());
+
+    close();
+    EXPECT_EQ (registry.getNumAudioSinks(), 0);
+    EXPECT_EQ (registry.getNumGhostSinks(), 0);
+}
+
+TEST_F (EditorViewsTest, EachViewModeShowsItsViewInTheMainArea)
+{
+    auto& e = open();
+    struct Case
+    {
+        ViewMode mode;
+        juce::Component* view;
+        bool pills;
+    };
+    const Case cases[] = {
+        { ViewMode::Oscilloscope, &e.getOscilloscopeView(), false },
+        { ViewMode::Spectrum, &e.getSpectrumAnalyzer(), true },
+    };
+    for (const auto& c : cases)
+    {
+        e.setViewMode (c.mode);
+        EXPECT_TRUE (c.view->isVisible()) << (int) c.mode;
+        EXPECT_EQ (c.view->getBounds(), R (12, 40, 1076, 484)) << (int) c.mode;
+        EXPECT_EQ (e.getHintBar().fftPill.isVisible(), c.pills) << (int) c.mode;
+        for (const auto& other : cases)
+            if (other.view != c.view)
+                EXPECT_FALSE (other.view->isVisible()) << (int) c.mode;
+    }
+
+    // Full screen gives every view the whole area above the hint bar.
+    e.setFullscreen (true);
+    for (const auto& c : cases)
+        EXPECT_EQ (c.view->getBounds(), R (0, 0, 1100, 576));
+}
+
+TEST_F (EditorViewsTest, TheSideColumnShowsAtMostOnePanelAtStart)
+{
+    struct Case
+    {
+        bool metering, lufs;
+        bool stereoShown, lufsShown;
+    };
+    for (const auto c : { Case { false, false, false, false }, Case { true, false, true, false },
+                          Case { false, true, false, true }, Case { true, true, true, false } })
+    {
+        store ("meteringVisible", c.metering);
+        store ("lufsVisible", c.lufs);
+        auto& e = open();
+        EXPECT_EQ (e.getStereoPanel().isVisible(), c.stereoShown) << c.metering << c.lufs;
+        EXPECT_EQ (e.getLufsPanel().isVisible(), c.lufsShown) << c.metering << c.lufs;
+        EXPECT_EQ (e.getPanelDivider().isVisible(), c.stereoShown || c.lufsShown);
+        if (c.stereoShown)
+            EXPECT_EQ (e.getStereoPanel().getBounds(), R (908, 40, 180, 484));
+        if (c.lufsShown)
+            EXPECT_EQ (e.getLufsPanel().getBounds(), R (908, 40, 180, 484));
+        EXPECT_EQ (e.getSpectrumAnalyzer().getWidth(), c.stereoShown || c.lufsShown ? 891 : 1076);
+        close();
+    }
+
+    // The divider widens the shown panel; closing stores width and flags.
+    store ("meteringVisible", true);
+    auto& e = open();
+    e.getPanelDivider().onDrag (40.0f);
+    EXPECT_EQ (e.getStereoPanel().getBounds(), R (868, 40, 220, 484));
+    close();
+    auto access = SettingsStore::open();
+    EXPECT_EQ (access->getIntValue ("meteringPanelW"), 220);
+    EXPECT_TRUE (access->getBoolValue ("meteringVisible"));
+    EXPECT_FALSE (access->getBoolValue ("lufsVisible", true));
+}
+
+// The STEREO and LUFS switches: one panel at a time, the divider with them.
+TEST_F (EditorViewsTest, ShowingOneSidePanelHidesTheOther)
+{
+    auto& e = open();
+    struct Step
+    {
+        bool lufsSwitch; // else the stereo switch
+        bool on;
+        bool stereoShown, lufsShown;
+    };
+    const Step steps[] = {
+        { false, true, true, false }, { true, true, false, true },  { true, false, false, false },
+        { true, true, false, true },  { false, true, true, false }, { false, false, false, false },
+    };
+    for (const auto& step : steps)
+    {
+        if (step.lufsSwitch)
+            e.setLufsPanelShown (step.on);
+        else
+            e.setStereoPanelShown (step.on);
+        EXPECT_EQ (e.getStereoPanel().isVisible(), step.stereoShown);
+        EXPECT_EQ (e.getLufsPanel().isVisible(), step.lufsShown);
+        EXPECT_EQ (e.isStereoPanelShown(), step.stereoShown);
+        EXPECT_EQ (e.isLufsPanelShown(), step.lufsShown);
+        EXPECT_EQ (e.getPanelDivider().isVisible(), step.stereoShown || step.lufsShown);
+        EXPECT_EQ (e.getSpectrumAnalyzer().getWidth(), step.stereoShown || step.lufsShown ? 891 : 1076);
+    }
+}
+
+TEST_F (EditorViewsTest, TheMeterPanelsTakeTheirStoredSettingsAndStoreTheirChanges)
+{
+    store ("lufsRelative", true);
+    store ("lufsScaleMin", -30.0);
+    store ("lufsScaleMax", 0.0);
+    store ("lufsTarget", -14.0);
+    store ("goniometerMode", 1);
+    store ("lufsResetOnPlay", true);
+    store ("displayBrightness", 3.0);
+    auto& e = open();
+    auto& lufs = e.getLufsPanel();
+    EXPECT_TRUE (lufs.isRelativeMode());
+    EXPECT_FLOAT_EQ (lufs.getScaleMin(), -30.0f);
+    EXPECT_FLOAT_EQ (lufs.getScaleMax(), 0.0f);
+    EXPECT_FLOAT_EQ (lufs.getTarget(), -14.0f);
+    EXPECT_EQ (e.getStereoPanel().getGoniometerMode(), GoniometerMode::Polar);
+    EXPECT_TRUE (processor.resetLoudnessOnPlay.load());
+    // Each view clamps the stored brightness to its own range.
+    EXPECT_FLOAT_EQ (e.getSpectrumAnalyzer().getBrightness(), 2.0f);
+    EXPECT_FLOAT_EQ (e.getOscilloscopeView().getBrightness(), 2.0f);
+
+    ASSERT_NE (lufs.onRelativeModeChanged, nullptr);
+    ASSERT_NE (lufs.onTargetChanged, nullptr);
+    lufs.onRelativeModeChanged (false);
+    lufs.onTargetChanged (-9.5f);
+    EXPECT_FALSE (SettingsStore::getLufsRelative());
+    float target = 0.0f;
+    SettingsStore::loadLufsTarget (target);
+    EXPECT_FLOAT_EQ (target, -9.5f);
+}
+
+TEST_F (EditorViewsTest, TheOscilloscopeTakesTheSpectrumsTraceColoursInEveryTheme)
+{
+    auto& e = open();
+    for (const int theme : { ThemePalette::kDark, ThemePalette::kLight, ThemePalette::kBalanced })
+    {
+        setTheme (theme);
+        e.refreshTheme();
+        EXPECT_EQ (e.getOscilloscopeView().getPrimaryColour(), e.getSpectrumAnalyzer().getMidColour()) << theme;
+        EXPECT_EQ (e.getOscilloscopeView().getSecondaryColour(), e.getSpectrumAnalyzer().getSideColour()) << theme;
+        EXPECT_EQ (e.getSpectrumAnalyzer().getMidColour(), ThemePalette::primary) << theme;
+    }
+}
+
+} // namespace orvanta::test
