@@ -92,6 +92,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
       sharedLookAndFeel (getSharedLookAndFeel()),
       lufsPanel (p),
+      referencePanel (p.referencePlayer, p),
       presetManager (p.getParameters())
 {
     // The store maps any theme other than Dark or Light to Balanced, and any
@@ -189,6 +190,20 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
     barsBuilt = true;
 
+    contentRoot.addChildComponent (referencePanel);
+    referencePanel.getSampleRate = [this] { return audioProcessor.getSampleRate(); };
+    lastSampleRate = audioProcessor.getSampleRate();
+    referencePanel.isAuditioning = [this] { return audioProcessor.referenceListening.load(); };
+    referencePanel.onStateChanged = [this] { storeDisplayState(); };
+    referencePanel.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
+    referencePanel.onClose = [this] { setReferencePanelShown (false); };
+    referencePanel.onReferenceLoaded = [this] (bool loaded) {
+        // A file the user loaded becomes the source; one restored from a saved
+        // state keeps the saved source.
+        if (loaded && ! referencePanel.loadedFromState)
+            audioProcessor.referenceSource.exchange (ReferenceSource::File);
+        updateSourceLabel();
+    };
     layoutContent (contentRoot.getLocalBounds());
 
     int sideWidth = kDefaultSideColumnWidth;
@@ -212,6 +227,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     hintBar.setHintManager (&hintManager);
     stereoPanel.setHintManager (&hintManager);
     lufsPanel.setHintManager (&hintManager);
+    referencePanel.setHintManager (&hintManager);
     spectrumAnalyzer.hintManager = &hintManager;
     oscilloscopeView.hintManager = &hintManager;
 
@@ -249,6 +265,12 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
     hintManager.setListener (nullptr);
     spectrumAnalyzer.onFullscreenToggled = nullptr;
     spectrumAnalyzer.onFrequencyAudition = nullptr;
+    referencePanel.getSampleRate = nullptr;
+    referencePanel.isAuditioning = nullptr;
+    referencePanel.onStateChanged = nullptr;
+    referencePanel.onSourceChanged = nullptr;
+    referencePanel.onClose = nullptr;
+    referencePanel.onReferenceLoaded = nullptr;
 
     SettingsStore::setEditorSize (roundToNearestEven ((float) getWidth() / uiScale),
                                   roundToNearestEven ((float) getHeight() / uiScale));
@@ -302,6 +324,17 @@ void OrvantaAudioProcessorEditor::timerCallback()
         applyTextScale();
 
     oscilloscopeView.setBpm (audioProcessor.hostBpm.load());
+
+    const bool fileIsSource = isReferenceFileTheSource();
+    if ((fileIsSource ? 1 : 0) != referenceIsSource || audioProcessor.sidechainActive.load() != lastSidechainActive)
+        updateSourceLabel();
+
+    // The loop is prepared again at a new host rate.
+    if (const double rate = audioProcessor.getSampleRate(); rate != lastSampleRate)
+    {
+        lastSampleRate = rate;
+        referencePanel.requestPlaybackBuffer();
+    }
 
     storeDisplayState();
 }
@@ -395,6 +428,7 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
         if (lufsVisible)
             place (lufsPanel, layout.lufsPanel);
     }
+    place (referencePanel, layout.referenceStrip);
     place (panelDivider, layout.divider);
 }
 
@@ -492,8 +526,32 @@ void OrvantaAudioProcessorEditor::syncHintBarPills()
 //==============================================================================
 void OrvantaAudioProcessorEditor::setReferenceListening (bool shouldListen)
 {
+    // Playback starts with listening.
+    if (shouldListen && isReferenceFileTheSource() && referencePanel.isReferenceLoaded() && ! referencePanel.isPlaying())
+        referencePanel.setPlaying (true);
     audioProcessor.referenceListening.exchange (shouldListen);
     spectrumAnalyzer.setListening (shouldListen);
+}
+
+void OrvantaAudioProcessorEditor::setReferenceSource (ReferenceSource source)
+{
+    audioProcessor.referenceSource.exchange (source);
+    updateSourceLabel();
+}
+
+bool OrvantaAudioProcessorEditor::isReferenceFileTheSource() const
+{
+    return ! audioProcessor.isNonRealtime() && audioProcessor.referencePlayer.getLength() > 0
+           && (audioProcessor.referenceSource.load() == ReferenceSource::File || ! audioProcessor.sidechainActive.load());
+}
+
+void OrvantaAudioProcessorEditor::updateSourceLabel()
+{
+    const bool fileIsSource = isReferenceFileTheSource();
+    const bool sidechain = audioProcessor.sidechainActive.load();
+    referencePanel.setSourceState (fileIsSource ? ReferenceSource::File : ReferenceSource::Sidechain, sidechain);
+    referenceIsSource = fileIsSource ? 1 : 0;
+    lastSidechainActive = sidechain;
 }
 
 void OrvantaAudioProcessorEditor::setStereoPanelShown (bool shown)
@@ -518,6 +576,43 @@ void OrvantaAudioProcessorEditor::setLufsPanelShown (bool shown)
         stereoPanel.setVisible (false);
     }
     resized();
+}
+
+void OrvantaAudioProcessorEditor::setReferencePanelShown (bool shown)
+{
+    referencePanelVisible = shown;
+    layoutContent (contentRoot.getLocalBounds());
+    storeDisplayState();
+}
+
+//==============================================================================
+bool OrvantaAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return containsSupportedAudioFile (files);
+}
+
+void OrvantaAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
+
+void OrvantaAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+
+void OrvantaAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    // The first usable file; the strip's test also turns away pipes and
+    // devices named like audio files, whose reading would never end.
+    for (const auto& path : files)
+    {
+        if (! isSupportedAudioFile (path))
+            continue;
+        if (! referencePanelVisible)
+        {
+            referencePanelVisible = true;
+            layoutContent (contentRoot.getLocalBounds());
+        }
+        // The load counts as the user's own, so the file becomes the source.
+        referencePanel.loadedFromState = false;
+        referencePanel.loadUserFile (path);
+        return;
+    }
 }
 
 //==============================================================================

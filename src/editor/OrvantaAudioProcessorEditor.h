@@ -11,6 +11,7 @@
 #include "ui/OrvantaLookAndFeel.h"
 #include "views/LufsMeterPanel.h"
 #include "views/OscilloscopeView.h"
+#include "views/ReferencePanel.h"
 #include "views/StereoMeteringPanel.h"
 #include "visualizers/SpectrumAnalyzer.h"
 
@@ -48,6 +49,7 @@ void resizeRecursively (juce::Component& component);
     only. */
 class OrvantaAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::ChangeListener,
+                                    public juce::FileDragAndDropTarget,
                                     private juce::FocusChangeListener,
                                     private juce::Timer
 {
@@ -116,16 +118,34 @@ public:
     void applyRendererPreference();
 
     /** Listens to the comparison signal or not: the processor's flag and the
-        spectrum's mirror of it. */
+        spectrum's mirror of it; switching on with the reference file as the
+        source starts its playback. */
     void setReferenceListening (bool shouldListen);
+    /** Chooses the comparison source, then relabels it. */
+    void setReferenceSource (ReferenceSource source);
+    /** Shows the source in effect on the reference strip's source buttons. */
+    void updateSourceLabel();
+    /** The reference file is the comparison source: not rendering offline, a
+        loaded playback buffer, and either the file chosen or no sidechain. */
+    bool isReferenceFileTheSource() const;
     /** The side column's two switches (the footer's STEREO and LUFS pills):
         each shows or hides its panel, and showing one hides the other. */
     void setStereoPanelShown (bool shown);
     void setLufsPanelShown (bool shown);
     bool isStereoPanelShown() const noexcept { return meteringVisible; }
     bool isLufsPanelShown() const noexcept { return lufsVisible; }
+    /** Shows or hides the reference strip, lays out and stores the state. */
+    void setReferencePanelShown (bool shown);
+    bool isReferencePanelShown() const noexcept { return referencePanelVisible; }
     /** Copies the spectrum's mid and side colours into the oscilloscope. */
     void syncScopeTraceColours();
+
+    //==============================================================================
+    // Files dropped on the editor load as the reference.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     int getSideColumnWidth() const noexcept { return meteringPanelWidth; }
     float getTextScale() const noexcept { return textScale; }
@@ -141,6 +161,7 @@ public:
     OscilloscopeView& getOscilloscopeView() noexcept { return oscilloscopeView; }
     StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
     LufsMeterPanel& getLufsPanel() noexcept { return lufsPanel; }
+    ReferencePanel& getReferencePanel() noexcept { return referencePanel; }
 
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
@@ -186,6 +207,7 @@ private:
     bool meteringVisible = false;
     LufsMeterPanel lufsPanel;
     bool lufsVisible = false;
+    ReferencePanel referencePanel;
     bool referencePanelVisible = false;
     int meteringPanelWidth = kDefaultSideColumnWidth;
     PresetManager presetManager;

@@ -2,8 +2,11 @@
 
 #include "services/SettingsStore.h"
 #include "support/UiTestHelpers.h"
+#include "views/ReferenceTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -66,8 +69,9 @@ TEST_F (EditorViewsTest, EveryViewIsASinkWhileTheEditorLives)
     EXPECT_FALSE (e.getOscilloscopeView().isVisible());
     EXPECT_FALSE (e.getStereoPanel().isVisible());
     EXPECT_FALSE (e.getLufsPanel().isVisible());
-    for (auto* child : { (juce::Component*) &e.getOscilloscopeView(), (juce::Component*) &e.getStereoPanel(),
-                         (juce::Component*) &e.getLufsPanel(), (juce::Component*) &e.getHintBar() })
+    EXPECT_FALSE (e.getReferencePanel().isVisible());
+    for (auto* child : { (juce::Component*) &e.getOscilloscopeView(), (juce::Component*) &e.getStereoPanel(), (juce::Component*) &e.getLufsPanel(),
+                         (juce::Component*) &e.getReferencePanel(), (juce::Component*) &e.getHintBar() })
         EXPECT_EQ (child->getParentComponent(), &e.getContentRoot());
     EXPECT_EQ (e.getOscilloscopeView().hintManager, &e.getHintManager());
 
@@ -213,6 +217,111 @@ TEST_F (EditorViewsTest, TheOscilloscopeTakesTheSpectrumsTraceColoursInEveryThem
         EXPECT_EQ (e.getOscilloscopeView().getSecondaryColour(), e.getSpectrumAnalyzer().getSideColour()) << theme;
         EXPECT_EQ (e.getSpectrumAnalyzer().getMidColour(), ThemePalette::primary) << theme;
     }
+}
+
+//==============================================================================
+TEST_F (EditorViewsTest, ADroppedAudioFileLoadsAsTheReferenceAndOpensTheStrip)
+{
+    TemporaryFolder files;
+    const auto text = files["notes.txt"];
+    ASSERT_TRUE (text.replaceWithText ("not audio"));
+    const auto wav = files["mix.wav"];
+    ASSERT_TRUE (writeSineWav (wav, 1.0));
+    const auto pipe = files["pipe.wav"];
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto& e = open();
+    auto& strip = e.getReferencePanel();
+
+    // Nothing usable: nothing happens.
+    EXPECT_FALSE (e.isInterestedInFileDrag ({ text.getFullPathName() }));
+    EXPECT_FALSE (e.isInterestedInFileDrag ({ pipe.getFullPathName() })) << "a pipe named like audio";
+    e.filesDropped ({ text.getFullPathName(), pipe.getFullPathName() }, 10, 10);
+    EXPECT_FALSE (e.isReferencePanelShown());
+    EXPECT_FALSE (strip.isVisible());
+    EXPECT_TRUE (strip.getFilePath().isEmpty());
+
+    // A text file and a WAV file: the WAV loads and the strip opens.
+    EXPECT_TRUE (e.isInterestedInFileDrag ({ text.getFullPathName(), wav.getFullPathName() }));
+    strip.loadedFromState = true;
+    e.filesDropped ({ text.getFullPathName(), wav.getFullPathName() }, 10, 10);
+    EXPECT_TRUE (e.isReferencePanelShown());
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (strip.getBounds(), R (12, 468, 1076, 56));
+    EXPECT_EQ (strip.getFilePath(), wav.getFullPathName());
+    EXPECT_FALSE (strip.loadedFromState);
+
+    // The user's load makes the file the source.
+    processor.referenceSource = ReferenceSource::Sidechain;
+    ASSERT_TRUE (tickUntil (strip, [&] { return strip.isReferenceLoaded(); }));
+    EXPECT_EQ (processor.referenceSource.load(), ReferenceSource::File);
+
+    // The strip's close button hides it again.
+    ASSERT_NE (strip.onClose, nullptr);
+    strip.onClose();
+    EXPECT_FALSE (e.isReferencePanelShown());
+    EXPECT_FALSE (strip.isVisible());
+}
+
+TEST_F (EditorViewsTest, ARestoredReferenceKeepsTheSavedSource)
+{
+    auto& e = open();
+    auto& strip = e.getReferencePanel();
+    ASSERT_NE (strip.onReferenceLoaded, nullptr);
+    processor.referenceSource = ReferenceSource::Sidechain;
+    strip.loadedFromState = true;
+    strip.onReferenceLoaded (true);
+    EXPECT_EQ (processor.referenceSource.load(), ReferenceSource::Sidechain);
+    strip.loadedFromState = false;
+    strip.onReferenceLoaded (false);
+    EXPECT_EQ (processor.referenceSource.load(), ReferenceSource::Sidechain);
+    strip.onReferenceLoaded (true);
+    EXPECT_EQ (processor.referenceSource.load(), ReferenceSource::File);
+
+    EXPECT_DOUBLE_EQ (strip.getSampleRate(), processor.getSampleRate());
+    processor.referenceListening = true;
+    EXPECT_TRUE (strip.isAuditioning());
+    processor.referenceListening = false;
+}
+
+// Listening to a playing reference replaces the input; once the editor is
+// closed the reference is silent and the input is heard again.
+TEST_F (EditorViewsTest, ClosingTheEditorSilencesTheReference)
+{
+    TemporaryFolder files;
+    const auto wav = files["reference.wav"];
+    ASSERT_TRUE (writeSineWav (wav, 2.0, 48000.0, 0.5f));
+
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (processor.getTotalNumInputChannels(), 512);
+    juce::MidiBuffer midi;
+    const auto outputPeak = [&] {
+        block.clear();
+        processor.processBlock (block, midi);
+        return block.getMagnitude (0, 0, 512);
+    };
+
+    auto& e = open();
+    auto& strip = e.getReferencePanel();
+    e.filesDropped ({ wav.getFullPathName() }, 1, 1);
+    ASSERT_TRUE (tickUntil (strip, [&] { return processor.referencePlayer.getLength() > 0; }));
+
+    // Listening with the file as the source starts its playback.
+    e.setReferenceListening (true);
+    EXPECT_TRUE (strip.isPlaying());
+    EXPECT_TRUE (e.getSpectrumAnalyzer().isListening());
+    float heard = 0.0f;
+    for (int i = 0; i < 20; ++i)
+        heard = juce::jmax (heard, outputPeak());
+    EXPECT_GT (heard, 0.1f) << "the reference is heard in place of the silent input";
+
+    close();
+    EXPECT_FALSE (processor.referenceListening.load());
+    float after = 0.0f;
+    for (int i = 0; i < 20; ++i)
+        after = juce::jmax (after, outputPeak());
+    EXPECT_EQ (after, 0.0f);
 }
 
 } // namespace orvanta::test
