@@ -109,6 +109,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
     contentRoot.addAndMakeVisible (spectrumAnalyzer);
     contentRoot.addChildComponent (oscilloscopeView);
+    contentRoot.addChildComponent (waterfallView);
     contentRoot.addAndMakeVisible (hintBar);
 
     hintManager.setListener ([this] (const HintManager::HintContent& content) { hintBar.setHint (content); });
@@ -119,10 +120,13 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     const double sampleRate = audioProcessor.getSampleRate();
     audioProcessor.addAudioDataSink (&spectrumAnalyzer, SinkFeed::Analysis);
     audioProcessor.addAudioDataSink (&oscilloscopeView, SinkFeed::Analysis);
+    audioProcessor.addAudioDataSink (&waterfallView, SinkFeed::Analysis);
     audioProcessor.addGhostDataSink (&spectrumAnalyzer);
     audioProcessor.addGhostDataSink (&oscilloscopeView);
+    audioProcessor.addGhostDataSink (&waterfallView);
     spectrumAnalyzer.setSampleRate (sampleRate);
     oscilloscopeView.setSampleRate (sampleRate);
+    waterfallView.setSampleRate (sampleRate);
 
     // The stereo panel always meters what goes into the monitoring chain,
     // also while the user listens to the reference.
@@ -150,6 +154,12 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     panelDivider.onDrag = [this] (float distance) { onDividerDragged (distance); };
 
     SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
+    if (waterfallView.followNyquist != spectrumAnalyzer.getFollowNyquist())
+    {
+        waterfallView.followNyquist = spectrumAnalyzer.getFollowNyquist();
+        waterfallView.updateFrequencyRange();
+        waterfallView.clearHistory();
+    }
     syncHintBarPills();
     syncScopeTraceColours();
 
@@ -157,6 +167,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     const float brightness = SettingsStore::getDisplayBrightness();
     spectrumAnalyzer.setBrightness (brightness);
     oscilloscopeView.setBrightness (brightness);
+    waterfallView.brightness = juce::jlimit (0.0f, WaterfallView::kMaxBrightness, brightness);
+    waterfallView.repaint();
 
     // Recorded before the state is read: a restore on another thread in
     // between then blocks storing until its change message is applied.
@@ -230,6 +242,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     referencePanel.setHintManager (&hintManager);
     spectrumAnalyzer.hintManager = &hintManager;
     oscilloscopeView.hintManager = &hintManager;
+    waterfallView.hintManager = &hintManager;
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (kTimerIntervalMs);
@@ -255,10 +268,12 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
 
     // Ghost sinks first, then audio sinks: once each removal returns the audio
     // thread can no longer reach the view.
+    audioProcessor.removeGhostDataSink (&waterfallView);
     audioProcessor.removeGhostDataSink (&oscilloscopeView);
     audioProcessor.removeGhostDataSink (&spectrumAnalyzer);
     audioProcessor.removeAudioDataSink (&lufsPanel);
     audioProcessor.removeAudioDataSink (&stereoPanel);
+    audioProcessor.removeAudioDataSink (&waterfallView);
     audioProcessor.removeAudioDataSink (&oscilloscopeView);
     audioProcessor.removeAudioDataSink (&spectrumAnalyzer);
 
@@ -387,7 +402,7 @@ juce::Component& OrvantaAudioProcessorEditor::currentView() noexcept
     switch (viewMode)
     {
         case ViewMode::Spectrum: return spectrumAnalyzer;
-        case ViewMode::Waterfall:
+        case ViewMode::Waterfall: return waterfallView;
         case ViewMode::Oscilloscope: break;
     }
     return oscilloscopeView;
@@ -413,7 +428,8 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     hintBar.setBounds (layout.hintBar.bounds);
     if (fullscreen)
     {
-        for (juce::Component* view : { (juce::Component*) &spectrumAnalyzer, (juce::Component*) &oscilloscopeView })
+        for (juce::Component* view : { (juce::Component*) &spectrumAnalyzer, (juce::Component*) &oscilloscopeView,
+                                       (juce::Component*) &waterfallView })
             view->setBounds (layout.view.bounds);
         stereoPanel.setVisible (false);
         lufsPanel.setVisible (false);
@@ -443,6 +459,7 @@ void OrvantaAudioProcessorEditor::setViewMode (ViewMode mode)
 
     spectrumAnalyzer.setVisible (mode == ViewMode::Spectrum);
     oscilloscopeView.setVisible (mode == ViewMode::Oscilloscope);
+    waterfallView.setVisible (mode == ViewMode::Waterfall);
     hintBar.setPillsVisible (mode == ViewMode::Spectrum);
 
     hintBar.repaint();
@@ -464,6 +481,7 @@ void OrvantaAudioProcessorEditor::refreshTheme()
     sharedLookAndFeel->lookAndFeel.applyPalette();
     spectrumAnalyzer.refreshThemeColours();
     oscilloscopeView.refreshThemeColours();
+    waterfallView.refreshThemeColours();
     syncScopeTraceColours();
     repaintRecursively (*this);
 }

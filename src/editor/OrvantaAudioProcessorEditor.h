@@ -13,6 +13,7 @@
 #include "views/OscilloscopeView.h"
 #include "views/ReferencePanel.h"
 #include "views/StereoMeteringPanel.h"
+#include "views/WaterfallView.h"
 #include "visualizers/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -159,6 +160,7 @@ public:
     PresetManager& getPresetManager() noexcept { return presetManager; }
     SpectrumAnalyzer& getSpectrumAnalyzer() noexcept { return spectrumAnalyzer; }
     OscilloscopeView& getOscilloscopeView() noexcept { return oscilloscopeView; }
+    WaterfallView& getWaterfallView() noexcept { return waterfallView; }
     StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
     LufsMeterPanel& getLufsPanel() noexcept { return lufsPanel; }
     ReferencePanel& getReferencePanel() noexcept { return referencePanel; }
@@ -202,6 +204,7 @@ private:
     HintManager hintManager;
     SpectrumAnalyzer spectrumAnalyzer;
     OscilloscopeView oscilloscopeView;
+    WaterfallView waterfallView;
     ViewMode viewMode = ViewMode::Spectrum;
     StereoMeteringPanel stereoPanel;
     bool meteringVisible = false;

@@ -62,18 +62,21 @@ TEST_F (EditorViewsTest, EveryViewIsASinkWhileTheEditorLives)
 {
     auto& e = open();
     auto& registry = processor.getSinkRegistry();
-    EXPECT_EQ (registry.getNumAudioSinks(), 4);
-    EXPECT_EQ (registry.getNumGhostSinks(), 2);
+    EXPECT_EQ (registry.getNumAudioSinks(), 5);
+    EXPECT_EQ (registry.getNumGhostSinks(), 3);
 
     EXPECT_TRUE (e.getSpectrumAnalyzer().isVisible());
     EXPECT_FALSE (e.getOscilloscopeView().isVisible());
+    EXPECT_FALSE (e.getWaterfallView().isVisible());
     EXPECT_FALSE (e.getStereoPanel().isVisible());
     EXPECT_FALSE (e.getLufsPanel().isVisible());
     EXPECT_FALSE (e.getReferencePanel().isVisible());
-    for (auto* child : { (juce::Component*) &e.getOscilloscopeView(), (juce::Component*) &e.getStereoPanel(), (juce::Component*) &e.getLufsPanel(),
+    for (auto* child : { (juce::Component*) &e.getOscilloscopeView(), (juce::Component*) &e.getWaterfallView(),
+                         (juce::Component*) &e.getStereoPanel(), (juce::Component*) &e.getLufsPanel(),
                          (juce::Component*) &e.getReferencePanel(), (juce::Component*) &e.getHintBar() })
         EXPECT_EQ (child->getParentComponent(), &e.getContentRoot());
     EXPECT_EQ (e.getOscilloscopeView().hintManager, &e.getHintManager());
+    EXPECT_EQ (e.getWaterfallView().hintManager, &e.getHintManager());
 
     close();
     EXPECT_EQ (registry.getNumAudioSinks(), 0);
@@ -91,6 +94,7 @@ TEST_F (EditorViewsTest, EachViewModeShowsItsViewInTheMainArea)
     };
     const Case cases[] = {
         { ViewMode::Oscilloscope, &e.getOscilloscopeView(), false },
+        { ViewMode::Waterfall, &e.getWaterfallView(), false },
         { ViewMode::Spectrum, &e.getSpectrumAnalyzer(), true },
     };
     for (const auto& c : cases)
@@ -195,6 +199,7 @@ TEST_F (EditorViewsTest, TheMeterPanelsTakeTheirStoredSettingsAndStoreTheirChang
     // Each view clamps the stored brightness to its own range.
     EXPECT_FLOAT_EQ (e.getSpectrumAnalyzer().getBrightness(), 2.0f);
     EXPECT_FLOAT_EQ (e.getOscilloscopeView().getBrightness(), 2.0f);
+    EXPECT_FLOAT_EQ (e.getWaterfallView().brightness, 2.0f);
 
     ASSERT_NE (lufs.onRelativeModeChanged, nullptr);
     ASSERT_NE (lufs.onTargetChanged, nullptr);

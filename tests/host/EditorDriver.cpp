@@ -65,6 +65,7 @@ std::vector<Scene> makeScenes()
         const juce::String suffix = juce::String ("-") + kThemeNames[theme];
         scenes.push_back ({ "spectrum" + suffix, theme, ViewMode::Spectrum, SidePanel::none });
         scenes.push_back ({ "oscilloscope" + suffix, theme, ViewMode::Oscilloscope, SidePanel::none });
+        scenes.push_back ({ "waterfall" + suffix, theme, ViewMode::Waterfall, SidePanel::none });
         scenes.push_back ({ "stereo-panel" + suffix, theme, ViewMode::Spectrum, SidePanel::stereo });
         scenes.push_back ({ "loudness-panel" + suffix, theme, ViewMode::Spectrum, SidePanel::loudness });
     }
@@ -123,8 +124,8 @@ int check (const juce::File& shotFile, const juce::File& reportFile)
     const auto seen = image.getPixelAt (probe.x, probe.y);
     const bool themeShown = distance (seen, background) <= kBackgroundTolerance;
 
-    // With a trace colour: pixels in that colour; without one (the meter
-    // panels): pixels clearly apart from the background.
+    // With a trace colour: pixels in that colour; without one (the waterfall,
+    // the meter panels): pixels clearly apart from the background.
     const auto trace = juce::Colour ((juce::uint32) report["trace"].getHexValue64());
     const bool byTrace = ! trace.isTransparent();
     int tracePixels = 0;
@@ -253,13 +254,15 @@ private:
             return editor->getLufsPanel();
         if (scene.view == ViewMode::Oscilloscope)
             return editor->getOscilloscopeView();
+        if (scene.view == ViewMode::Waterfall)
+            return editor->getWaterfallView();
         return editor->getSpectrumAnalyzer();
     }
 
     /** A colour that only the live signal puts into the scene's component. */
     juce::Colour traceColourOf (const Scene& scene)
     {
-        if (scene.side == SidePanel::stereo || scene.side == SidePanel::loudness)
+        if (scene.side == SidePanel::stereo || scene.side == SidePanel::loudness || scene.view == ViewMode::Waterfall)
             return {};
         if (scene.view == ViewMode::Oscilloscope)
             return editor->getOscilloscopeView().getPrimaryColour();
