@@ -335,7 +335,8 @@ void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 
 void OrvantaAudioProcessorEditor::timerCallback()
 {
-    if (! std::isfinite (ThemePalette::textScale) || ThemePalette::textScale != textScale)
+    // Another editor or the preferences changed the process-wide text scale.
+    if (ThemePalette::textScale != textScale)
         applyTextScale();
 
     oscilloscopeView.setBpm (audioProcessor.hostBpm.load());
