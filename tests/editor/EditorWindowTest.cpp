@@ -383,3 +383,36 @@ TEST_F (EditorWindowTest, TheTimerAdoptsAChangedTextScale)
 }
 
 } // namespace orvanta::test
+
+namespace orvanta::test
+{
+
+// Listening changes how the spectrum draws the comparison trace: the flag
+// reaches it and its curve image is drawn again; the processor hears it too.
+TEST_F (EditorWindowTest, ListeningReachesTheProcessorAndTheSpectrumsCurves)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    auto& spectrum = editor.getSpectrumAnalyzer();
+    const auto render = [&editor] {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+    };
+    render();
+    ASSERT_FALSE (spectrum.isCurveImageDirty());
+
+    editor.setReferenceListening (true);
+    EXPECT_TRUE (open.processor.referenceListening.load());
+    EXPECT_TRUE (spectrum.isListening());
+    EXPECT_TRUE (spectrum.isCurveImageDirty());
+    render();
+    editor.setReferenceListening (true);
+    EXPECT_FALSE (spectrum.isCurveImageDirty()) << "no change, no redraw";
+    editor.setReferenceListening (false);
+    EXPECT_FALSE (open.processor.referenceListening.load());
+    EXPECT_FALSE (spectrum.isListening());
+    EXPECT_TRUE (spectrum.isCurveImageDirty());
+}
+
+} // namespace orvanta::test
