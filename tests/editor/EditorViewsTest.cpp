@@ -289,6 +289,51 @@ TEST_F (EditorViewsTest, ARestoredReferenceKeepsTheSavedSource)
     processor.referenceListening = false;
 }
 
+// The timer keeps the strip's source buttons and its playback buffer in step
+// with the processor: the source in effect, and the loop at a new host rate.
+TEST_F (EditorViewsTest, TheTimerFollowsTheSourceAndTheHostRate)
+{
+    TemporaryFolder files;
+    const auto wav = files["reference.wav"];
+    ASSERT_TRUE (writeSineWav (wav, 1.0, 48000.0));
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    auto& e = open();
+    auto& strip = e.getReferencePanel();
+    e.filesDropped ({ wav.getFullPathName() }, 1, 1);
+    ASSERT_TRUE (tickUntil (strip, [&] { return processor.referencePlayer.getLength() > 0; }));
+    const int length = processor.referencePlayer.getLength();
+    // The playback buffer arrives after the file's analysis: the next tick
+    // shows the file as the source.
+    EXPECT_TRUE (e.isReferenceFileTheSource());
+    e.timerCallback();
+    EXPECT_TRUE (strip.getFileButton().getToggleState());
+    EXPECT_FALSE (strip.getSidechainButton().getToggleState());
+
+    // A sidechain appears while the sidechain is the chosen source.
+    processor.referenceSource = ReferenceSource::Sidechain;
+    processor.sidechainActive = true;
+    e.timerCallback();
+    EXPECT_FALSE (e.isReferenceFileTheSource());
+    EXPECT_TRUE (strip.getSidechainButton().getToggleState());
+    EXPECT_TRUE (strip.getSidechainButton().isEnabled());
+    EXPECT_FALSE (strip.getFileButton().getToggleState());
+
+    // It goes away again: the file is the source once more.
+    processor.sidechainActive = false;
+    e.timerCallback();
+    EXPECT_TRUE (strip.getFileButton().getToggleState());
+    EXPECT_FALSE (strip.getSidechainButton().isEnabled());
+
+    // The host changes its rate: the loop is decoded again at the new rate.
+    processor.setRateAndBufferSizeDetails (96000.0, 512);
+    processor.prepareToPlay (96000.0, 512);
+    e.timerCallback();
+    EXPECT_TRUE (tickUntil (strip, [&] { return processor.referencePlayer.getLength() == 2 * length; }))
+        << processor.referencePlayer.getLength() << " samples, " << length << " before";
+}
+
 // Listening to a playing reference replaces the input; once the editor is
 // closed the reference is silent and the input is heard again.
 TEST_F (EditorViewsTest, ClosingTheEditorSilencesTheReference)
