@@ -247,7 +247,7 @@ TEST (SpaceInvadersOverlayTokenTest, AStaleCloseRequestKeepsANewerGame)
     owner.open();
     auto* newer = owner.game.get();
     owner.runNextMessage(); // the second Escape's request, for the old game
-    EXPECT_EQ (owner.game.get(), newer);
+    ASSERT_EQ (owner.game.get(), newer);
 
     // The newer game still closes by its own request.
     owner.game->keyPressed (kEscape);
