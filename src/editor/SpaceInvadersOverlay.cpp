@@ -128,8 +128,28 @@ GameKeys SpaceInvadersOverlay::readKeys() const
 void SpaceInvadersOverlay::timerCallback()
 {
     // A finished round is a still picture: nothing to redraw until Return.
-    if (game.tick (readKeys()))
+    if (! game.tick (readKeys()))
+        return;
+
+    // While the round runs only the playfield and the status row above it
+    // change; the end veils everything.
+    if (game.outcome == Game::running)
+        repaint (getMovingArea());
+    else
         repaint();
+}
+
+juce::Rectangle<int> SpaceInvadersOverlay::getMovingArea() const noexcept
+{
+    const float s = getPlayfieldScale();
+    const auto field = getPlayfieldArea();
+    const juce::Rectangle<float> score (field.getX(), field.getY() - kStatusRise, kScoreWidth, kStatusHeight);
+    // A bomb is drawn until its top passes the playfield's bottom.
+    const auto area = field.withTop (score.getY())
+                          .withBottom (field.getBottom() + Game::kBombHeight * s)
+                          .getUnion (score)
+                          .expanded (kFrameThickness);
+    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 bool SpaceInvadersOverlay::keyPressed (const juce::KeyPress& key)
@@ -181,7 +201,9 @@ void SpaceInvadersOverlay::paint (juce::Graphics& g)
     paintStatus (g, origin, s);
 
     g.setColour (juce::Colours::black.withAlpha (kScanLineAlpha));
-    for (int y = 0; y < getHeight(); y += kScanLineSpacing)
+    const auto clip = g.getClipBounds();
+    const int firstLine = juce::jmax (0, clip.getY() - clip.getY() % kScanLineSpacing);
+    for (int y = firstLine; y < juce::jmin (getHeight(), clip.getBottom()); y += kScanLineSpacing)
         g.fillRect (0, y, getWidth(), 1);
 
     if (game.outcome != Game::running)

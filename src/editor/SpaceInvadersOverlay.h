@@ -13,7 +13,8 @@ namespace orvanta
 
 /** The hidden arcade game, drawn over the editor's whole area.
 
-    A 16 ms timer advances the game and repaints while a round runs. Left,
+    A 16 ms timer advances the game and repaints the playfield while a round
+    runs. Left,
     Right and Space are polled at each tick rather than taken from key events,
     so several can be held at once and key repeat plays no part; they count as
     up while the overlay lacks the keyboard focus, because a key released in
@@ -69,7 +70,7 @@ public:
     /** The keys as the next tick will see them: all up without the focus. */
     GameKeys readKeys() const;
 
-    /** One game step with the polled keys; repaints when anything moved. */
+    /** One game step with the polled keys; repaints what can have moved. */
     void timerCallback() override;
     bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
@@ -82,6 +83,9 @@ public:
     float getPlayfieldScale() const noexcept;
     /** Where the playfield lies in the component. */
     juce::Rectangle<float> getPlayfieldArea() const noexcept;
+    /** What a tick of a running round can change: the playfield with the
+        score and the spare cannons above it. */
+    juce::Rectangle<int> getMovingArea() const noexcept;
 
     /** An image from rows of '0' and '1' of equal length: '1' is a pixel of
         `colour`, '0' stays transparent. */

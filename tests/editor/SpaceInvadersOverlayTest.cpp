@@ -181,22 +181,69 @@ TEST_F (SpaceInvadersOverlayTest, ReturnStartsANewRoundOnlyAfterTheEnd)
     EXPECT_EQ (overlay.getGame().cannonX, 103.0f);
 }
 
-TEST_F (SpaceInvadersOverlayTest, RepaintsWhileTheRoundRunsAndNotWhenItIsOver)
+TEST_F (SpaceInvadersOverlayTest, RepaintsThePlayfieldWhileTheRoundRunsAndNothingWhenItIsOver)
 {
     overlay.setVisible (true);
     auto& recorder = RepaintRecorder::installOn (overlay);
+    const auto moving = overlay.getMovingArea();
+    const auto field = overlay.getPlayfieldArea().getSmallestIntegerContainer();
+    EXPECT_TRUE (moving.contains (field.withTop (field.getY() - 22)));
+    EXPECT_LT (moving.getWidth(), overlay.getWidth());
 
     overlay.timerCallback();
+    EXPECT_EQ (recorder.wholeRepaints, 0);
+    EXPECT_EQ (recorder.partialUnion(), moving);
+
+    // The tick that ends the round veils everything.
+    recorder.clear();
+    for (auto& invader : overlay.getGame().invaders)
+        invader.alive = false;
+    overlay.timerCallback();
+    EXPECT_EQ (overlay.getGame().outcome, Game::won);
     EXPECT_EQ (recorder.wholeRepaints, 1);
 
-    overlay.getGame().outcome = Game::won;
     recorder.clear();
     overlay.timerCallback();
     overlay.timerCallback();
     EXPECT_EQ (recorder.wholeRepaints, 0);
+    EXPECT_TRUE (recorder.areas.empty());
 
     overlay.keyPressed (kReturn);
     EXPECT_EQ (recorder.wholeRepaints, 1);
+}
+
+TEST_F (SpaceInvadersOverlayTest, ATickChangesNoPixelOutsideTheRepaintedArea)
+{
+    // Small, so that the many renders stay quick; bombs fall off the bottom
+    // and hit the cannon, shots fly off the top, lives are lost.
+    overlay.setSize (300, 280);
+    const auto moving = overlay.getMovingArea();
+    auto& game = overlay.getGame();
+    int checked = 0;
+    for (int i = 0; i < 600 && game.outcome == Game::running; ++i)
+    {
+        held.clear();
+        if (i % 90 < 45)
+            held.insert (juce::KeyPress::leftKey);
+        if (i % 7 == 0)
+            held.insert (juce::KeyPress::spaceKey);
+        if (i % 40 != 0)
+        {
+            overlay.timerCallback();
+            continue;
+        }
+        const auto before = render (overlay);
+        overlay.timerCallback();
+        if (game.outcome != Game::running)
+            break;
+        const auto after = render (overlay);
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (! moving.contains (x, y))
+                    ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << ", " << y << " at tick " << i;
+        ++checked;
+    }
+    EXPECT_GE (checked, 10);
 }
 
 namespace
