@@ -182,7 +182,8 @@ void SpaceInvadersGame::dropBomb (int aliveCount)
             continue;
         if (index++ == k)
         {
-            bombs.push_back ({ invader.x + kInvaderWidth / 2.0f - kBombWidth / 2.0f, invader.y + kInvaderHeight, true });
+            const float x = invader.x + kInvaderWidth / 2.0f - kBombWidth / 2.0f;
+            bombs.push_back ({ x, invader.y + kInvaderHeight, true });
             break;
         }
     }

@@ -212,7 +212,9 @@ void SpaceInvadersOverlay::paint (juce::Graphics& g)
 
 void SpaceInvadersOverlay::paintPlayfield (juce::Graphics& g, juce::Point<float> origin, float s) const
 {
-    const auto toScreen = [origin, s] (float x, float y) { return juce::Point<float> (origin.x + s * x, origin.y + s * y); };
+    const auto toScreen = [origin, s] (float x, float y) {
+        return juce::Point<float> (origin.x + s * x, origin.y + s * y);
+    };
     const auto drawSprite = [&g] (const juce::Image& sprite, juce::Point<float> at, float scale) {
         g.drawImageTransformed (sprite, juce::AffineTransform::scale (scale).translated (at));
     };

@@ -343,7 +343,8 @@ TEST_F (SpaceInvadersOverlayTest, PaintsThePlayfieldWhereTheLayoutPutsIt)
     const auto background = SpaceInvadersOverlay::kBackground;
     const auto primary = ThemePalette::primary;
     EXPECT_TRUE (coloursNear (image.getPixelAt (5, 1), background));
-    EXPECT_TRUE (coloursNear (image.getPixelAt (5, 0), background.interpolatedWith (juce::Colours::black, 46.0f / 255.0f)));
+    const auto scanLine = background.interpolatedWith (juce::Colours::black, 46.0f / 255.0f);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (5, 0), scanLine));
     EXPECT_TRUE (coloursNear (pixel (clean ({ juce::roundToInt (field.getX()) + 1, 200 })),
                               background.overlaidWith (primary.withAlpha ((juce::uint8) 0x59)), 6));
 
@@ -359,13 +360,13 @@ TEST_F (SpaceInvadersOverlayTest, PaintsThePlayfieldWhereTheLayoutPutsIt)
     EXPECT_TRUE (regionHasColour (image, statusRow.withX (juce::roundToInt (field.getX())).withWidth (160),
                                   ThemePalette::textBright));
     const float spare = 0.7f * 18.0f * s + 6.0f;
-    for (int i = 1; i <= 3; ++i)
-    {
+    const auto spareSlot = [&] (int i) {
         const int left = juce::roundToInt (field.getRight() - static_cast<float> (i) * spare);
-        EXPECT_TRUE (regionHasColour (image, statusRow.withX (left).withWidth (juce::roundToInt (spare - 6.0f)), primary, 6))
-            << "spare cannon " << i;
-    }
-    EXPECT_FALSE (regionHasColour (image, statusRow.withX (juce::roundToInt (field.getRight() - 4.0f * spare)).withWidth (juce::roundToInt (spare - 6.0f)), primary, 6));
+        return statusRow.withX (left).withWidth (juce::roundToInt (spare - 6.0f));
+    };
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE (regionHasColour (image, spareSlot (i), primary, 6)) << "spare cannon " << i;
+    EXPECT_FALSE (regionHasColour (image, spareSlot (4), primary, 6));
 
     EXPECT_FALSE (regionHasColour (image, { 0, 250, 448, 32 }, ThemePalette::secondary, 40)) << "no banner in play";
 }
