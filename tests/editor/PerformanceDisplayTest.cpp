@@ -171,17 +171,24 @@ TEST_F (PerformanceDisplayTest, CpuLineIsProcessTimeOverWallTime)
     EXPECT_EQ (display.describeLines()[2].text, "CPU: 0%");
 }
 
-TEST_F (PerformanceDisplayTest, TheRealCpuClockAdvancesWithWork)
+TEST_F (PerformanceDisplayTest, TheRealClocksAdvanceWithWork)
 {
     const auto before = processCpuSeconds();
     ASSERT_TRUE (before.has_value());
     const auto start = steadyClockNanoseconds();
+
+    // Busy until the process has used 20 ms of CPU (however loaded the machine).
     volatile double sink = 0.0;
-    while (steadyClockNanoseconds() - start < 30 * kMillisecond)
-        sink = sink + 1.0;
-    const auto after = processCpuSeconds();
-    ASSERT_TRUE (after.has_value());
-    EXPECT_GT (*after - *before, 0.01);
+    auto now = before;
+    while (now && *now - *before < 0.02 && steadyClockNanoseconds() - start < 10'000 * kMillisecond)
+    {
+        for (int i = 0; i < 10000; ++i)
+            sink = sink + 1.0;
+        now = processCpuSeconds();
+    }
+    ASSERT_TRUE (now.has_value());
+    EXPECT_GE (*now - *before, 0.02);
+    EXPECT_GT (steadyClockNanoseconds() - start, 0);
 }
 
 TEST_F (PerformanceDisplayTest, AClickZeroesTheStatistics)
