@@ -201,6 +201,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
             listener->syncAll();
     };
     presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
+    buildHeaderBar();
     barsBuilt = true;
 
     contentRoot.addChildComponent (referencePanel);
@@ -340,6 +341,9 @@ void OrvantaAudioProcessorEditor::timerCallback()
     if (ThemePalette::textScale != textScale)
         applyTextScale();
 
+    if (headerBar != nullptr)
+        headerBar->refreshPresetName();
+
     oscilloscopeView.setBpm (audioProcessor.hostBpm.load());
 
     const bool fileIsSource = isReferenceFileTheSource();
@@ -428,6 +432,8 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     };
 
     hintBar.setBounds (layout.hintBar.bounds);
+    if (headerBar != nullptr)
+        place (*headerBar, layout.header);
     if (fullscreen)
     {
         for (juce::Component* view : { (juce::Component*) &spectrumAnalyzer, (juce::Component*) &oscilloscopeView,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/HeaderBar.h"
 #include "editor/HintBar.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/ViewMode.h"
@@ -226,6 +227,49 @@ private:
     /** Set where the constructor has every bar: view switches lay out from then on. */
     bool barsBuilt = false;
     bool focusTaken = false;
+
+    //==============================================================================
+    // Header bar: placement, its callbacks, the preset actions, the help links
+    // and the update notice.
+public:
+    HeaderBar* getHeaderBar() noexcept { return headerBar.get(); }
+
+    /** Opens the "Save Preset" dialog: the name field starts with the current
+        preset's name, empty for "Init". Returns at once. */
+    void showSavePresetDialog();
+    /** What the dialog's "Save" does with the typed text: saves under the
+        trimmed name and sends "preset_saved"; a refused or failed save shows
+        the reason as a notice instead. Nothing happens for a blank name. */
+    void savePresetFromDialog (const juce::String& typedName);
+
+    /** Called with the dialog's result, 1 (Save) or 0, and the typed text. */
+    using SaveDialogCompletion = std::function<void (int result, const juce::String& typedName)>;
+    /** Shows the save dialog with the field's initial text; tests replace it
+        to run without a display. */
+    using SaveDialogLauncher = std::function<void (const juce::String& initialName, SaveDialogCompletion)>;
+    SaveDialogLauncher launchSaveDialog;
+
+    /** The dialog as the default launcher shows it: the field "name", "Save"
+        on Return, "Cancel" on Escape. The caller owns the window. */
+    static std::unique_ptr<juce::AlertWindow> createSavePresetDialog (const juce::String& initialName,
+                                                                      juce::Component* associatedComponent);
+
+    /** The download and documentation pages, on the maker's web site. */
+    static juce::URL getDownloadPageUrl();
+    static juce::URL getManualPageUrl();
+
+    /** Label of the notices about presets. */
+    static constexpr const char* kPresetNoticeLabel = "PRESET";
+    /** How long a notice about a refused save stays. */
+    static constexpr int kPresetNoticeMs = 4000;
+
+private:
+    /** Builds the header bar, hands it the preset manager and fills its callbacks. */
+    void buildHeaderBar();
+    /** The default save dialog: a modal window on the desktop. */
+    void showSaveDialogWindow (const juce::String& initialName, SaveDialogCompletion done);
+
+    std::unique_ptr<HeaderBar> headerBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessorEditor)
 };
