@@ -12,160 +12,155 @@
 // The standalone program's holder owns the audio device settings dialog.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-namespace orvanta {
+namespace orvanta
+{
 
-namespace {
-constexpr const char *kDownloadPath = "/plugins/orvanta.html";
-constexpr const char *kDownloadFragment = "#download";
-constexpr const char *kManualPath = "/documentation.html";
-constexpr const char *kSaveFieldName = "name";
+namespace
+{
+constexpr const char* kDownloadPath = "/plugins/orvanta.html";
+constexpr const char* kDownloadFragment = "#download";
+constexpr const char* kManualPath = "/documentation.html";
+constexpr const char* kSaveFieldName = "name";
 
 /** An HTTPS page on the host of the maker's home page. */
-juce::URL makerPage(const juce::String &pathAndFragment) {
-  return juce::URL("https://" + juce::URL(AboutPanel::kHomePage).getDomain() +
-                   pathAndFragment);
+juce::URL makerPage (const juce::String& pathAndFragment)
+{
+    return juce::URL ("https://" + juce::URL (AboutPanel::kHomePage).getDomain() + pathAndFragment);
 }
 
-void trackPresetEvent(OrvantaAudioProcessor &processor, const char *event,
-                      const juce::String &name) {
-  // The sender drops the event unless the user agreed to usage events.
-  if (auto *analytics = processor.getAnalyticsManager())
-    analytics->trackEvent(AnalyticsEvent(event, {{"name", name}}));
+void trackPresetEvent (OrvantaAudioProcessor& processor, const char* event, const juce::String& name)
+{
+    // The sender drops the event unless the user agreed to usage events.
+    if (auto* analytics = processor.getAnalyticsManager())
+        analytics->trackEvent (AnalyticsEvent (event, { { "name", name } }));
 }
 } // namespace
 
-juce::URL OrvantaAudioProcessorEditor::getDownloadPageUrl() {
-  return makerPage(juce::String(kDownloadPath) + kDownloadFragment);
+juce::URL OrvantaAudioProcessorEditor::getDownloadPageUrl()
+{
+    return makerPage (juce::String (kDownloadPath) + kDownloadFragment);
 }
 
-juce::URL OrvantaAudioProcessorEditor::getManualPageUrl() {
-  return makerPage(kManualPath);
+juce::URL OrvantaAudioProcessorEditor::getManualPageUrl()
+{
+    return makerPage (kManualPath);
 }
 
-void OrvantaAudioProcessorEditor::buildHeaderBar() {
-  // The overlay toggles join the bar where the editor hosts its overlays.
-  headerBar = std::make_unique<HeaderBar>(nullptr, nullptr);
+void OrvantaAudioProcessorEditor::buildHeaderBar()
+{
+    // The overlay toggles join the bar where the editor hosts its overlays.
+    headerBar = std::make_unique<HeaderBar> (nullptr, nullptr);
 
-  headerBar->setPresetManager(&presetManager);
+    headerBar->setPresetManager (&presetManager);
 
-  headerBar->onPresetLoaded = [this](const juce::String &name) {
-    trackPresetEvent(audioProcessor, "preset_loaded", name);
-  };
-  headerBar->onSavePreset = [this] { showSavePresetDialog(); };
-  headerBar->onCheckForUpdates = [] {
-    DesktopLauncher::openInBrowser(getDownloadPageUrl());
-  };
-  headerBar->onManual = [] {
-    DesktopLauncher::openInBrowser(getManualPageUrl());
-  };
-  // Only the standalone program has audio settings of its own; a plug-in's
-  // help menu then has no such item.
-  if (audioProcessor.wrapperType ==
-      juce::AudioProcessor::wrapperType_Standalone)
-    headerBar->onAudioSettings = [] {
-      if (auto *holder = juce::StandalonePluginHolder::getInstance())
-        holder->showAudioSettingsDialog();
+    headerBar->onPresetLoaded = [this] (const juce::String& name) {
+        trackPresetEvent (audioProcessor, "preset_loaded", name);
+    };
+    headerBar->onSavePreset = [this] { showSavePresetDialog(); };
+    headerBar->onCheckForUpdates = [] { DesktopLauncher::openInBrowser (getDownloadPageUrl()); };
+    headerBar->onManual = [] { DesktopLauncher::openInBrowser (getManualPageUrl()); };
+    // Only the standalone program has audio settings of its own; a plug-in's
+    // help menu then has no such item.
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        headerBar->onAudioSettings = [] {
+            if (auto* holder = juce::StandalonePluginHolder::getInstance())
+                holder->showAudioSettingsDialog();
+        };
+
+    // The checker belongs to the processor and may report after this editor
+    // closed (the destructor also clears the callback).
+    const juce::Component::SafePointer<OrvantaAudioProcessorEditor> safe (this);
+    audioProcessor.getUpdateChecker().setCallback ([safe] (const juce::String& latest, bool available) {
+        if (auto* editor = safe.getComponent(); editor != nullptr && editor->headerBar != nullptr)
+            editor->headerBar->setUpdateInfo (available, latest);
+    });
+    const auto known = readKnownUpdate();
+    headerBar->setUpdateInfo (known.available, known.version);
+
+    contentRoot.addAndMakeVisible (*headerBar);
+
+    // The image effect belongs to the three main views, not to the side panels.
+    headerBar->onLogoAnimationToggled = [this] (bool on) {
+        spectrumAnalyzer.setVisualEffectEnabled (on);
+        oscilloscopeView.setVisualEffectEnabled (on);
+        waterfallView.setVisualEffectEnabled (on);
     };
 
-  // The checker belongs to the processor and may report after this editor
-  // closed (the destructor also clears the callback).
-  audioProcessor.getUpdateChecker().setCallback(
-      [safe = juce::Component::SafePointer<OrvantaAudioProcessorEditor>(this)](
-          const juce::String &latest, bool available) {
-        if (auto *editor = safe.getComponent();
-            editor != nullptr && editor->headerBar != nullptr)
-          editor->headerBar->setUpdateInfo(available, latest);
-      });
-  const auto known = readKnownUpdate();
-  headerBar->setUpdateInfo(known.available, known.version);
-
-  contentRoot.addAndMakeVisible(*headerBar);
-
-  // The image effect belongs to the three main views, not to the side panels.
-  headerBar->onLogoAnimationToggled = [this](bool on) {
-    spectrumAnalyzer.setVisualEffectEnabled(on);
-    oscilloscopeView.setVisualEffectEnabled(on);
-    waterfallView.setVisualEffectEnabled(on);
-  };
-
-  headerBar->setHintManager(&hintManager);
+    headerBar->setHintManager (&hintManager);
 }
 
 //==============================================================================
-std::unique_ptr<juce::AlertWindow>
-OrvantaAudioProcessorEditor::createSavePresetDialog(
-    const juce::String &initialName, juce::Component *associated) {
-  auto window = std::make_unique<juce::AlertWindow>(
-      "Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon,
-      associated);
-  window->addTextEditor(kSaveFieldName, initialName, {}, false);
-  window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-  window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-  return window;
+std::unique_ptr<juce::AlertWindow> OrvantaAudioProcessorEditor::createSavePresetDialog (const juce::String& initialName,
+                                                                                        juce::Component* associated)
+{
+    auto window = std::make_unique<juce::AlertWindow> (
+        "Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon, associated);
+    window->addTextEditor (kSaveFieldName, initialName, {}, false);
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return window;
 }
 
-void OrvantaAudioProcessorEditor::showSavePresetDialog() {
-  const auto &current = presetManager.getCurrentPresetName();
-  const auto initialName = current == initPresetName ? juce::String() : current;
+void OrvantaAudioProcessorEditor::showSavePresetDialog()
+{
+    const auto& current = presetManager.getCurrentPresetName();
+    const auto initialName = current == initPresetName ? juce::String() : current;
 
-  auto done = [safe = juce::Component::SafePointer<OrvantaAudioProcessorEditor>(
-                   this)](int result, const juce::String &typed) {
-    // The editor may have closed while the dialog was open.
-    if (auto *editor = safe.getComponent(); editor != nullptr && result == 1)
-      editor->savePresetFromDialog(typed);
-  };
+    auto done = [safe = juce::Component::SafePointer<OrvantaAudioProcessorEditor> (this)] (int result,
+                                                                                           const juce::String& typed) {
+        // The editor may have closed while the dialog was open.
+        if (auto* editor = safe.getComponent(); editor != nullptr && result == 1)
+            editor->savePresetFromDialog (typed);
+    };
 
-  if (launchSaveDialog != nullptr)
-    launchSaveDialog(initialName, std::move(done));
-  else
-    showSaveDialogWindow(initialName, std::move(done));
+    if (launchSaveDialog != nullptr)
+        launchSaveDialog (initialName, std::move (done));
+    else
+        showSaveDialogWindow (initialName, std::move (done));
 }
 
-void OrvantaAudioProcessorEditor::showSaveDialogWindow(
-    const juce::String &initialName, SaveDialogCompletion done) {
-  // Owned by the modal callback below from here on; not a child of the editor.
-  auto *window = createSavePresetDialog(initialName, this).release();
-  if (&window->getLookAndFeel() != &sharedLookAndFeel->lookAndFeel)
-    window->setLookAndFeel(&sharedLookAndFeel->lookAndFeel);
+void OrvantaAudioProcessorEditor::showSaveDialogWindow (const juce::String& initialName, SaveDialogCompletion done)
+{
+    // Owned by the modal callback below from here on; not a child of the editor.
+    auto* window = createSavePresetDialog (initialName, this).release();
+    if (&window->getLookAndFeel() != &sharedLookAndFeel->lookAndFeel)
+        window->setLookAndFeel (&sharedLookAndFeel->lookAndFeel);
 
-  // The look-and-feel stays alive while the dialog is open, even when the
-  // editor closes meanwhile. The window is deleted here; JUCE's own deletion
-  // after the callback then finds nothing left to delete.
-  auto finish = [window, done = std::move(done),
-                 lookAndFeel = sharedLookAndFeel](int result) {
-    const auto typed = window->getTextEditorContents(kSaveFieldName);
-    window->setLookAndFeel(nullptr);
-    delete window;
-    done(result, typed);
-  };
-  window->enterModalState(
-      true, juce::ModalCallbackFunction::create(std::move(finish)), true);
+    // The look-and-feel stays alive while the dialog is open, even when the
+    // editor closes meanwhile. The window is deleted here; JUCE's own deletion
+    // after the callback then finds nothing left to delete.
+    auto finish = [window, done = std::move (done), lookAndFeel = sharedLookAndFeel] (int result) {
+        const auto typed = window->getTextEditorContents (kSaveFieldName);
+        window->setLookAndFeel (nullptr);
+        delete window;
+        done (result, typed);
+    };
+    window->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finish)), true);
 }
 
-void OrvantaAudioProcessorEditor::savePresetFromDialog(
-    const juce::String &typedName) {
-  const auto name = typedName.trim();
-  if (name.isEmpty())
-    return;
+void OrvantaAudioProcessorEditor::savePresetFromDialog (const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    if (name.isEmpty())
+        return;
 
-  // The preset manager refuses names that could leave the preset folder or
-  // that no file system takes, and says why; a save that did not happen is
-  // neither announced nor counted.
-  const bool saved = presetManager.savePreset(name);
-  if (headerBar != nullptr)
-    headerBar->refreshPresetName();
+    // The preset manager refuses names that could leave the preset folder or
+    // that no file system takes, and says why; a save that did not happen is
+    // neither announced nor counted.
+    const bool saved = presetManager.savePreset (name);
+    if (headerBar != nullptr)
+        headerBar->refreshPresetName();
 
-  if (!saved) {
-    noticeHandle =
-        hintManager.addHint(kPresetNoticeLabel, presetManager.getLastError(),
-                            HintManager::kNoticePriority);
-    if (auto &schedule = SnapshotNotice::scheduler())
-      schedule(kPresetNoticeMs,
-               SnapshotNotice::makeExpiry(*this, noticeHandle));
-    return;
-  }
+    if (!saved)
+    {
+        noticeHandle =
+            hintManager.addHint (kPresetNoticeLabel, presetManager.getLastError(), HintManager::kNoticePriority);
+        if (auto& schedule = SnapshotNotice::scheduler())
+            schedule (kPresetNoticeMs, SnapshotNotice::makeExpiry (*this, noticeHandle));
+        return;
+    }
 
-  trackPresetEvent(audioProcessor, "preset_saved", name);
+    trackPresetEvent (audioProcessor, "preset_saved", name);
 }
 
 } // namespace orvanta
