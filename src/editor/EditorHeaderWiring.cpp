@@ -123,19 +123,24 @@ void OrvantaAudioProcessorEditor::showSaveDialogWindow (const juce::String& init
 {
     // Owned by the modal callback below from here on; not a child of the editor.
     auto* window = createSavePresetDialog (initialName, this).release();
-    if (&window->getLookAndFeel() != &sharedLookAndFeel->lookAndFeel)
+    const bool lookAndFeelSet = &window->getLookAndFeel() != &sharedLookAndFeel->lookAndFeel;
+    if (lookAndFeelSet)
         window->setLookAndFeel (&sharedLookAndFeel->lookAndFeel);
 
     // The look-and-feel stays alive while the dialog is open, even when the
     // editor closes meanwhile. The window is deleted here; JUCE's own deletion
     // after the callback then finds nothing left to delete.
-    auto finish = [window, done = std::move (done), lookAndFeel = sharedLookAndFeel] (int result) {
+    auto finish = [window, lookAndFeelSet, done = std::move (done), lookAndFeel = sharedLookAndFeel] (int result) {
         const auto typed = window->getTextEditorContents (kSaveFieldName);
-        window->setLookAndFeel (nullptr);
+        if (lookAndFeelSet)
+            window->setLookAndFeel (nullptr);
         delete window;
         done (result, typed);
     };
     window->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finish)), true);
+    // JUCE hands the window's focus to a button; typing belongs in the field.
+    if (auto* field = window->getTextEditor (kSaveFieldName))
+        field->grabKeyboardFocus();
 }
 
 void OrvantaAudioProcessorEditor::savePresetFromDialog (const juce::String& typedName)
