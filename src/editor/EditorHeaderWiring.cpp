@@ -156,7 +156,7 @@ void OrvantaAudioProcessorEditor::savePresetFromDialog (const juce::String& type
     if (headerBar != nullptr)
         headerBar->refreshPresetName();
 
-    if (!saved)
+    if (! saved)
     {
         noticeHandle =
             hintManager.addHint (kPresetNoticeLabel, presetManager.getLastError(), HintManager::kNoticePriority);

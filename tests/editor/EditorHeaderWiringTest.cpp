@@ -22,7 +22,7 @@ constexpr int kWaitMs = 5000;
 template <typename Condition> bool pumpUntil (Condition&& condition, int timeoutMs = kWaitMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (!condition() && juce::Time::getMillisecondCounter() < deadline)
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     return condition();
 }
