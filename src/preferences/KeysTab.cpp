@@ -13,8 +13,6 @@ constexpr int kSelectorCardHeight = 30;
 constexpr int kListGap = 8;
 // Left free below the list for the panel's action row.
 constexpr int kActionRowSpace = 38;
-constexpr int kRowHeight = 30;
-constexpr int kRowGap = 4;
 constexpr int kEscapeKeyCode = 27;
 constexpr float kButtonBrightening = 0.15f;
 

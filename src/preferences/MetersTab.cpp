@@ -11,7 +11,7 @@ namespace
 constexpr int kLabelWidth = 120;
 constexpr int kSliderBoxWidth = 90;
 constexpr int kSliderBoxHeight = 24;
-constexpr int kCardGap = 4;
+constexpr int kCardSpacing = 4; // tighter than the other pages
 constexpr int kScaleCardHeight = 98; // title and two rows
 constexpr int kSmallCardHeight = 64; // title and one row
 
@@ -194,7 +194,7 @@ void MetersTab::resized()
 {
     clearCards();
     auto area = getLocalBounds();
-    const auto gap = [&area] { area.removeFromTop (juce::jmin (kCardGap, area.getHeight())); };
+    const auto gap = [&area] { area.removeFromTop (juce::jmin (kCardSpacing, area.getHeight())); };
 
     auto card = addCard (area, kScaleCardHeight);
     const int labelWidth = labelWidthFor (card, kLabelWidth);
