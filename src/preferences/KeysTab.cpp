@@ -1,6 +1,8 @@
 #include "preferences/KeysTab.h"
 
 #include "services/SettingsStore.h"
+#include "ui/MonoTypefaces.h"
+#include "ui/PillStyle.h"
 #include "ui/ThemePalette.h"
 
 namespace orvanta
@@ -48,6 +50,25 @@ juce::String keyCodeToName (int keyCode)
     return juce::KeyPress (keyCode).getTextDescription();
 }
 
+KeysTab::KeyButton::KeyButton()
+{
+    setWantsKeyboardFocus (false);
+}
+
+void KeysTab::KeyButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const bool on = getToggleState();
+    auto fill = findColour (on ? buttonOnColourId : buttonColourId);
+    if (highlighted && ! on)
+        fill = fill.brighter (PillStyle::kHoverBrighten);
+    g.setColour (fill);
+    g.fillRoundedRectangle (PillStyle::bounds (*this), PillStyle::kCornerSize);
+
+    g.setColour (findColour (on ? textColourOnId : textColourOffId));
+    g.setFont (monoFontBold (PreferenceTab::kFontHeight));
+    g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
+}
+
 KeysTab::KeysTab() : enabledAtOpening (SettingsStore::getKeyboardShortcutsEnabled())
 {
     // The page takes the focus when a key button is clicked (the click passes
@@ -68,7 +89,6 @@ KeysTab::KeysTab() : enabledAtOpening (SettingsStore::getKeyboardShortcutsEnable
         row.label.setText (KeyboardShortcuts::actionName (i), juce::dontSendNotification);
         row.label.setJustificationType (juce::Justification::centredRight);
         row.button.setButtonText (keyCodeToName (keyCodes[(size_t) i]));
-        row.button.setWantsKeyboardFocus (false);
         row.button.onClick = [this, i] { beginCapture (i); };
         if (! isShown (i))
             continue;

@@ -35,10 +35,20 @@ class KeysTab : public PreferenceTab
 public:
     using KeyCodes = KeyboardShortcuts::KeyCodes;
 
+    /** A key button that shows its own colours (the look-and-feel paints every
+        text button alike): the normal or conflict colour, amber while it
+        captures. */
+    class KeyButton : public juce::TextButton
+    {
+    public:
+        KeyButton();
+        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+    };
+
     struct KeyRow
     {
         juce::Label label;
-        juce::TextButton button;
+        KeyButton button;
     };
 
     static constexpr int kNumRows = KeyboardShortcuts::kNumActions;

@@ -180,6 +180,16 @@ TEST_F (KeysTabTest, CapturesTheNextKeyAsTheTableComparesIt)
     }
 }
 
+TEST_F (KeysTabTest, ACaptureCalledDirectlyNormalisesTheKeyItself)
+{
+    // Whoever hands the capture a key, what it stores is what the table compares.
+    auto page = makePage (&table);
+    page->beginCapture (KeyboardShortcuts::primary);
+    auto capture = std::move (table.keyCapture);
+    EXPECT_TRUE (capture (typed ('@', shift)));
+    EXPECT_EQ (page->getKeyCodes()[KeyboardShortcuts::primary], '2');
+}
+
 TEST_F (KeysTabTest, ConflictsClearWhenEitherKeyMoves)
 {
     auto page = makePage (&table);
