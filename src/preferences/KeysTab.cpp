@@ -26,6 +26,7 @@ bool isShown (int row)
 
 juce::String keyCodeToName (int keyCode)
 {
+    // Backspace, Tab, Return and Space, as X11 and JUCE report them.
     switch (keyCode)
     {
         case 8:  return "Bksp";
@@ -34,7 +35,7 @@ juce::String keyCodeToName (int keyCode)
         case 32: return "Space";
         default: break;
     }
-    if (keyCode >= 33 && keyCode <= 126)
+    if (keyCode >= '!' && keyCode <= '~')
         return juce::String::charToString (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) keyCode));
     // JUCE's key constants are not compile-time values, so no switch.
     if (keyCode == juce::KeyPress::leftKey)
