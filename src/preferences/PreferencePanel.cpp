@@ -1,3 +1,4 @@
+#include "visualizers/SpectrumSettingsStore.h"
 #include "preferences/PreferencePanel.h"
 
 #include "services/SettingsStore.h"
@@ -119,7 +120,7 @@ void PreferencePanel::loadKeyMap()
 //==============================================================================
 void PreferencePanel::storeSpectrumSettingsAndTheme()
 {
-    SettingsStore::saveSpectrumSettings (*settings);
+    SpectrumSettingsStore::save (*settings);
     SettingsStore::setUiTheme (ThemePalette::themeIndex);
 }
 
