@@ -3,6 +3,7 @@
 // and the meter panels' last values are the opening ones.
 
 #include "preferences/PreferenceTestSupport.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F (MetersAndKeysCancelTest, LeavesTheSettingsFileByteForByte)
         c.opening();
         // The panel's Save and Reset write the analysis settings too; a file
         // holding them already is what an editor that ran leaves.
-        SettingsStore::saveSpectrumSettings (spectrum);
+        SpectrumSettingsStore::save (spectrum);
         table.keys = KeyboardShortcuts::kDefaultKeys;
         SettingsStore::loadKeyRemaps (table.keys);
         const auto openingKeys = table.keys;
