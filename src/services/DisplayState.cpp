@@ -220,7 +220,10 @@ Values read (const juce::ValueTree& tree)
     {
         const auto path = tree.getProperty (Ids::refFilePath).toString();
         // A path from a project or preset is only followed to a real audio file.
-        if (path.isEmpty() || isUsableReferenceFile (path))
+        // One that names nothing at all is passed on, so the strip says "File
+        // not found" instead of keeping (and later storing) the previous file.
+        const bool missing = juce::File::isAbsolutePath (path) && ! juce::File (path).exists();
+        if (path.isEmpty() || missing || isUsableReferenceFile (path))
             v.refFilePath = path;
     }
 

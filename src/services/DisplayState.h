@@ -65,7 +65,8 @@ struct Values
     std::optional<int> fftOrder, overlapFactor, smoothing;
     std::optional<float> curveDecay, slope;
     std::optional<bool> refPanelVisible;
-    /** Empty text clears the reference; otherwise an existing audio file. */
+    /** Empty text clears the reference; otherwise an existing audio file, or
+        an absolute path that names nothing (the strip then says so). */
     std::optional<juce::String> refFilePath;
     /** Present only when both loop ends are. */
     std::optional<double> refLoopStart, refLoopEnd;

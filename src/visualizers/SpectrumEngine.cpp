@@ -64,6 +64,18 @@ inline float decibels (float x) noexcept
 }
 } // namespace
 
+void SpectrumEngine::makeWindow (std::vector<float>& out, int n)
+{
+    const auto [a0, a1, a2, a3] = kWindowCoefficients;
+    out.resize ((size_t) std::max (0, n));
+    const float twoPiOverN = juce::MathConstants<float>::twoPi / (float) n;
+    for (int i = 0; i < n; ++i)
+    {
+        const float a = twoPiOverN * (float) i;
+        out[(size_t) i] = a0 - a1 * std::cos (a) + a2 * std::cos (2.0f * a) - a3 * std::cos (3.0f * a);
+    }
+}
+
 SpectrumEngine::SpectrumEngine()
 {
     smoothing = std::make_unique<NoSmoothingStrategy>();
@@ -79,15 +91,7 @@ void SpectrumEngine::setOrder (int newOrder, float newFloorDb)
 
     fft = std::make_unique<juce::dsp::FFT> (order);
 
-    // Four-term Blackman-Harris, periodic form.
-    window.resize ((size_t) fftSize);
-    const float twoPiOverN = juce::MathConstants<float>::twoPi / (float) fftSize;
-    for (int i = 0; i < fftSize; ++i)
-    {
-        const float a = twoPiOverN * (float) i;
-        window[(size_t) i] = 0.35875f - 0.48829f * std::cos (a) + 0.14128f * std::cos (2.0f * a)
-                             - 0.01168f * std::cos (3.0f * a);
-    }
+    makeWindow (window, fftSize);
 
     packedInput.assign ((size_t) fftSize, {});
     packedOutput.assign ((size_t) fftSize, {});

@@ -34,6 +34,14 @@ public:
     /** A rise of more than this many dB is taken at once; smaller moves blend. */
     static constexpr float kAttackJumpDb = 0.5f;
 
+    /** The four-term Blackman-Harris window's cosine coefficients a0..a3:
+        w (t) = a0 - a1 cos t + a2 cos 2t - a3 cos 3t. */
+    static constexpr std::array<float, 4> kWindowCoefficients { 0.35875f, 0.48829f, 0.14128f, 0.01168f };
+
+    /** The analysis window of n points (periodic form, single precision): the
+        spectrum engine's and the reassigned spectrum's. Allocates. */
+    static void makeWindow (std::vector<float>& window, int n);
+
     SpectrumEngine();
 
     /** Rebuilds all per-size storage for 2^order points (order clamped to 8..16),

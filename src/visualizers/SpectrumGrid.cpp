@@ -7,6 +7,7 @@
 #include "ui/MonoTypefaces.h"
 #include "ui/PixelAlignedCachedImage.h"
 #include "ui/ThemePalette.h"
+#include "visualizers/FrequencyAxis.h"
 #include "visualizers/SpectrumDrawing.h"
 
 #include <array>
@@ -30,43 +31,14 @@ constexpr int kLevelLabelX = 6;
 constexpr int kLevelLabelWidth = 26;
 constexpr int kLevelLabelHeight = 14;
 
-// Minor lines: every 250 Hz up to 20 kHz on the linear axis; 1-2-3.. per decade
-// on the log axis with 500 Hz steps above 1 kHz; every 1 kHz above 20 kHz on both.
-constexpr float kLinearMinorStep = 250.0f;
-constexpr float kMinorTop = 20000.0f;
-constexpr float kHighMinorStep = 1000.0f;
-constexpr float kHighMinorStart = 21000.0f;
-constexpr float kLogKiloMinorStep = 500.0f;
-constexpr float kMaxGridFrequency = 400000.0f;
-
 // Minor level lines: -125 dB to +5 dB in steps of 10.
 constexpr int kMinorLevelFirst = -125;
 constexpr int kMinorLevelLast = 5;
 constexpr int kMinorLevelStep = 10;
 
-constexpr std::array<float, 16> kLogFrequencies { 2.0f,    5.0f,    10.0f,   20.0f,    40.0f,    80.0f,
-                                                  120.0f,  200.0f,  500.0f,  1000.0f,  2000.0f,  5000.0f,
-                                                  10000.0f, 20000.0f, 30000.0f, 40000.0f };
-constexpr std::array<float, 17> kLinearFrequencies { 2000.0f,  4000.0f,  6000.0f,  8000.0f,  10000.0f, 12000.0f,
-                                                     14000.0f, 16000.0f, 18000.0f, 20000.0f, 24000.0f, 28000.0f,
-                                                     32000.0f, 36000.0f, 40000.0f, 44000.0f, 48000.0f };
 constexpr std::array<float, 19> kLevels { -130.0f, -120.0f, -110.0f, -100.0f, -90.0f, -80.0f, -70.0f,
                                           -60.0f,  -50.0f,  -40.0f,  -30.0f,  -20.0f, -10.0f, -6.0f,
                                           -3.0f,   0.0f,    3.0f,    6.0f,    10.0f };
-
-const juce::StringArray& logFrequencyLabels()
-{
-    static const juce::StringArray labels { "2",   "5",  "10", "20", "40",  "80",  "120", "200",
-                                            "500", "1k", "2k", "5k", "10k", "20k", "30k", "40k" };
-    return labels;
-}
-
-const juce::StringArray& linearFrequencyLabels()
-{
-    static const juce::StringArray labels { "2k",  "4k",  "6k",  "8k",  "10k", "12k", "14k", "16k", "18k",
-                                            "20k", "24k", "28k", "32k", "36k", "40k", "44k", "48k" };
-    return labels;
-}
 
 const juce::StringArray& levelLabels()
 {
@@ -74,28 +46,6 @@ const juce::StringArray& levelLabels()
                                             "-60",  "-50",  "-40",  "-30",  "-20", "-10", "-6",
                                             "-3",   "0",    "+3",   "+6",   "+10" };
     return labels;
-}
-
-/** Calls fn for every minor frequency candidate up to fMax, in ascending order. */
-template <typename Fn>
-void forEachMinorFrequency (bool linear, float fMax, Fn&& fn)
-{
-    if (linear)
-    {
-        for (int i = 1; (float) i * kLinearMinorStep <= kMinorTop; ++i)
-            fn ((float) i * kLinearMinorStep);
-    }
-    else
-    {
-        for (float decade : { 1.0f, 10.0f, 100.0f })
-            for (int k = 1; k <= 9; ++k)
-                fn ((float) k * decade);
-        for (int i = 2; (float) i * kLogKiloMinorStep <= kMinorTop; ++i)
-            fn ((float) i * kLogKiloMinorStep);
-    }
-
-    for (float f = kHighMinorStart; f <= fMax; f += kHighMinorStep)
-        fn (f);
 }
 
 /** A 1-pixel vertical line at x truncated toward zero. */
@@ -144,13 +94,11 @@ void SpectrumAnalyzer::rebuildGridImage()
         const bool linear = range.isLinear();
 
         // Minor frequency lines.
-        float fMax = 0.0f;
-        if (std::isfinite (range.maxFreq))
-            fMax = std::trunc (juce::jlimit (0.0f, kMaxGridFrequency, range.maxFreq));
+        const float fMax = frequencyaxis::minorGridTop (range.maxFreq);
 
         g.setColour (spectrum::withScaledAlpha (gridColour, kMinorFrequencyAlpha));
         if (plotH > 0.0f)
-            forEachMinorFrequency (linear, fMax,
+            frequencyaxis::forEachMinorFrequency (linear, fMax,
                                    [&] (float f)
                                    {
                                        if (f >= range.minFreq && f <= range.maxFreq)
@@ -159,9 +107,11 @@ void SpectrumAnalyzer::rebuildGridImage()
 
         // Major frequency lines and their labels.
         g.setFont (monoFontLight (kGridFontHeight));
-        const auto* frequencies = linear ? kLinearFrequencies.data() : kLogFrequencies.data();
-        const int numFrequencies = linear ? (int) kLinearFrequencies.size() : (int) kLogFrequencies.size();
-        const auto& labels = linear ? linearFrequencyLabels() : logFrequencyLabels();
+        const auto* frequencies =
+            linear ? frequencyaxis::kLinearFrequencies.data() : frequencyaxis::kLogFrequencies.data();
+        const int numFrequencies =
+            linear ? (int) frequencyaxis::kLinearFrequencies.size() : (int) frequencyaxis::kLogFrequencies.size();
+        const auto& labels = linear ? frequencyaxis::linearLabels() : frequencyaxis::logLabels();
         const int labelTop = (int) plotArea.getBottom() + (int) p + kFrequencyLabelGap;
 
         for (int i = 0; i < numFrequencies; ++i)

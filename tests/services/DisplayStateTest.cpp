@@ -129,7 +129,7 @@ TEST (DisplayStateTest, LoopNeedsBothEndsAndIsLimitedToAMinute)
     EXPECT_FALSE (DisplayState::read (tree).refLoopEnd);
 }
 
-TEST (DisplayStateTest, ReferencePathIsFollowedOnlyToAnExistingAudioFile)
+TEST (DisplayStateTest, ReferencePathIsFollowedOnlyToAnAudioFileOrToNothing)
 {
     const auto folder = juce::File::createTempFile ("refs");
     ASSERT_TRUE (folder.createDirectory());
@@ -153,7 +153,7 @@ TEST (DisplayStateTest, ReferencePathIsFollowedOnlyToAnExistingAudioFile)
         { "", true, 0 },
         { text.getFullPathName(), false, -1 },
         { fakeFolder.getFullPathName(), false, -1 },
-        { folder.getChildFile ("missing.wav").getFullPathName(), false, -1 },
+        { folder.getChildFile ("missing.wav").getFullPathName(), true, 1 },
         { "relative/song.wav", false, -1 },
         { pipe.getFullPathName(), false, -1 },
     };

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "views/WaterfallView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace orvanta::test
+{
+
+/** The waterfall with its panes and row writes opened for tests, and the
+    repaint request of each tick recorded before the base clears it. */
+struct WaterfallProbe : WaterfallView
+{
+    using WaterfallView::ghostPane;
+    using WaterfallView::mainPane;
+    using WaterfallView::pushRow;
+    using WaterfallView::resizePane;
+
+    void processNewSamples (int numNew) override
+    {
+        WaterfallView::processNewSamples (numNew);
+        requestedRepaint = repaintRequested;
+    }
+
+    bool requestedRepaint = false;
+};
+
+/** The stored levels of a pane row by age: 0 the newest, 1 the one below. */
+inline std::vector<float> paneRow (const WaterfallPane& pane, int age)
+{
+    const int w = pane.bounds.getWidth();
+    const int h = pane.bounds.getHeight();
+    if (w <= 0 || h <= 0 || pane.values.size() != (size_t) w * (size_t) h)
+        return {};
+    const int line = (pane.writeRow + age) % h;
+    return { pane.values.begin() + (std::ptrdiff_t) line * w, pane.values.begin() + (std::ptrdiff_t) (line + 1) * w };
+}
+
+inline bool isEmptyRow (const std::vector<float>& row)
+{
+    return std::all_of (row.begin(), row.end(), [] (float v) { return v == WaterfallPane::kEmpty; });
+}
+
+inline int loudestColumn (const std::vector<float>& row)
+{
+    return (int) (std::max_element (row.begin(), row.end()) - row.begin());
+}
+
+/** A running sine (or silence), so consecutive blocks join without a step. */
+struct ToneSource
+{
+    double rate = 48000.0;
+    double hz = 1000.0;
+    double amplitude = 0.5;
+    double phase = 0.0;
+
+    float next()
+    {
+        const float v = (float) (amplitude * std::sin (phase));
+        phase += 2.0 * 3.141592653589793 * hz / rate;
+        if (phase > 2.0 * 3.141592653589793)
+            phase -= 2.0 * 3.141592653589793;
+        return v;
+    }
+};
+
+/** Pushes n samples of gen (the same on both channels) into the view's input,
+    and optionally others into its comparison input, then runs one tick. */
+inline void feedTick (WaterfallView& view, int n, const std::function<float()>& gen,
+                      const std::function<float()>& ghostGen = {})
+{
+    juce::AudioBuffer<float> block (2, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = gen();
+        block.setSample (0, i, v);
+        block.setSample (1, i, v);
+    }
+    view.pushSamples (block);
+    if (ghostGen)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = ghostGen();
+            block.setSample (0, i, v);
+            block.setSample (1, i, v);
+        }
+        view.pushGhostSamples (block);
+    }
+    view.timerCallback();
+}
+
+/** 16 ms of audio at 48 kHz: what one tick brings. */
+inline constexpr int kTickSamples = 768;
+
+} // namespace orvanta::test
