@@ -60,6 +60,11 @@ void UIController::applyState (const juce::ValueTree& state, const std::function
         if (footer.onReferencePanelToggled != nullptr)
             footer.onReferencePanelToggled (*values.refPanelVisible);
     }
+
+    // A dropdown pill is as wide as its current choice: a restored choice
+    // would otherwise keep the old width, and a longer label would be cut.
+    if (values.vScale || values.timeDivision || values.wtfFftIndex || values.wtfScrollSpeed || values.wtfColorScheme)
+        footer.resized();
 }
 
 void UIController::applyTracesAndChannelMode (const DisplayState::Values& v)

@@ -421,6 +421,29 @@ TEST_F (UIControllerTest, GhostPillRestoredWithoutASourceKeepsTheTraceHidden)
     EXPECT_TRUE ((bool) capture()[Ids::ghostVisible]);
 }
 
+TEST_F (UIControllerTest, RestoredFooterChoicesGetTheWidthOfTheirLabels)
+{
+    footer.setSize (1100, 52);
+    const auto fits = [] (const DropdownPill& pill, float iconSize) {
+        return pill.getWidth() == FooterBar::dropdownWidth (pill, iconSize, FooterBar::kItemHeight);
+    };
+
+    // Each pair of choices has labels of different widths ("1x", "0.75x").
+    footer.setViewMode (static_cast<int> (ViewMode::Oscilloscope));
+    for (const int scale : { 2, 1 })
+    {
+        apply (makeTree ({ { Ids::vScale, scale } }));
+        EXPECT_TRUE (fits (footer.scopeScalePill, 0.0f)) << footer.scopeScalePill.getSelectedText();
+    }
+
+    footer.setViewMode (static_cast<int> (ViewMode::Waterfall));
+    for (const int speed : { 0, 2 })
+    {
+        apply (makeTree ({ { Ids::wtfScrollSpeed, speed } }));
+        EXPECT_TRUE (fits (footer.scrollSpeedPill, 0.0f)) << footer.scrollSpeedPill.getSelectedText();
+    }
+}
+
 TEST_F (UIControllerTest, CaptureInTheWaterfallKeepsTheHiddenChannelMode)
 {
     apply (makeTree ({ { Ids::channelMode, 1 } }));
