@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FooterBar.h"
+#include "editor/PillState.h"
 #include "editor/ViewMode.h"
 #include "engine/EngineInterfaces.h"
 #include "services/DisplayState.h"
@@ -32,20 +33,9 @@ namespace orvanta
 class UIController
 {
 public:
-    /** The pill flags the keyboard shortcuts read; the editor fills it. */
-    struct PillState
-    {
-        /** The spectrum is frozen. */
-        bool frozen = false;
-        /** MID is on. */
-        bool primary = false;
-        /** SIDE is on. */
-        bool secondary = false;
-        /** GHOST's mark: the user listens to the reference. */
-        bool listening = false;
-        /** STEREO is on. */
-        bool stereo = false;
-    };
+    /** The pill flags the keyboard shortcuts read; the editor fills it. One
+        type with the shortcut table's. */
+    using PillState = orvanta::PillState;
 
     /** The hint bar's five analyser pills, selected without notification. */
     struct AnalyserPills
