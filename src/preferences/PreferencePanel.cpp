@@ -1,0 +1,237 @@
+#include "preferences/PreferencePanel.h"
+
+#include "services/SettingsStore.h"
+#include "ui/MonoTypefaces.h"
+#include "ui/ThemePalette.h"
+
+namespace orvanta
+{
+
+namespace
+{
+constexpr int kMargin = 8;
+constexpr int kTitleHeight = 30;
+constexpr int kTitleGap = 4;
+constexpr int kTabRowHeight = 28;
+constexpr int kMinTabGap = 4;
+constexpr int kMaxTabGap = 8;
+constexpr int kPageGap = 8;
+constexpr int kActionIndent = 120;
+constexpr int kActionWidth = 74;
+constexpr int kActionGap = 4;
+constexpr float kTitleAlpha = 0.8f;
+} // namespace
+
+const std::array<const char*, PreferencePanel::kNumTabs>& PreferencePanel::getTabNames()
+{
+    static const std::array<const char*, kNumTabs> names { "Analyzer", "Traces",  "Guidelines", "Display",
+                                                           "Meters",   "System", "Keys" };
+    return names;
+}
+
+PreferencePanel::PreferencePanel (ISpectrumDisplaySettings* spectrumSettings,
+                                  juce::AudioProcessorValueTreeState& parameters, SpectrumAnalyzer* analyser,
+                                  IOscilloscopeControls* scope, std::function<void()> lookChanged)
+    : settings (spectrumSettings),
+      lookChangedCallback (std::move (lookChanged)),
+      spectrum (analyser),
+      spectrumPage (*spectrumSettings, parameters, &onFollowNyquistChanged),
+      lookPage (*spectrumSettings, scope, &onUiScaleChanged, &onTextScaleChanged, &onBandHintsChanged,
+                &onPianoKeyboardChanged, [this] { onLookChanged(); }),
+      systemPage (&onHighDpiSpectrumChanged, &onSoftwareRendererChanged),
+      tabs { &spectrumPage, &tracesPage, &guidelinesPage, &lookPage, &metersPage, &systemPage, &keysPage },
+      saveButton ("Save", ThemePalette::textMuted, kButtonFontHeight),
+      cancelButton ("Cancel", ThemePalette::textMuted, kButtonFontHeight),
+      resetButton ("Reset", ThemePalette::textMuted, kButtonFontHeight)
+{
+    jassert (settings != nullptr);
+    for (int i = 0; i < kNumTabs; ++i)
+        tabButtons[(size_t) i] = std::make_unique<PillButton> (getTabNames()[(size_t) i], ThemePalette::textMuted,
+                                                               kButtonFontHeight);
+    setOpaque (true);
+
+    for (auto* page : tabs)
+        addAndMakeVisible (*page);
+
+    for (int i = 0; i < kNumTabs; ++i)
+    {
+        auto& button = *tabButtons[(size_t) i];
+        // A pill toggles itself on click, so the group keeps exactly one on.
+        button.setRadioGroupId (kTabRadioGroup);
+        // JUCE also sends a click to the buttons a new choice switches off.
+        button.onClick = [this, i]
+        {
+            if (tabButtons[(size_t) i]->getToggleState())
+                showTab (i);
+        };
+        addAndMakeVisible (button);
+    }
+    tabButtons[analyzerTab]->setToggleState (true, juce::dontSendNotification);
+
+    for (auto* button : { &saveButton, &cancelButton, &resetButton })
+    {
+        button->setClickingTogglesState (false);
+        addAndMakeVisible (*button);
+    }
+    saveButton.onClick = [this] { save(); };
+    cancelButton.onClick = [this] { cancel(); };
+    resetButton.onClick = [this] { resetAll(); };
+
+    for (int i = 0; i < kNumTabs; ++i)
+        tabs[(size_t) i]->setVisible (i == currentTab);
+    resized();
+    repaint();
+    forEachTab (&PreferenceTab::applyTheme);
+}
+
+PreferencePanel::~PreferencePanel() = default;
+
+void PreferencePanel::forEachTab (void (PreferenceTab::*operation)())
+{
+    for (auto* page : tabs)
+        (page->*operation)();
+}
+
+void PreferencePanel::showTab (int index)
+{
+    if (index < 0 || index >= kNumTabs)
+        return;
+    currentTab = index;
+    tabButtons[(size_t) index]->setToggleState (true, juce::dontSendNotification);
+    for (int i = 0; i < kNumTabs; ++i)
+        tabs[(size_t) i]->setVisible (i == currentTab);
+    resized();
+    repaint();
+}
+
+//==============================================================================
+void PreferencePanel::storeSpectrumSettingsAndTheme()
+{
+    SettingsStore::saveSpectrumSettings (*settings);
+    SettingsStore::setUiTheme (ThemePalette::themeIndex);
+}
+
+void PreferencePanel::save()
+{
+    storeSpectrumSettingsAndTheme();
+    if (onSaved)
+        onSaved();
+    if (onClose)
+        onClose();
+}
+
+void PreferencePanel::cancel()
+{
+    forEachTab (&PreferenceTab::revertChanges);
+    // Last, because the pages store what they show while they revert, and a
+    // key that was absent at opening must be absent again.
+    storedAtOpening.restore();
+    if (onClose)
+        onClose();
+}
+
+void PreferencePanel::resetAll()
+{
+    forEachTab (&PreferenceTab::resetToDefaults);
+    storeSpectrumSettingsAndTheme();
+}
+
+//==============================================================================
+void PreferencePanel::applyButtonColours()
+{
+    // The pills keep the colour they are given; a new theme must reach them.
+    for (auto& button : tabButtons)
+        button->textColour = ThemePalette::textMuted;
+    for (auto* button : { &saveButton, &cancelButton, &resetButton })
+        button->textColour = ThemePalette::textMuted;
+    for (auto& button : tabButtons)
+        button->repaint();
+    for (auto* button : { &saveButton, &cancelButton, &resetButton })
+        button->repaint();
+}
+
+void PreferencePanel::onLookChanged()
+{
+    if (lookChangedCallback)
+        lookChangedCallback();
+    applyButtonColours();
+    forEachTab (&PreferenceTab::applyTheme);
+    repaint();
+}
+
+void PreferencePanel::syncTextSizeSelection()
+{
+    lookPage.syncTextSizeSelection();
+    forEachTab (&PreferenceTab::applyTheme);
+    resized();
+    repaint();
+}
+
+//==============================================================================
+void PreferencePanel::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemePalette::surface);
+    g.setColour (ThemePalette::textBright.withMultipliedAlpha (kTitleAlpha));
+    g.setFont (monoFont (kButtonFontHeight * ThemePalette::textScale).boldened());
+    g.drawText ("Settings", juce::Rectangle<int> (0, 0, getWidth(), juce::jmin (getHeight(), kTitleHeight)),
+                juce::Justification::centred, false);
+}
+
+void PreferencePanel::resized()
+{
+    const int innerWidth = juce::jmax (0, getWidth() - 2 * kMargin);
+    const int innerHeight = juce::jmax (0, getHeight() - 2 * kMargin);
+    const int titleHeight = juce::jmin (innerHeight, kTitleHeight);
+    const int rest = innerHeight - titleHeight;
+    const int contentWidth = innerWidth - juce::jmin (innerWidth, kMargin);
+
+    const int titleGap = juce::jmin (rest, kTitleGap);
+    const int rowHeight = juce::jmin (rest - titleGap, kTabRowHeight);
+    const int rowY = kMargin + titleHeight + titleGap;
+
+    int idealSum = 0;
+    for (auto& button : tabButtons)
+        idealSum += button->getIdealWidth();
+
+    constexpr int gaps = kNumTabs - 1;
+    if (idealSum + gaps * kMinTabGap <= contentWidth)
+    {
+        const int gap = juce::jlimit (kMinTabGap, kMaxTabGap, (contentWidth - idealSum) / gaps);
+        int x = kMargin + (contentWidth - gaps * gap - idealSum) / 2;
+        for (auto& button : tabButtons)
+        {
+            const int w = button->getIdealWidth();
+            button->setBounds (x, rowY, w, rowHeight);
+            x += w + gap;
+        }
+    }
+    else
+    {
+        // Labels too wide for the row (a large text scale): equal widths.
+        const int w = juce::jmax (0, (contentWidth - gaps * kMinTabGap) / kNumTabs);
+        int x = kMargin;
+        for (auto& button : tabButtons)
+        {
+            button->setBounds (x, rowY, w, rowHeight);
+            x += w + kMinTabGap;
+        }
+    }
+
+    const int pageGap = juce::jmin (rest - titleGap - rowHeight, kPageGap);
+    const int pageTop = titleHeight + titleGap + rowHeight + pageGap;
+    for (auto* page : tabs)
+        page->setBounds (kMargin, kMargin + pageTop, contentWidth, innerHeight - pageTop);
+
+    // The action row lies over the bottom of the page area, left of centre.
+    juce::Rectangle<int> actions (kMargin, kMargin + innerHeight - titleHeight, contentWidth, titleHeight);
+    const auto take = [&actions] (int width)
+    { return actions.removeFromLeft (juce::jmin (actions.getWidth(), width)); };
+    take (kActionIndent);
+    saveButton.setBounds (take (kActionWidth));
+    take (kActionGap);
+    cancelButton.setBounds (take (kActionWidth));
+    take (kActionGap);
+    resetButton.setBounds (actions);
+}
+
+} // namespace orvanta

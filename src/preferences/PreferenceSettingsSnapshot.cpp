@@ -1,0 +1,84 @@
+#include "preferences/PreferenceSettingsSnapshot.h"
+
+#include "services/SettingsStore.h"
+#include "visualizers/SpectrumDisplaySettings.h"
+
+namespace orvanta
+{
+
+namespace
+{
+constexpr int kNumThemes = 3;
+
+juce::StringArray makeKeys()
+{
+    juce::StringArray keys {
+        // System page.
+        "analyticsConsent", "highDpiSpectrum", "softwareRenderer",
+        // Display page, and the theme stored by "Save" and "Reset".
+        "uiTheme", "uiScale", "textScale", "displayBrightness", "splitView", "splitSpectrum", "scopeDbCursor",
+        "bandHints", "pianoKeyboard",
+        // The spectrum settings the Analyzer, Display, Traces and Guidelines
+        // pages edit, which "Save" and "Reset" store.
+        "minDb", "maxDb", "minFreq", "maxFreq", "followNyquist", "fillMode", "showTooltip", "interpolation",
+        "curveSimplify", "frequencyScale", "refLineCount", "curveDrawOrder",
+        // Meters page.
+        "lufsScaleMin", "lufsScaleMax", "lufsTarget", "lufsResetOnPlay", "goniometerMode",
+        // Keys page.
+        "keyboardShortcutsEnabled"
+    };
+
+    for (int line = 0; line < kMaxReferenceLines; ++line)
+        for (auto* field : { "Enabled", "Slope", "AnchorDb", "Colour", "Label" })
+            keys.add ("refLine" + juce::String (line) + field);
+
+    for (auto* colour : { "midColour", "sideColour", "refMidColour", "refSideColour" })
+        for (int theme = 0; theme < kNumThemes; ++theme)
+            keys.add (juce::String (colour) + "_" + juce::String (theme));
+
+    for (int action = 0; action < SettingsStore::kNumKeyRemaps; ++action)
+        keys.add ("keyRemap_" + juce::String (action));
+
+    return keys;
+}
+} // namespace
+
+const juce::StringArray& PreferenceSettingsSnapshot::getKeys()
+{
+    static const juce::StringArray keys = makeKeys();
+    return keys;
+}
+
+PreferenceSettingsSnapshot::PreferenceSettingsSnapshot()
+{
+    auto access = SettingsStore::open();
+    for (const auto& key : getKeys())
+        if (access->containsKey (key))
+            stored[key] = access->getValue (key);
+}
+
+void PreferenceSettingsSnapshot::restore() const
+{
+    auto access = SettingsStore::open();
+    for (const auto& key : getKeys())
+    {
+        if (wasStored (key))
+            access->setValue (key, stored.at (key));
+        else
+            access->removeValue (key);
+    }
+    access->saveIfNeeded();
+}
+
+juce::String PreferenceSettingsSnapshot::getStoredText (const juce::String& key) const
+{
+    const auto found = stored.find (key);
+    return found != stored.end() ? found->second : juce::String();
+}
+
+bool PreferenceSettingsSnapshot::wasStored (const juce::String& key) const
+{
+    return stored.count (key) > 0;
+}
+
+} // namespace orvanta

@@ -1,0 +1,78 @@
+// Each of the seven tabs rendered at the editor's panel size to PNG files in
+// the build tree (tests/preference-snapshots), for a look; the checks here
+// only make sure each page draws itself and the frame around it.
+
+#include "preferences/PreferencePanel.h"
+
+#include "preferences/PreferenceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta::test
+{
+
+namespace
+{
+juce::File snapshotFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory()
+                      .getChildFile ("preference-snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
+/** Renders at twice the logical size, as on a high-density display. */
+juce::Image render (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth() * 2, c.getHeight() * 2, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+void writePng (const juce::Image& image, const juce::String& name)
+{
+    const auto file = snapshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image, out));
+}
+} // namespace
+
+class PreferencePanelSnapshotsTest : public PreferencesTest
+{
+};
+
+TEST_F (PreferencePanelSnapshotsTest, EveryTabInTwoThemes)
+{
+    scope.setSplitView (true);
+    spectrum.setFollowNyquist (false);
+    for (int theme : { ThemePalette::kBalanced, ThemePalette::kLight })
+    {
+        setTheme (theme);
+        lookAndFeel->lookAndFeel.applyPalette();
+        auto& p = openPanel();
+        for (int tab = 0; tab < PreferencePanel::kNumTabs; ++tab)
+        {
+            p.showTab (tab);
+            const auto image = render (p);
+            writePng (image, juce::String (tab) + "-" + PreferencePanel::getTabNames()[(size_t) tab] + "-theme"
+                                 + juce::String (theme));
+
+            // The frame: the panel's surface at a corner, the page's first card
+            // (or, on a bare page, the surface) just inside the page area.
+            EXPECT_TRUE (coloursNear (image.getPixelAt (2, 2), ThemePalette::surface)) << tab;
+            const auto insidePage = image.getPixelAt (2 * (8 + 4), 2 * (78 + 4));
+            const bool hasCards = ! p.getTab (tab).getCards().isEmpty();
+            EXPECT_EQ (! coloursNear (insidePage, ThemePalette::surface), hasCards) << tab;
+        }
+        panel.reset();
+    }
+    lookAndFeel->lookAndFeel.applyPalette();
+}
+
+} // namespace orvanta::test
