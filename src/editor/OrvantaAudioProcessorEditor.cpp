@@ -4,6 +4,7 @@
 #include "services/SettingsStore.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 namespace orvanta
 {
@@ -23,8 +24,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     // The analyser was built before the stored theme was applied.
     spectrumAnalyzer.refreshThemeColours();
     addAndMakeVisible (spectrumAnalyzer);
-    SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
-    spectrumAnalyzer.onRangeChanged = [this] { SettingsStore::saveSpectrumSettings (spectrumAnalyzer); };
+    SpectrumSettingsStore::load (spectrumAnalyzer);
+    spectrumAnalyzer.onRangeChanged = [this] { SpectrumSettingsStore::save (spectrumAnalyzer); };
     // What the view asks to hear goes unchanged to the processor's audition filters.
     spectrumAnalyzer.onFrequencyAudition = [this] (bool on, float centreHz, float q) {
         orvantaProcessor.setAuditionBandPass (on, centreHz, q);
