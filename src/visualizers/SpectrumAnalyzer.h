@@ -220,6 +220,11 @@ public:
     void refreshThemeColours();
     /** Sets the full-screen button's state without telling its listeners. */
     void setFullscreenButtonState (bool on);
+    /** Whether the user listens to the comparison signal in place of the
+        input; the editor mirrors the processor's flag here. A change marks
+        the curve image for redrawing and repaints. */
+    void setListening (bool isListening);
+    bool isListening() const noexcept { return listening; }
     /** Shows or hides the piano strip under the plot (the plot is 16 pixels
         shorter while it is shown). */
     void setPianoKeyboard (bool shown);
@@ -467,6 +472,7 @@ private:
     int channelMode = 0;
     int mainAnalyses = 0;
     int ghostAnalyses = 0;
+    bool listening = false;
 
     // Hover, band and frequency audition (the gestures).
     bool tooltipVisible = false;

@@ -170,4 +170,12 @@ void SpectrumAnalyzer::setFullscreenButtonState (bool on)
     fullscreenButton.setToggleState (on, juce::dontSendNotification);
 }
 
+void SpectrumAnalyzer::setListening (bool isListening)
+{
+    if (listening == isListening)
+        return;
+    listening = isListening;
+    markDirtyAndRepaint();
+}
+
 } // namespace orvanta
