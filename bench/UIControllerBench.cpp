@@ -23,17 +23,13 @@ struct ControllerRig
     orvanta::OscilloscopeView scope;
     orvanta::WaterfallView waterfall;
     orvanta::FooterBar footer { processor, processor.getParameters(), &spectrum, &scope };
-    orvanta::DropdownPill fft { { "256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536" }, {} };
-    orvanta::DropdownPill overlap { { "2x", "4x", "8x", "16x", "32x", "64x" }, {} };
-    orvanta::DropdownPill decay { { "Off", "Fast", "Med", "Slow" }, {} };
-    orvanta::DropdownPill slope { { "0", "1.5", "3", "4.5", "6" }, {} };
-    orvanta::DropdownPill smoothing { { "Off", "1/3", "1/6", "1/12" }, {} };
+    orvanta::HintBar hintBar;
     orvanta::ReferencePanel referencePanel { processor.referencePlayer, processor };
     orvanta::UIController controller { footer,
                                        spectrum,
                                        scope,
                                        waterfall,
-                                       { fft, overlap, decay, slope, smoothing },
+                                       hintBar,
                                        referencePanel,
                                        [this] { return processor.referenceSource.load(); },
                                        [this] (orvanta::ReferenceSource s) { processor.referenceSource.exchange (s); } };

@@ -21,7 +21,7 @@ void setToggle (juce::Button& button, bool on)
 } // namespace
 
 UIController::UIController (FooterBar& footerBar, SpectrumAnalyzer& spectrumAnalyzer, OscilloscopeView& scopeView,
-                            WaterfallView& waterfallView, AnalyserPills pills, ReferencePanel& referenceStrip,
+                            WaterfallView& waterfallView, HintBar& hints, ReferencePanel& referenceStrip,
                             std::function<ReferenceSource()> sourceGetter,
                             std::function<void (ReferenceSource)> sourceSetter)
     : getReferenceSource (std::move (sourceGetter)),
@@ -31,7 +31,7 @@ UIController::UIController (FooterBar& footerBar, SpectrumAnalyzer& spectrumAnal
       fftSettings (spectrumAnalyzer),
       scope (scopeView),
       waterfall (waterfallView),
-      hintBarPills (pills),
+      hintBar (hints),
       referencePanel (referenceStrip)
 {
 }
@@ -151,29 +151,29 @@ void UIController::applySpectrumAnalysis (const DisplayState::Values& v)
     if (v.fftOrder)
     {
         fftSettings.setFftOrder (*v.fftOrder);
-        hintBarPills.fft.setSelectedIndex (*v.fftOrder - kFirstHintBarFftOrder);
+        hintBar.fftPill.setSelectedIndex (*v.fftOrder - kFirstHintBarFftOrder);
     }
     if (v.overlapFactor)
     {
         // The tree reader already turned a factor outside the list into 4.
         const auto index = DropdownPill::overlapFactorToIndex (*v.overlapFactor);
         fftSettings.setOverlapFactor (kOverlapFactors[index]);
-        hintBarPills.overlap.setSelectedIndex (index);
+        hintBar.overlapPill.setSelectedIndex (index);
     }
     if (v.curveDecay)
     {
         fftSettings.setCurveDecay (*v.curveDecay);
-        hintBarPills.decay.setSelectedIndex (nearestDecayIndex (*v.curveDecay, kDecayTolerance));
+        hintBar.decayPill.setSelectedIndex (nearestDecayIndex (*v.curveDecay, kDecayTolerance));
     }
     if (v.slope)
     {
         fftSettings.setSlopeDb (*v.slope);
-        hintBarPills.slope.setSelectedIndex (nearestSlopeIndex (*v.slope, kSlopeTolerance));
+        hintBar.slopePill.setSelectedIndex (nearestSlopeIndex (*v.slope, kSlopeTolerance));
     }
     if (v.smoothing)
     {
         fftSettings.setSmoothingMode (*v.smoothing);
-        hintBarPills.smoothing.setSelectedIndex (*v.smoothing);
+        hintBar.smoothingPill.setSelectedIndex (*v.smoothing);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "editor/FooterBar.h"
+#include "editor/HintBar.h"
 #include "editor/PillState.h"
 #include "editor/ViewMode.h"
 #include "engine/EngineInterfaces.h"
 #include "services/DisplayState.h"
-#include "ui/DropdownPill.h"
 #include "views/OscilloscopeControls.h"
 #include "views/OscilloscopeView.h"
 #include "views/ReferencePanel.h"
@@ -37,20 +37,10 @@ public:
         type with the shortcut table's. */
     using PillState = orvanta::PillState;
 
-    /** The hint bar's five analyser pills, selected without notification. */
-    struct AnalyserPills
-    {
-        DropdownPill& fft;
-        DropdownPill& overlap;
-        DropdownPill& decay;
-        DropdownPill& slope;
-        DropdownPill& smoothing;
-    };
-
     /** Keeps references to everything but the two functions, which it owns.
         Both functions must be callable: the controller calls them unchecked. */
     UIController (FooterBar& footer, SpectrumAnalyzer& spectrum, OscilloscopeView& scope, WaterfallView& waterfall,
-                  AnalyserPills hintBarPills, ReferencePanel& referencePanel,
+                  HintBar& hintBar, ReferencePanel& referencePanel,
                   std::function<ReferenceSource()> getReferenceSource,
                   std::function<void (ReferenceSource)> setReferenceSource);
 
@@ -94,7 +84,7 @@ private:
     IFftSettings& fftSettings;
     IOscilloscopeControls& scope;
     WaterfallView& waterfall;
-    AnalyserPills hintBarPills;
+    HintBar& hintBar;
     ReferencePanel& referencePanel;
 
     JUCE_DECLARE_NON_COPYABLE (UIController)

@@ -139,11 +139,11 @@ protected:
         p["waterfall.map"] = waterfall.getColourMap();
         p["waterfall.sharp"] = waterfall.getReassign();
         p["waterfall.split"] = waterfall.isSplitView();
-        p["hint.fft"] = fftPill.getSelectedIndex();
-        p["hint.overlap"] = overlapPill.getSelectedIndex();
-        p["hint.decay"] = decayPill.getSelectedIndex();
-        p["hint.slope"] = slopePill.getSelectedIndex();
-        p["hint.smoothing"] = smoothingPill.getSelectedIndex();
+        p["hint.fft"] = hintBar.fftPill.getSelectedIndex();
+        p["hint.overlap"] = hintBar.overlapPill.getSelectedIndex();
+        p["hint.decay"] = hintBar.decayPill.getSelectedIndex();
+        p["hint.slope"] = hintBar.slopePill.getSelectedIndex();
+        p["hint.smoothing"] = hintBar.smoothingPill.getSelectedIndex();
         p["ref.loadedFromState"] = referencePanel.loadedFromState;
         return p;
     }
@@ -156,17 +156,13 @@ protected:
     OscilloscopeView scope;
     WaterfallView waterfall;
     FooterBar footer { processor, processor.getParameters(), &spectrum, &scope };
-    DropdownPill fftPill { { "256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536" }, {} };
-    DropdownPill overlapPill { { "2x", "4x", "8x", "16x", "32x", "64x" }, {} };
-    DropdownPill decayPill { { "Off", "Fast", "Med", "Slow" }, {} };
-    DropdownPill slopePill { { "0", "1.5", "3", "4.5", "6" }, {} };
-    DropdownPill smoothingPill { { "Off", "1/3", "1/6", "1/12" }, {} };
+    HintBar hintBar;
     ReferencePanel referencePanel { processor.referencePlayer, processor };
     UIController controller { footer,
                               spectrum,
                               scope,
                               waterfall,
-                              { fftPill, overlapPill, decayPill, slopePill, smoothingPill },
+                              hintBar,
                               referencePanel,
                               [this] { return processor.referenceSource.load(); },
                               [this] (ReferenceSource s) { processor.referenceSource.exchange (s); } };
