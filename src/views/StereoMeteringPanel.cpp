@@ -341,16 +341,24 @@ void StereoMeteringPanel::updateOctaveCorrelations (float dt)
 
     float* l = leftSpectrum.data;
     float* r = rightSpectrum.data;
+    bool anySignal = false;
     for (int i = 0, j = start; i < kFftSize; ++i, j = (j + 1 == ringSize ? 0 : j + 1))
     {
         l[i] = window.data[i] * finiteOrZero (left[j]);
         r[i] = window.data[i] * finiteOrZero (right[j]);
+        anySignal = anySignal || l[i] != 0.0f || r[i] != 0.0f;
     }
     std::fill (l + kFftSize, l + 2 * kFftSize, 0.0f);
     std::fill (r + kFftSize, r + 2 * kFftSize, 0.0f);
 
-    fft.performRealOnlyForwardTransform (l, true);
-    fft.performRealOnlyForwardTransform (r, true);
+    // A host or device delivers blocks of zeros all through a silence: the
+    // transforms of an all-zero window are zero, so every band reads 0 without
+    // them, and the panel idles at a fraction of a tick's cost.
+    if (anySignal)
+    {
+        fft.performRealOnlyForwardTransform (l, true);
+        fft.performRealOnlyForwardTransform (r, true);
+    }
 
     const float binHz = (float) sampleRate / (float) kFftSize;
     const double norm = 2.0 / (windowEnergy * kFftSize);
