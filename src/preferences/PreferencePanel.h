@@ -3,8 +3,10 @@
 #include "preferences/LookTab.h"
 #include "preferences/PreferenceSettingsSnapshot.h"
 #include "preferences/PreferenceTab.h"
+#include "preferences/RefLinesTab.h"
 #include "preferences/SpectrumTab.h"
 #include "preferences/SystemTab.h"
+#include "preferences/TracesTab.h"
 #include "ui/PillButton.h"
 #include "views/StereoMeteringPanel.h"
 
@@ -118,6 +120,8 @@ public:
     SpectrumTab& getSpectrumTab() noexcept { return spectrumPage; }
     LookTab& getLookTab() noexcept { return lookPage; }
     SystemTab& getSystemTab() noexcept { return systemPage; }
+    TracesTab& getTracesTab() noexcept { return tracesPage; }
+    RefLinesTab& getGuidelinesTab() noexcept { return guidelinesPage; }
     SpectrumAnalyzer* getSpectrumAnalyzer() const noexcept { return spectrum; }
 
     /** The tab labels in index order. */
@@ -137,11 +141,11 @@ private:
     // Taken before any page exists, so it holds the file as the user left it.
     PreferenceSettingsSnapshot storedAtOpening;
 
-    // The pages, in tab order. Traces, Guidelines, Meters and Keys show the
-    // bare page frame until their own pages exist.
+    // The pages, in tab order. Meters and Keys show the bare page frame until
+    // their own pages exist.
     SpectrumTab spectrumPage;
-    PreferenceTab tracesPage;
-    PreferenceTab guidelinesPage;
+    TracesTab tracesPage;
+    RefLinesTab guidelinesPage;
     LookTab lookPage;
     PreferenceTab metersPage;
     SystemTab systemPage;

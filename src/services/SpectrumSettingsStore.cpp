@@ -189,4 +189,14 @@ void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings, in
     }
 }
 
+void SettingsStore::removeStoredTraceColours()
+{
+    constexpr int kNumThemes = 3;
+    auto access = open();
+    for (int themeIndex = 0; themeIndex < kNumThemes; ++themeIndex)
+        for (int c = 0; c < (int) std::size (kColourNames); ++c)
+            access->removeValue (colourKey (c, themeIndex));
+    access->saveIfNeeded();
+}
+
 } // namespace orvanta
