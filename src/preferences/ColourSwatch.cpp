@@ -48,12 +48,12 @@ void ColourSwatch::mouseDown (const juce::MouseEvent&)
                                                               | juce::ColourSelector::showSliders
                                                               | juce::ColourSelector::showColourspace,
                                                           kEdgeGap, kColourSpaceGap);
-    // Posts one change message when the colour differs from the picker's white;
-    // it arrives after the listener below is registered, so a translucent
-    // colour comes back opaque at once.
+    // Listening first: a broadcaster without listeners posts no message. So a
+    // colour that differs from the picker's white posts one change message,
+    // delivered after this press, and a translucent colour comes back opaque.
+    picker->addChangeListener (this);
     picker->setCurrentColour (colour);
     picker->setSize (kSelectorWidth, kSelectorHeight);
-    picker->addChangeListener (this);
 
     juce::Component* target = nullptr;
     for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
