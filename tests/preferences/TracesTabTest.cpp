@@ -210,3 +210,149 @@ TEST_F (TracesTabTest, TwoCardsWithScaledLabelsAndThemedTitles)
 }
 
 } // namespace orvanta::test
+
+//==============================================================================
+// Cancel after edits in the Traces and Guidelines pages: the settings file is
+// byte for byte as at opening, and the views show the opening state again.
+
+namespace orvanta::test
+{
+
+class TracesAndGuidelinesCancelTest : public TracesTabTest
+{
+protected:
+    void SetUp() override
+    {
+        TracesTabTest::SetUp();
+        SettingsStore::setUiTheme (ThemePalette::kLight);
+        setTheme (ThemePalette::kLight);
+        {
+            auto access = SettingsStore::open();
+            access->setValue ("aKeyBefore", "first");
+            access->setValue ("midColour_0", (int) 0xff010203);
+            access->setValue ("sideColour_1", (int) 0xff040506);
+            access->setValue ("refSideColour_2", (int) 0xff070809);
+        }
+        spectrum.setLineCount (5);
+        spectrum.setLineEnabled (1, true);
+        spectrum.setLineLabel (4, "Mine");
+        SettingsStore::saveSpectrumSettings (spectrum);
+        writeCurveDrawOrderSetting ("0,1,2,3,4");
+        SettingsStore::setUiScale (1.25f);
+        {
+            auto access = SettingsStore::open();
+            access->setValue ("aKeyAfter", "last");
+        }
+
+        // What the editor does at start.
+        SettingsStore::loadSpectrumSettings (spectrum);
+        spectrum.refreshThemeColours();
+        spectrum.getCurveDrawOrder().load();
+        scope.loadDrawOrder();
+        scope.setTraceColours (spectrum.getMidColour(), spectrum.getSideColour());
+
+        openingBytes = SettingsStore::getSettingsFile().loadFileAsString();
+        openingColours = spectrumColours (spectrum);
+        openingLines = lines();
+    }
+
+    std::vector<juce::String> lines() const
+    {
+        std::vector<juce::String> result;
+        for (int i = 0; i < spectrum.getLineCount(); ++i)
+            result.push_back (spectrum.getLineLabel (i) + "|" + juce::String (spectrum.getLineSlope (i)) + "|"
+                              + juce::String (spectrum.getLineAnchorDb (i)) + "|"
+                              + spectrum.getLineColour (i).toString() + "|" + juce::String ((int) spectrum.isLineEnabled (i)));
+        return result;
+    }
+
+    /** A panel whose look-changed callback does what the editor's does: the
+        views take the theme's colours and the stored trace colours. */
+    PreferencePanel& openPanelAsTheEditorDoes()
+    {
+        panel = std::make_unique<PreferencePanel> (&spectrum, processor.getParameters(), &spectrum, &scope,
+                                                   [this]
+                                                   {
+                                                       spectrum.refreshThemeColours();
+                                                       scope.setTraceColours (spectrum.getMidColour(),
+                                                                              spectrum.getSideColour());
+                                                   });
+        spy.attach (*panel);
+        panel->setSize (620, 550);
+        return *panel;
+    }
+
+    void editTraces (PreferencePanel& p)
+    {
+        auto& tab = p.getTracesTab();
+        tab.getSwatch (0).onColourChanged (juce::Colour (0xffabcdef));
+        tab.getSwatch (3).onColourChanged (juce::Colour (0xff123123));
+        dragRow (*tab.getCurveOrderPanel(), 2, 0);
+    }
+
+    void editGuidelines (PreferencePanel& p)
+    {
+        auto& tab = p.getGuidelinesTab();
+        click (tab.getAddButton(), { 5.0f, 5.0f });
+        move (tab.getRow (2).anchorSlider, -3.0);
+        toggle (tab.getRow (3).enabledToggle);
+        tab.getRow (1).swatch.onColourChanged (juce::Colour (0xff00ff00));
+        click (tab.getRow (0).deleteButton, { 5.0f, 5.0f });
+    }
+
+    juce::String openingBytes;
+    std::array<juce::Colour, 4> openingColours;
+    std::vector<juce::String> openingLines;
+};
+
+TEST_F (TracesAndGuidelinesCancelTest, LeavesTheFileByteForByteAndTheViewsAsAtOpening)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PreferencePanel&)> edit;
+        bool writesTheFile; // the guide lines reach the file only through Save and Reset
+    };
+    const Case cases[] = {
+        { "traces edited", [this] (PreferencePanel& p) { editTraces (p); }, true },
+        { "guide lines edited", [this] (PreferencePanel& p) { editGuidelines (p); }, false },
+        { "both edited, both pages reset, edited again",
+          [this] (PreferencePanel& p)
+          {
+              editTraces (p);
+              editGuidelines (p);
+              p.getTracesTab().resetToDefaults();
+              p.getGuidelinesTab().resetToDefaults();
+              editTraces (p);
+              editGuidelines (p);
+          },
+          true },
+        { "edited, then the panel's Reset",
+          [this] (PreferencePanel& p)
+          {
+              editTraces (p);
+              editGuidelines (p);
+              p.resetAll();
+          },
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        auto& p = openPanelAsTheEditorDoes();
+        c.edit (p);
+        EXPECT_EQ (SettingsStore::getSettingsFile().loadFileAsString() != openingBytes, c.writesTheFile) << c.name;
+        p.cancel();
+        panel.reset();
+
+        EXPECT_EQ (SettingsStore::getSettingsFile().loadFileAsString(), openingBytes) << c.name;
+        EXPECT_EQ (ThemePalette::themeIndex, ThemePalette::kLight) << c.name;
+        EXPECT_EQ (spectrumColours (spectrum), openingColours) << c.name;
+        EXPECT_EQ (scope.getPrimaryColour(), openingColours[0]) << c.name;
+        EXPECT_EQ (scope.getSecondaryColour(), openingColours[1]) << c.name;
+        EXPECT_EQ (spectrum.getCurveDrawOrder().order, (std::vector<int> { 0, 1, 2, 3, 4 })) << c.name;
+        EXPECT_EQ (scope.drawOrder, (std::vector<int> { 0, 1, 2 })) << c.name;
+        EXPECT_EQ (lines(), openingLines) << c.name;
+    }
+}
+
+} // namespace orvanta::test
