@@ -111,7 +111,8 @@ RefLinesTab::~RefLinesTab() = default;
 void RefLinesTab::bindRow (int i)
 {
     auto& row = rows[(size_t) i];
-    row.enabledToggle.onClick = [this, i] { settings->setLineEnabled (i, rows[(size_t) i].enabledToggle.getToggleState()); };
+    row.enabledToggle.onClick = [this, i]
+    { settings->setLineEnabled (i, rows[(size_t) i].enabledToggle.getToggleState()); };
     row.swatch.onColourChanged = [this, i] (juce::Colour colour) { settings->setLineColour (i, colour); };
     row.slopeSlider.onValueChange = [this, i]
     { settings->setLineSlope (i, (float) rows[(size_t) i].slopeSlider.getValue()); };

@@ -262,7 +262,8 @@ protected:
         for (int i = 0; i < spectrum.getLineCount(); ++i)
             result.push_back (spectrum.getLineLabel (i) + "|" + juce::String (spectrum.getLineSlope (i)) + "|"
                               + juce::String (spectrum.getLineAnchorDb (i)) + "|"
-                              + spectrum.getLineColour (i).toString() + "|" + juce::String ((int) spectrum.isLineEnabled (i)));
+                              + spectrum.getLineColour (i).toString() + "|"
+                              + juce::String ((int) spectrum.isLineEnabled (i)));
         return result;
     }
 
