@@ -1,7 +1,9 @@
 // Analysing a reference file end to end (open, decode, overview, loudness) on
 // the loader thread, for a 5-minute 44.1 kHz stereo file, next to ffmpeg's
-// EBU R128 filter on the same file. Seconds are wall-clock per analysis.
+// EBU R128 filter on the same file; and the decoding pass that finds a
+// compressed file's real length. Seconds are wall-clock per analysis.
 
+#include "engine/DecodedLength.h"
 #include "engine/ReferenceFileLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -158,8 +160,26 @@ void ffmpegEbur128 (benchmark::State& state, const char* extension)
     }
 }
 
+/** The pass that finds a compressed file's real length before the analysis:
+    the share of the analysis time that a file's header cannot be trusted for. */
+void countDecodedFrames (benchmark::State& state, const char* extension)
+{
+    const auto file = benchFile (extension);
+    const auto codec = juce::String (extension) == "flac" ? orvanta::CompressedCodec::flac
+                                                          : orvanta::CompressedCodec::oggVorbis;
+    for (auto _ : state)
+    {
+        const auto frames = orvanta::countDecodedFrames (file, codec, [] { return false; });
+        if (frames.value_or (0) != (juce::int64) (kRate * kSeconds))
+            state.SkipWithError ("wrong frame count");
+    }
+}
+
 BENCHMARK_CAPTURE (analyseWithoutLoudness, wav, "wav")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
 BENCHMARK_CAPTURE (analyseWithoutLoudness, flac, "flac")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
+BENCHMARK_CAPTURE (analyseWithoutLoudness, ogg, "ogg")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
+BENCHMARK_CAPTURE (countDecodedFrames, flac, "flac")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
+BENCHMARK_CAPTURE (countDecodedFrames, ogg, "ogg")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
 #if ORVANTA_HAVE_EBUR128
 BENCHMARK_CAPTURE (analyseWithLibEbur128, wav, "wav")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
 BENCHMARK_CAPTURE (analyseWithLibEbur128, flac, "flac")->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);

@@ -64,13 +64,22 @@ target_compile_options(Orvanta PRIVATE -Wall -Wextra)
 # JUCE's own ListenerList trips gcc 12's dangling-pointer analysis at -O2; the
 # warning is silenced for JUCE's module sources only.
 file(GLOB _juce_module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
-set(_juce_module_options "-Wno-dangling-pointer")
+set(_juce_module_options "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND _juce_module_options "-Wno-dangling-pointer")
+endif()
 if(ORVANTA_ASAN)
     # JUCE's FLAC reader left-shifts negative samples: defined from C++20 on,
     # formally undefined before, and it would stop every test that reads FLAC.
     list(APPEND _juce_module_options "-fno-sanitize=shift-base")
 endif()
 set_source_files_properties(${_juce_module_sources} PROPERTIES COMPILE_OPTIONS "${_juce_module_options}")
+
+if(ORVANTA_RTSAN)
+    # The sanitizer's runtime lives in the executable that loads the module, so
+    # the module's references to it stay open; JUCE links with --no-undefined.
+    target_link_options(Orvanta_VST3 PRIVATE "-Wl,-z,undefs")
+endif()
 
 # Targets that link the shared-code library (tests, benchmarks) also need the
 # JUCE include paths and definitions it keeps private.

@@ -11,6 +11,9 @@ ORVANTA_PACKAGES=(
     jackd2
 )
 
+# Only ./test.sh --rtsan needs these (Debian 12's security archive has them).
+ORVANTA_RTSAN_PACKAGES=(clang-22 libclang-rt-22-dev)
+
 orvanta_install_packages() {
     local missing=()
     local pkg

@@ -2,112 +2,318 @@
 
 #include "services/DisplayStateIds.h"
 #include "services/SettingsStore.h"
-#include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
+#include "visualizers/SpectrumSettingsStore.h"
+
+#include <cmath>
 
 namespace orvanta
 {
 
+namespace
+{
+constexpr float kMinUiScale = 0.5f;
+constexpr float kMaxUiScale = 2.0f;
+constexpr float kDecayTolerance = 0.001f;
+constexpr float kSlopeTolerance = 0.01f;
+constexpr int kFirstFftOrder = 8;
+
+// The values behind the hint bar's items (the pills show their labels).
+constexpr float kDecayPresets[] = { 0.0f, 0.85f, 0.95f, 0.99f };
+constexpr float kSlopePresets[] = { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
+constexpr int kOverlapFactors[] = { 2, 4, 8, 16, 32, 64 };
+constexpr int kDefaultDecayIndex = 2;
+
+/** Nearest integer, ties to even (the current rounding mode of the FPU). */
+int roundToNearestEven (float value)
+{
+    return (int) std::nearbyint (value);
+}
+
+const char* viewModeName (ViewMode mode)
+{
+    switch (mode)
+    {
+        case ViewMode::Spectrum: return "Spectrum";
+        case ViewMode::Oscilloscope: return "Oscilloscope";
+        case ViewMode::Waterfall: break;
+    }
+    return "Waterfall";
+}
+} // namespace
+
+int nearestDecayIndex (float value, float tolerance)
+{
+    for (int i = 0; i < (int) std::size (kDecayPresets); ++i)
+        if (std::abs (value - kDecayPresets[i]) < tolerance)
+            return i;
+    return kDefaultDecayIndex;
+}
+
+int nearestSlopeIndex (float value, float tolerance)
+{
+    for (int i = 0; i < (int) std::size (kSlopePresets); ++i)
+        if (std::abs (value - kSlopePresets[i]) < tolerance)
+            return i;
+    return 0;
+}
+
+void repaintRecursively (juce::Component& component)
+{
+    component.repaint();
+    for (auto* child : component.getChildren())
+        repaintRecursively (*child);
+}
+
+void resizeRecursively (juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+    {
+        child->resized();
+        resizeRecursively (*child);
+    }
+}
+
+//==============================================================================
+OrvantaAudioProcessorEditor::ContentRoot::ContentRoot()
+{
+    setComponentID ("orvanta.contentRoot");
+}
+
+void OrvantaAudioProcessorEditor::ContentRoot::resized()
+{
+    if (onResized != nullptr)
+        onResized();
+}
+
+//==============================================================================
 OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      orvantaProcessor (p),
-      lookAndFeelHolder (getSharedLookAndFeel()),
+      audioProcessor (p),
+      keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
+      sharedLookAndFeel (getSharedLookAndFeel()),
+      lufsPanel (p),
+      referencePanel (p.referencePlayer, p),
       presetManager (p.getParameters())
 {
-    // The store already maps any value other than Dark or Light to Balanced.
+    // The store maps any theme other than Dark or Light to Balanced, and any
+    // text scale that is no finite number above 0 to 1.0.
     setTheme (SettingsStore::getUiTheme());
     orvanta::setTextScale (SettingsStore::getTextScale());
-    lookAndFeelHolder->lookAndFeel.applyPalette();
-    setLookAndFeel (&lookAndFeelHolder->lookAndFeel);
+    textScale = ThemePalette::textScale;
+    if (&getLookAndFeel() != &sharedLookAndFeel->lookAndFeel)
+        setLookAndFeel (&sharedLookAndFeel->lookAndFeel);
+    // The views were built before the stored theme was applied.
+    refreshTheme();
 
-    // The analyser was built before the stored theme was applied.
-    spectrumAnalyzer.refreshThemeColours();
-    addAndMakeVisible (spectrumAnalyzer);
-    SettingsStore::loadSpectrumSettings (spectrumAnalyzer);
-    spectrumAnalyzer.onRangeChanged = [this] { SettingsStore::saveSpectrumSettings (spectrumAnalyzer); };
-    // What the view asks to hear goes unchanged to the processor's audition filters.
-    spectrumAnalyzer.onFrequencyAudition = [this] (bool on, float centreHz, float q) {
-        orvantaProcessor.setAuditionBandPass (on, centreHz, q);
-    };
-    spectrumAnalyzer.onBandAudition = [this] (bool on, float centreHz, float q, bool reject) {
-        orvantaProcessor.setAuditionFilter (on, centreHz, q, reject);
-    };
+    addAndMakeVisible (contentRoot);
+    contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
+    contentRoot.addAndMakeVisible (spectrumAnalyzer);
+    contentRoot.addChildComponent (oscilloscopeView);
+    contentRoot.addChildComponent (waterfallView);
+    contentRoot.addAndMakeVisible (hintBar);
+
+    hintManager.setListener ([this] (const HintManager::HintContent& content) { hintBar.setHint (content); });
+    hintManager.setDefaultContent ("HOVER", "To see tooltips");
+
+    // Registered under the registry's full lock; removed again in the
+    // destructor before any view dies.
+    const double sampleRate = audioProcessor.getSampleRate();
+    audioProcessor.addAudioDataSink (&spectrumAnalyzer, SinkFeed::Analysis);
+    audioProcessor.addAudioDataSink (&oscilloscopeView, SinkFeed::Analysis);
+    audioProcessor.addAudioDataSink (&waterfallView, SinkFeed::Analysis);
+    audioProcessor.addGhostDataSink (&spectrumAnalyzer);
+    audioProcessor.addGhostDataSink (&oscilloscopeView);
+    audioProcessor.addGhostDataSink (&waterfallView);
+    spectrumAnalyzer.setSampleRate (sampleRate);
+    oscilloscopeView.setSampleRate (sampleRate);
+    waterfallView.setSampleRate (sampleRate);
+
+    // The stereo panel always meters what goes into the monitoring chain,
+    // also while the user listens to the reference.
+    contentRoot.addChildComponent (stereoPanel);
+    audioProcessor.addAudioDataSink (&stereoPanel, SinkFeed::Monitor);
+    stereoPanel.setSampleRate (sampleRate);
+
+    contentRoot.addChildComponent (lufsPanel);
+    audioProcessor.addAudioDataSink (&lufsPanel, SinkFeed::Analysis);
+    lufsPanel.setSampleRate (sampleRate);
+    float scaleMin = LufsMeterPanel::kDefaultScaleMin, scaleMax = LufsMeterPanel::kDefaultScaleMax;
+    SettingsStore::loadLufsScale (scaleMin, scaleMax);
+    lufsPanel.setScaleRange (scaleMin, scaleMax);
+    float target = LufsMeterPanel::kDefaultTarget;
+    SettingsStore::loadLufsTarget (target);
+    lufsPanel.setRelativeReference (target);
+    lufsPanel.setRelativeMode (SettingsStore::getLufsRelative());
+    lufsPanel.onRelativeModeChanged = [] (bool relative) { SettingsStore::setLufsRelative (relative); };
+    lufsPanel.onTargetChanged = [] (float lufs) { SettingsStore::setLufsTarget (lufs); };
+
+    stereoPanel.setGoniometerMode (static_cast<GoniometerMode> (SettingsStore::getGoniometerMode()));
+    audioProcessor.resetLoudnessOnPlay.store (SettingsStore::getLufsResetOnPlay());
+
+    contentRoot.addChildComponent (panelDivider);
+    panelDivider.onDrag = [this] (float distance) { onDividerDragged (distance); };
+
+    SpectrumSettingsStore::load (spectrumAnalyzer);
+    if (waterfallView.followNyquist != spectrumAnalyzer.getFollowNyquist())
+    {
+        waterfallView.followNyquist = spectrumAnalyzer.getFollowNyquist();
+        waterfallView.updateFrequencyRange();
+        waterfallView.clearHistory();
+    }
+    syncHintBarPills();
+    syncScopeTraceColours();
+
+    // Not clamped here: the spectrum and the oscilloscope clamp to their own range.
+    const float brightness = SettingsStore::getDisplayBrightness();
+    spectrumAnalyzer.setBrightness (brightness);
+    oscilloscopeView.setBrightness (brightness);
+    waterfallView.brightness = juce::jlimit (0.0f, WaterfallView::kMaxBrightness, brightness);
+    waterfallView.repaint();
+
+    // Recorded before the state is read: a restore on another thread in
+    // between then blocks storing until its change message is applied.
+    stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
+    adoptProcessorDisplayState();
+
     spectrumAnalyzer.setBandHints (SettingsStore::getBandHints());
     spectrumAnalyzer.setPianoKeyboard (SettingsStore::getPianoKeyboard());
+    spectrumAnalyzer.setHighDpiRendering (SettingsStore::getHighDpiSpectrum());
+    oscilloscopeView.setSplitView (SettingsStore::getSplitView());
+    oscilloscopeView.setDbCursorEnabled (SettingsStore::getScopeDbCursor());
+    spectrumAnalyzer.setSplitView (SettingsStore::getSplitSpectrum());
 
-    setResizable (true, true);
-    setSize (kDefaultWidth, kDefaultHeight);
+    spectrumAnalyzer.onFullscreenToggled = [this] (bool on) { setFullscreen (on); };
+    // What the view asks to hear goes unchanged to the processor's audition filters.
+    spectrumAnalyzer.onFrequencyAudition = [this] (bool on, float centreHz, float q) {
+        audioProcessor.setAuditionBandPass (on, centreHz, q);
+    };
+    spectrumAnalyzer.onBandAudition = [this] (bool on, float centreHz, float q, bool reject) {
+        audioProcessor.setAuditionFilter (on, centreHz, q, reject);
+    };
+    spectrumAnalyzer.onRangeChanged = [this] { SpectrumSettingsStore::save (spectrumAnalyzer); };
 
     presetManager.getDisplayState = [this] {
         return captureDisplayState != nullptr ? captureDisplayState() : juce::ValueTree();
     };
-    presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
     presetManager.onParametersLoaded = [this] {
-        if (auto* listener = orvantaProcessor.getParameterListener())
+        if (auto* listener = audioProcessor.getParameterListener())
             listener->syncAll();
     };
+    presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
+    barsBuilt = true;
 
-    registerAudioSink (&spectrumAnalyzer, SinkFeed::Analysis);
-    registerGhostSink (&spectrumAnalyzer);
+    contentRoot.addChildComponent (referencePanel);
+    referencePanel.getSampleRate = [this] { return audioProcessor.getSampleRate(); };
+    lastSampleRate = audioProcessor.getSampleRate();
+    referencePanel.isAuditioning = [this] { return audioProcessor.referenceListening.load(); };
+    referencePanel.onStateChanged = [this] { storeDisplayState(); };
+    referencePanel.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
+    referencePanel.onClose = [this] { setReferencePanelShown (false); };
+    referencePanel.onReferenceLoaded = [this] (bool loaded) {
+        // A file the user loaded becomes the source; one restored from a saved
+        // state keeps the saved source.
+        if (loaded && ! referencePanel.loadedFromState)
+            audioProcessor.referenceSource.exchange (ReferenceSource::File);
+        updateSourceLabel();
+    };
+    layoutContent (contentRoot.getLocalBounds());
 
-    // Recorded before the state is read: a restore on another thread in
-    // between then blocks storing until its change message is applied.
-    recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
-    adoptProcessorDisplayState();
+    int sideWidth = kDefaultSideColumnWidth;
+    SettingsStore::loadMeteringPanelState (sideWidth, meteringVisible, kDefaultSideColumnWidth);
+    meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth, sideWidth);
+    // At most one side panel at start, the stereo panel first.
+    lufsVisible = ! meteringVisible && SettingsStore::getLufsVisible();
+    stereoPanel.setVisible (meteringVisible);
+    lufsPanel.setVisible (lufsVisible);
 
+    uiScale = SettingsStore::getUiScale (1.0f);
+    const auto saved = SettingsStore::getEditorSize();
+    const int logicalWidth = juce::jlimit (kMinLogicalWidth, kMaxLogicalWidth, saved.width);
+    const int logicalHeight = juce::jlimit (kMinLogicalHeight, kMaxLogicalHeight, saved.height);
+    setSize (roundToNearestEven ((float) logicalWidth * uiScale), roundToNearestEven ((float) logicalHeight * uiScale));
+    setResizable (true, true);
+    applySizeLimits();
+
+    setWantsKeyboardFocus (true);
+
+    hintBar.setHintManager (&hintManager);
+    stereoPanel.setHintManager (&hintManager);
+    lufsPanel.setHintManager (&hintManager);
+    referencePanel.setHintManager (&hintManager);
+    spectrumAnalyzer.hintManager = &hintManager;
+    oscilloscopeView.hintManager = &hintManager;
+    waterfallView.hintManager = &hintManager;
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (kTimerIntervalMs);
-    orvantaProcessor.addChangeListener (this);
+    audioProcessor.addChangeListener (this);
 }
 
 OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
 {
+    setVisible (false);
     stopTimer();
-    orvantaProcessor.removeChangeListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    audioProcessor.removeChangeListener (this);
 
     // The reference never sounds without an editor.
-    orvantaProcessor.referenceListening.store (false);
-    storeDisplayState();
+    audioProcessor.referenceListening.exchange (false);
+    audioProcessor.getUpdateChecker().setCallback (nullptr);
 
-    // Ghost sinks first, then audio sinks: after each removal returns the audio
+    // Like every store, this one respects a restore the editor has not applied yet.
+    storeDisplayState();
+    presetManager.getDisplayState = nullptr;
+    presetManager.applyDisplayState = nullptr;
+    presetManager.onParametersLoaded = nullptr;
+
+    // Ghost sinks first, then audio sinks: once each removal returns the audio
     // thread can no longer reach the view.
-    for (auto* sink : ghostSinks)
-        orvantaProcessor.removeGhostDataSink (sink);
-    for (auto* sink : audioSinks)
-        orvantaProcessor.removeAudioDataSink (sink);
-    ghostSinks.clear();
-    audioSinks.clear();
+    audioProcessor.removeGhostDataSink (&waterfallView);
+    audioProcessor.removeGhostDataSink (&oscilloscopeView);
+    audioProcessor.removeGhostDataSink (&spectrumAnalyzer);
+    audioProcessor.removeAudioDataSink (&lufsPanel);
+    audioProcessor.removeAudioDataSink (&stereoPanel);
+    audioProcessor.removeAudioDataSink (&waterfallView);
+    audioProcessor.removeAudioDataSink (&oscilloscopeView);
+    audioProcessor.removeAudioDataSink (&spectrumAnalyzer);
+
+    hintManager.setListener (nullptr);
+    spectrumAnalyzer.onFullscreenToggled = nullptr;
+    spectrumAnalyzer.onFrequencyAudition = nullptr;
+    referencePanel.getSampleRate = nullptr;
+    referencePanel.isAuditioning = nullptr;
+    referencePanel.onStateChanged = nullptr;
+    referencePanel.onSourceChanged = nullptr;
+    referencePanel.onClose = nullptr;
+    referencePanel.onReferenceLoaded = nullptr;
+
+    SettingsStore::setEditorSize (roundToNearestEven ((float) getWidth() / uiScale),
+                                  roundToNearestEven ((float) getHeight() / uiScale));
+    SettingsStore::saveMeteringPanelState (meteringPanelWidth, meteringVisible);
+    SettingsStore::setLufsVisible (lufsVisible);
 
     // Before the holder may destroy the look-and-feel.
     setLookAndFeel (nullptr);
 }
 
-void OrvantaAudioProcessorEditor::registerAudioSink (IAudioDataSink* sink, SinkFeed feed)
-{
-    orvantaProcessor.addAudioDataSink (sink, feed);
-    audioSinks.push_back (sink);
-}
-
-void OrvantaAudioProcessorEditor::registerGhostSink (IGhostDataSink* sink)
-{
-    orvantaProcessor.addGhostDataSink (sink);
-    ghostSinks.push_back (sink);
-}
-
+//==============================================================================
 void OrvantaAudioProcessorEditor::storeDisplayState()
 {
-    if (applyingState || captureDisplayState == nullptr
-        || recordedGeneration != orvantaProcessor.stateGeneration.load (std::memory_order_acquire))
+    if (applyingState || presetManager.getDisplayState == nullptr
+        || stateGeneration != audioProcessor.stateGeneration.load (std::memory_order_acquire))
         return;
 
-    auto state = captureDisplayState();
+    auto state = presetManager.getDisplayState();
     if (! state.isValid())
         return;
     state.setProperty (DisplayStateIds::presetName, presetManager.getCurrentPresetName(), nullptr);
-    orvantaProcessor.setDisplayState (state);
+    audioProcessor.setDisplayState (state);
 }
 
 void OrvantaAudioProcessorEditor::applyDisplayState (const juce::ValueTree& state)
 {
+    // A copy, so that what the apply triggers cannot reach the given tree.
     const auto copy = state.createCopy();
     const juce::ScopedValueSetter<bool> applying (applyingState, true);
     if (onApplyDisplayState != nullptr)
@@ -116,13 +322,13 @@ void OrvantaAudioProcessorEditor::applyDisplayState (const juce::ValueTree& stat
 
 void OrvantaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    recordedGeneration = orvantaProcessor.stateGeneration.load (std::memory_order_acquire);
+    stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
     adoptProcessorDisplayState();
 }
 
 void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 {
-    const auto state = orvantaProcessor.getDisplayState();
+    const auto state = audioProcessor.getDisplayState();
     applyDisplayState (state);
     if (state.hasProperty (DisplayStateIds::presetName))
         presetManager.setCurrentPresetName (state.getProperty (DisplayStateIds::presetName).toString());
@@ -130,20 +336,359 @@ void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 
 void OrvantaAudioProcessorEditor::timerCallback()
 {
+    // Another editor or the preferences changed the process-wide text scale.
+    if (ThemePalette::textScale != textScale)
+        applyTextScale();
+
+    oscilloscopeView.setBpm (audioProcessor.hostBpm.load());
+
+    const bool fileIsSource = isReferenceFileTheSource();
+    if ((fileIsSource ? 1 : 0) != referenceIsSource || audioProcessor.sidechainActive.load() != lastSidechainActive)
+        updateSourceLabel();
+
+    // The loop is prepared again at a new host rate.
+    if (const double rate = audioProcessor.getSampleRate(); rate != lastSampleRate)
+    {
+        lastSampleRate = rate;
+        referencePanel.requestPlaybackBuffer();
+    }
+
     storeDisplayState();
 }
 
+//==============================================================================
 void OrvantaAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (ThemePalette::background);
-    g.setColour (ThemePalette::textBright);
-    g.setFont (monoFontBold (28.0f));
-    g.drawText ("ORVANTA", getLocalBounds().removeFromTop (kTitleHeight), juce::Justification::centred);
 }
 
 void OrvantaAudioProcessorEditor::resized()
 {
-    spectrumAnalyzer.setBounds (getLocalBounds().withTrimmedTop (kTitleHeight));
+    contentRoot.setTransform ({});
+    contentRoot.setBounds (0, 0, roundToNearestEven ((float) getWidth() / uiScale),
+                           roundToNearestEven ((float) getHeight() / uiScale));
+    contentRoot.setTransform (juce::AffineTransform::scale (uiScale));
+    layoutContent (contentRoot.getLocalBounds());
+}
+
+void OrvantaAudioProcessorEditor::applySizeLimits()
+{
+    setResizeLimits (roundToNearestEven ((float) kMinLogicalWidth * uiScale),
+                     roundToNearestEven ((float) kMinLogicalHeight * uiScale),
+                     roundToNearestEven ((float) kMaxLogicalWidth * uiScale),
+                     roundToNearestEven ((float) kMaxLogicalHeight * uiScale));
+}
+
+void OrvantaAudioProcessorEditor::setUiScale (float scale)
+{
+    if (! std::isfinite (scale))
+        return;
+    const float old = uiScale;
+    const int logicalWidth = roundToNearestEven ((float) getWidth() / old);
+    const int logicalHeight = roundToNearestEven ((float) getHeight() / old);
+    uiScale = juce::jlimit (kMinUiScale, kMaxUiScale, scale);
+    applySizeLimits();
+    setBounds (getX(), getY(), roundToNearestEven ((float) logicalWidth * uiScale),
+               roundToNearestEven ((float) logicalHeight * uiScale));
+    resized();
+}
+
+void OrvantaAudioProcessorEditor::setFullscreen (bool shouldBeFullscreen)
+{
+    fullscreen = shouldBeFullscreen;
+    resized();
+}
+
+juce::Component& OrvantaAudioProcessorEditor::currentView() noexcept
+{
+    switch (viewMode)
+    {
+        case ViewMode::Spectrum: return spectrumAnalyzer;
+        case ViewMode::Waterfall: return waterfallView;
+        case ViewMode::Oscilloscope: break;
+    }
+    return oscilloscopeView;
+}
+
+void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
+{
+    EditorLayout::Input input;
+    input.area = area;
+    input.fullscreen = fullscreen;
+    input.stereoShown = meteringVisible;
+    input.lufsShown = lufsVisible;
+    input.referenceStripShown = referencePanelVisible;
+    input.sideColumnWidth = meteringPanelWidth;
+    const auto layout = EditorLayout::compute (input);
+
+    const auto place = [] (juce::Component& component, const EditorLayout::Slot& slot) {
+        if (slot.shown)
+            component.setBounds (slot.bounds);
+        component.setVisible (slot.shown);
+    };
+
+    hintBar.setBounds (layout.hintBar.bounds);
+    if (fullscreen)
+    {
+        for (juce::Component* view : { (juce::Component*) &spectrumAnalyzer, (juce::Component*) &oscilloscopeView,
+                                       (juce::Component*) &waterfallView })
+            view->setBounds (layout.view.bounds);
+        stereoPanel.setVisible (false);
+        lufsPanel.setVisible (false);
+    }
+    else
+    {
+        // The views that are not current keep their bounds; they are hidden.
+        currentView().setBounds (layout.view.bounds);
+        // A panel whose flag is clear was hidden by whoever cleared it.
+        if (meteringVisible)
+            place (stereoPanel, layout.stereoPanel);
+        if (lufsVisible)
+            place (lufsPanel, layout.lufsPanel);
+    }
+    place (referencePanel, layout.referenceStrip);
+    place (panelDivider, layout.divider);
+}
+
+void OrvantaAudioProcessorEditor::setViewMode (ViewMode mode)
+{
+    if (mode == viewMode)
+        return;
+    viewMode = mode;
+
+    if (auto* analytics = audioProcessor.getAnalyticsManager())
+        analytics->trackEvent (AnalyticsEvent ("view_mode_changed", { { "mode", viewModeName (mode) } }));
+
+    spectrumAnalyzer.setVisible (mode == ViewMode::Spectrum);
+    oscilloscopeView.setVisible (mode == ViewMode::Oscilloscope);
+    waterfallView.setVisible (mode == ViewMode::Waterfall);
+    hintBar.setPillsVisible (mode == ViewMode::Spectrum);
+
+    hintBar.repaint();
+    if (barsBuilt)
+        resized();
+}
+
+void OrvantaAudioProcessorEditor::onDividerDragged (float distance)
+{
+    // Dragging left (a positive distance) widens the side column.
+    meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth,
+                                       meteringPanelWidth + roundToNearestEven (distance / uiScale));
+    resized();
+}
+
+//==============================================================================
+void OrvantaAudioProcessorEditor::refreshTheme()
+{
+    sharedLookAndFeel->lookAndFeel.applyPalette();
+    spectrumAnalyzer.refreshThemeColours();
+    oscilloscopeView.refreshThemeColours();
+    waterfallView.refreshThemeColours();
+    syncScopeTraceColours();
+    repaintRecursively (*this);
+}
+
+void OrvantaAudioProcessorEditor::syncScopeTraceColours()
+{
+    // The oscilloscope draws its comparison traces in its theme's ghost colour.
+    oscilloscopeView.setTraceColours (spectrumAnalyzer.getMidColour(), spectrumAnalyzer.getSideColour());
+}
+
+void OrvantaAudioProcessorEditor::applyTextScale()
+{
+    textScale = ThemePalette::textScale;
+    sendLookAndFeelChange();
+    refreshTheme();
+    resized();
+    resizeRecursively (*this);
+}
+
+void OrvantaAudioProcessorEditor::applyHintBarChoice (const std::function<void()>& apply)
+{
+    apply();
+    SpectrumSettingsStore::save (spectrumAnalyzer);
+}
+
+void OrvantaAudioProcessorEditor::syncHintBarPills()
+{
+    auto select = [] (DropdownPill& pill, int index) {
+        pill.setSelectedIndex (index);
+        pill.repaint();
+    };
+
+    // The pills only offer their own items, so no index is out of range.
+    select (hintBar.fftPill, spectrumAnalyzer.getFftOrder() - kFirstFftOrder);
+    hintBar.fftPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setFftOrder (kFirstFftOrder + index); });
+    };
+
+    select (hintBar.overlapPill, DropdownPill::overlapFactorToIndex (spectrumAnalyzer.getOverlapFactor()));
+    hintBar.overlapPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setOverlapFactor (kOverlapFactors[index]); });
+    };
+
+    select (hintBar.decayPill, nearestDecayIndex (spectrumAnalyzer.getCurveDecay(), kDecayTolerance));
+    hintBar.decayPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setCurveDecay (kDecayPresets[index]); });
+    };
+
+    select (hintBar.slopePill, nearestSlopeIndex (spectrumAnalyzer.getSlopeDb(), kSlopeTolerance));
+    hintBar.slopePill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setSlopeDb (kSlopePresets[index]); });
+    };
+
+    select (hintBar.smoothingPill, spectrumAnalyzer.getSmoothingMode());
+    hintBar.smoothingPill.onChange = [this] (int index) {
+        applyHintBarChoice ([this, index] { spectrumAnalyzer.setSmoothingMode (index); });
+    };
+}
+
+//==============================================================================
+void OrvantaAudioProcessorEditor::setReferenceListening (bool shouldListen)
+{
+    // Playback starts with listening.
+    if (shouldListen && isReferenceFileTheSource() && referencePanel.isReferenceLoaded() && ! referencePanel.isPlaying())
+        referencePanel.setPlaying (true);
+    audioProcessor.referenceListening.exchange (shouldListen);
+    spectrumAnalyzer.setListening (shouldListen);
+}
+
+void OrvantaAudioProcessorEditor::setReferenceSource (ReferenceSource source)
+{
+    audioProcessor.referenceSource.exchange (source);
+    updateSourceLabel();
+}
+
+bool OrvantaAudioProcessorEditor::isReferenceFileTheSource() const
+{
+    return ! audioProcessor.isNonRealtime() && audioProcessor.referencePlayer.getLength() > 0
+           && (audioProcessor.referenceSource.load() == ReferenceSource::File || ! audioProcessor.sidechainActive.load());
+}
+
+void OrvantaAudioProcessorEditor::updateSourceLabel()
+{
+    const bool fileIsSource = isReferenceFileTheSource();
+    const bool sidechain = audioProcessor.sidechainActive.load();
+    referencePanel.setSourceState (fileIsSource ? ReferenceSource::File : ReferenceSource::Sidechain, sidechain);
+    referenceIsSource = fileIsSource ? 1 : 0;
+    lastSidechainActive = sidechain;
+}
+
+void OrvantaAudioProcessorEditor::setStereoPanelShown (bool shown)
+{
+    meteringVisible = shown;
+    stereoPanel.setVisible (shown);
+    if (meteringVisible && lufsVisible)
+    {
+        lufsVisible = false;
+        lufsPanel.setVisible (false);
+    }
+    resized();
+}
+
+void OrvantaAudioProcessorEditor::setLufsPanelShown (bool shown)
+{
+    lufsVisible = shown;
+    lufsPanel.setVisible (shown);
+    if (meteringVisible && lufsVisible)
+    {
+        meteringVisible = false;
+        stereoPanel.setVisible (false);
+    }
+    resized();
+}
+
+void OrvantaAudioProcessorEditor::setReferencePanelShown (bool shown)
+{
+    referencePanelVisible = shown;
+    layoutContent (contentRoot.getLocalBounds());
+    storeDisplayState();
+}
+
+//==============================================================================
+bool OrvantaAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return containsSupportedAudioFile (files);
+}
+
+void OrvantaAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
+
+void OrvantaAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+
+void OrvantaAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    // The first usable file; the strip's test also turns away pipes and
+    // devices named like audio files, whose reading would never end.
+    for (const auto& path : files)
+    {
+        if (! isSupportedAudioFile (path))
+            continue;
+        if (! referencePanelVisible)
+        {
+            referencePanelVisible = true;
+            layoutContent (contentRoot.getLocalBounds());
+        }
+        // The load counts as the user's own, so the file becomes the source.
+        referencePanel.loadedFromState = false;
+        referencePanel.loadUserFile (path);
+        return;
+    }
+}
+
+//==============================================================================
+void OrvantaAudioProcessorEditor::applyRendererPreference()
+{
+    // A Linux window offers one software renderer, so there the stored
+    // preference changes nothing.
+    auto* peer = getPeer();
+    if (peer == nullptr || peer->getAvailableRenderingEngines().size() < 2)
+        return;
+    const int wanted = SettingsStore::getSoftwareRenderer() ? 0 : 1;
+    if (peer->getCurrentRenderingEngine() != wanted)
+    {
+        peer->setCurrentRenderingEngine (wanted);
+        repaintRecursively (*this);
+    }
+}
+
+void OrvantaAudioProcessorEditor::parentHierarchyChanged()
+{
+    applyRendererPreference();
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+            window != nullptr && ! window->isUsingNativeTitleBar())
+        {
+            // Recreating the window lays its content out at the window's size,
+            // which the wrapper has not yet fitted to the editor: keep ours.
+            const int width = getWidth(), height = getHeight();
+            window->setUsingNativeTitleBar (true);
+            setSize (width, height);
+        }
+    takeFocusOnceShown();
+}
+
+void OrvantaAudioProcessorEditor::visibilityChanged()
+{
+    takeFocusOnceShown();
+}
+
+// In the standalone program keys reach a component only once it has the
+// keyboard focus, and nothing gives it by itself.
+void OrvantaAudioProcessorEditor::takeFocusOnceShown()
+{
+    if (focusTaken || ! isShowing())
+        return;
+    focusTaken = true;
+    grabKeyboardFocus();
+}
+
+// When the window that holds the editor gains the system focus, JUCE gives the
+// keyboard focus to the window itself (the editor's own grab may come before
+// the window's focus event and is then undone): pass it on to the editor.
+void OrvantaAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && focused != this && focused->isParentOf (this) && isShowing())
+        grabKeyboardFocus();
 }
 
 } // namespace orvanta

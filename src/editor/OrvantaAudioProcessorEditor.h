@@ -1,79 +1,231 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
+#include "editor/HintBar.h"
+#include "editor/KeyboardEngagement.h"
+#include "editor/ViewMode.h"
 #include "engine/OrvantaAudioProcessor.h"
 #include "services/PresetManager.h"
+#include "ui/Dividers.h"
+#include "ui/HintManager.h"
 #include "ui/OrvantaLookAndFeel.h"
+#include "views/LufsMeterPanel.h"
+#include "views/OscilloscopeView.h"
+#include "views/ReferencePanel.h"
+#include "views/StereoMeteringPanel.h"
+#include "views/WaterfallView.h"
 #include "visualizers/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace orvanta
 {
 
-/** The editor window. It keeps the processor's display state in step with the
-    views: it stores its state on a 200 ms timer, when the host saves and when
-    it closes, but only while the state generation it recorded is current, so
-    an editor showing an older state never overwrites a restored one. */
+/** The index of the hint bar's decay item (0, 0.85, 0.95, 0.99) within
+    `tolerance` of the value, tested in that order; 2 when none is near. */
+int nearestDecayIndex (float value, float tolerance);
+/** The index of the hint bar's tilt item (0, 1.5, 3, 4.5, 6 dB per octave)
+    within `tolerance` of the value, tested in that order; 0 when none is near. */
+int nearestSlopeIndex (float value, float tolerance);
+/** Repaints a component and then every descendant, depth first. */
+void repaintRecursively (juce::Component& component);
+/** Calls `resized` on each child and then recurses into it, depth first. */
+void resizeRecursively (juce::Component& component);
+
+/** The editor window of both deliverables.
+
+    Every view, bar and panel is a child of one scaled component, the content
+    root, which keeps the logical size (1100 x 600 at least) while the editor
+    shows it magnified by the UI scale. The editor registers its views with the
+    processor as audio and ghost sinks and removes them again before any of
+    them dies.
+
+    It keeps the processor's display state in step with the views: it stores
+    its state on a 200 ms timer, when the host saves and when it closes, but
+    only while the state generation it recorded is current, so an editor
+    showing an older state never overwrites a restored one. Message thread
+    only. */
 class OrvantaAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    private juce::Timer,
-                                    private juce::ChangeListener
+                                    public juce::ChangeListener,
+                                    public juce::FileDragAndDropTarget,
+                                    private juce::FocusChangeListener,
+                                    private juce::Timer
 {
 public:
+    /** The child that holds every component at logical size; the editor
+        scales it by the UI scale. */
+    class ContentRoot : public juce::Component
+    {
+    public:
+        ContentRoot();
+        std::function<void()> onResized;
+        void resized() override;
+    };
+
     explicit OrvantaAudioProcessorEditor (OrvantaAudioProcessor& processor);
     ~OrvantaAudioProcessorEditor() override;
+
+    //==============================================================================
+    // State exchange with the processor.
 
     /** Writes the views' current state and the preset name into the
         processor, unless a state is being applied, nothing can capture it yet,
         or a newer state was restored since this editor last applied one. */
     void storeDisplayState();
 
-    /** Applies a display tree to the views; storing is suspended meanwhile. */
+    /** Applies a deep copy of a display tree to the views; storing is
+        suspended meanwhile (also across nested applies). */
     void applyDisplayState (const juce::ValueTree& state);
 
-    /** Produces the views' current "Display" tree; empty until the views that
-        the state describes exist. */
+    /** Produces the views' current "Display" tree; empty until the binding of
+        the views to the display state fills it. */
     std::function<juce::ValueTree()> captureDisplayState;
     /** Applies a "Display" tree to the views. */
     std::function<void (const juce::ValueTree&)> onApplyDisplayState;
 
-    int getRecordedGeneration() const noexcept { return recordedGeneration; }
+    /** The processor announces a restored state: takes its generation, then
+        applies its display state and preset name. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    //==============================================================================
+    // Window, scale and layout.
+
+    /** Places every child of the content root in `area` (its local bounds). */
+    void layoutContent (juce::Rectangle<int> area);
+    /** Rescales the window: the logical size stays, the window grows or
+        shrinks with the scale. */
+    void setUiScale (float scale);
+    float getUiScale() const noexcept { return uiScale; }
+    /** Shows only the current view and the hint bar over the whole content. */
+    void setFullscreen (bool shouldBeFullscreen);
+    bool isFullscreen() const noexcept { return fullscreen; }
+    /** Switches the main view; the same mode again does nothing. */
+    void setViewMode (ViewMode mode);
+    ViewMode getViewMode() const noexcept { return viewMode; }
+
+    /** Re-applies the palette and the views' theme colours, then repaints. */
+    void refreshTheme();
+    /** Adopts the global text scale: look-and-feel change, theme refresh, layout. */
+    void applyTextScale();
+    /** Selects the hint bar's pills from the spectrum's FFT settings and
+        fills their change callbacks. */
+    void syncHintBarPills();
+
+    /** Chooses the window's rendering engine from the stored preference, when
+        the window offers more than one. */
+    void applyRendererPreference();
+
+    /** Listens to the comparison signal or not: the processor's flag and the
+        spectrum's mirror of it; switching on with the reference file as the
+        source starts its playback. */
+    void setReferenceListening (bool shouldListen);
+    /** Chooses the comparison source, then relabels it. */
+    void setReferenceSource (ReferenceSource source);
+    /** Shows the source in effect on the reference strip's source buttons. */
+    void updateSourceLabel();
+    /** The reference file is the comparison source: not rendering offline, a
+        loaded playback buffer, and either the file chosen or no sidechain. */
+    bool isReferenceFileTheSource() const;
+    /** The side column's two switches (the footer's STEREO and LUFS pills):
+        each shows or hides its panel, and showing one hides the other. */
+    void setStereoPanelShown (bool shown);
+    void setLufsPanelShown (bool shown);
+    bool isStereoPanelShown() const noexcept { return meteringVisible; }
+    bool isLufsPanelShown() const noexcept { return lufsVisible; }
+    /** Shows or hides the reference strip, lays out and stores the state. */
+    void setReferencePanelShown (bool shown);
+    bool isReferencePanelShown() const noexcept { return referencePanelVisible; }
+    /** Copies the spectrum's mid and side colours into the oscilloscope. */
+    void syncScopeTraceColours();
+
+    //==============================================================================
+    // Files dropped on the editor load as the reference.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    int getSideColumnWidth() const noexcept { return meteringPanelWidth; }
+    float getTextScale() const noexcept { return textScale; }
+    int getStateGeneration() const noexcept { return stateGeneration; }
+
+    ContentRoot& getContentRoot() noexcept { return contentRoot; }
+    HintManager& getHintManager() noexcept { return hintManager; }
+    const KeyboardEngagement& getKeyboardEngagement() const noexcept { return keyboardEngagement; }
+    HintBar& getHintBar() noexcept { return hintBar; }
+    PanelDivider& getPanelDivider() noexcept { return panelDivider; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
     SpectrumAnalyzer& getSpectrumAnalyzer() noexcept { return spectrumAnalyzer; }
+    OscilloscopeView& getOscilloscopeView() noexcept { return oscilloscopeView; }
+    WaterfallView& getWaterfallView() noexcept { return waterfallView; }
+    StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
+    LufsMeterPanel& getLufsPanel() noexcept { return lufsPanel; }
+    ReferencePanel& getReferencePanel() noexcept { return referencePanel; }
 
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
     /** The 200 ms tick; public so tests can drive it without a message loop. */
     void timerCallback() override;
 
-private:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    /** Applies the processor's display state and takes its preset name. */
-    void adoptProcessorDisplayState();
+    static constexpr int kMinLogicalWidth = 1100;
+    static constexpr int kMinLogicalHeight = 600;
+    static constexpr int kMaxLogicalWidth = 2200;
+    static constexpr int kMaxLogicalHeight = 1200;
+    static constexpr int kDefaultSideColumnWidth = 180;
 
-    /** Registers a view with the processor; the destructor removes it again
-        before any view dies. */
-    void registerAudioSink (IAudioDataSink* sink, SinkFeed feed);
-    void registerGhostSink (IGhostDataSink* sink);
+private:
+    /** The processor's display state and its preset name, applied. */
+    void adoptProcessorDisplayState();
+    void applySizeLimits();
+    /** The view shown for the current mode. */
+    juce::Component& currentView() noexcept;
+    void onDividerDragged (float distance);
+    /** A pill's choice goes to the spectrum and the settings file. */
+    void applyHintBarChoice (const std::function<void()>& apply);
+    void takeFocusOnceShown();
+    void globalFocusChanged (juce::Component* focused) override;
 
     static constexpr int kTimerIntervalMs = 200;
-    static constexpr int kDefaultWidth = 1200;
-    static constexpr int kDefaultHeight = 720;
-    static constexpr int kTitleHeight = 48;
 
-    OrvantaAudioProcessor& orvantaProcessor;
+    OrvantaAudioProcessor& audioProcessor;
+    /** Whether keys may be taken from a plug-in host (read by the key handling). */
+    KeyboardEngagement keyboardEngagement;
     // The process's shared look-and-feel, kept for the editor's whole life.
-    std::shared_ptr<OrvantaLnfHolder> lookAndFeelHolder;
-    PresetManager presetManager;
+    std::shared_ptr<OrvantaLnfHolder> sharedLookAndFeel;
+    ContentRoot contentRoot;
+    float uiScale = 1.0f;
+    float textScale = 1.0f;
+    HintManager hintManager;
     SpectrumAnalyzer spectrumAnalyzer;
-    int recordedGeneration = 0;
+    OscilloscopeView oscilloscopeView;
+    WaterfallView waterfallView;
+    ViewMode viewMode = ViewMode::Spectrum;
+    StereoMeteringPanel stereoPanel;
+    bool meteringVisible = false;
+    LufsMeterPanel lufsPanel;
+    bool lufsVisible = false;
+    ReferencePanel referencePanel;
+    bool referencePanelVisible = false;
+    int meteringPanelWidth = kDefaultSideColumnWidth;
+    PresetManager presetManager;
+    HintBar hintBar;
+    PanelDivider panelDivider;
+    HintManager::Handle noticeHandle;
+    int stateGeneration = 0;
     bool applyingState = false;
-
-    std::vector<IAudioDataSink*> audioSinks;
-    std::vector<IGhostDataSink*> ghostSinks;
+    bool fullscreen = false;
+    int referenceIsSource = 0;
+    bool lastSidechainActive = false;
+    double lastSampleRate = 0.0;
+    /** Set where the constructor has every bar: view switches lay out from then on. */
+    bool barsBuilt = false;
+    bool focusTaken = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessorEditor)
 };

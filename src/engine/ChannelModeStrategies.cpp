@@ -37,6 +37,12 @@ void MidSideStrategy::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (block.getNumChannels() < 2)
         return;
 
+    // Encoding to mid/side and back is an identity only on paper: in floats it
+    // moves about one sample in ten by a rounding step. With both parts on
+    // nothing is asked, and the block passes bit for bit.
+    if (primaryOn && secondaryOn)
+        return;
+
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
     const bool midOn = primaryOn;
@@ -89,6 +95,24 @@ void TonalTransientStrategy::process (const juce::dsp::ProcessContextReplacing<f
     float fast = fastEnvelope;
     float slow = slowEnvelope;
     const auto n = block.getNumSamples();
+
+    // Both parts fully on: the gain p * h + t * (1 - h) is 1 on paper but not
+    // always in floats, so the samples pass untouched. The followers still
+    // run, so a later switch starts from the same state.
+    const bool bothSettledOn = ! primaryRamp.isSmoothing() && ! secondaryRamp.isSmoothing()
+                               && primaryRamp.getCurrentValue() == 1.0f && secondaryRamp.getCurrentValue() == 1.0f;
+    if (bothSettledOn)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float x = std::abs (left[i] + right[i]) * 0.5f;
+            fast += (x - fast) * fastCoefficient;
+            slow += (x - slow) * slowCoefficient;
+        }
+        fastEnvelope = fast;
+        slowEnvelope = slow;
+        return;
+    }
 
     for (size_t i = 0; i < n; ++i)
     {

@@ -41,9 +41,13 @@ void OrvantaDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
     steadyGain.setGainLinear (gainLinear.load());
 
     // Set before prepare so the mixer starts at the wet proportion rather than gliding to it.
-    dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wetProportion.load()));
+    mixerWet = juce::jlimit (0.0f, 1.0f, wetProportion.load());
+    dryWetMixer.setWetMixProportion (mixerWet);
     wetChanged.store (false);
     dryWetMixer.prepare (spec);
+    // The mixer's own glide: 50 ms, as JUCE's DryWetMixer::reset sets it.
+    mixerRampSamples = (int) std::floor (kMixerRampSeconds * rate);
+    mixerRampSamplesLeft = 0;
 
     const int outputRampSteps = rampStepsFor (rate, kOutputRampSeconds);
     primaryRamp.reset (outputRampSteps);
@@ -84,7 +88,9 @@ void OrvantaDSP::reset()
     for (auto& channel : dcState)
         channel[0] = channel[1] = 0.0;
     steadyGain.reset();
+    // Jumps the mixer to its target and empties its dry queue.
     dryWetMixer.reset();
+    mixerRampSamplesLeft = 0;
     auditionA.reset();
     auditionB.reset();
     if (currentStrategy != nullptr)
@@ -201,9 +207,20 @@ void OrvantaDSP::measureInput (const juce::dsp::AudioBlock<float>& block) noexce
 void OrvantaDSP::gainAndMixChunk (juce::dsp::AudioBlock<float> chunk)
 {
     if (wetChanged.exchange (false, std::memory_order_relaxed))
-        dryWetMixer.setWetMixProportion (wetProportion.load (std::memory_order_relaxed));
+    {
+        mixerWet = wetProportion.load (std::memory_order_relaxed);
+        dryWetMixer.setWetMixProportion (mixerWet);
+        mixerRampSamplesLeft = mixerRampSamples;
+    }
 
-    dryWetMixer.pushDrySamples (chunk);
+    // Fully wet with the mixer's glide over, mixing adds dry * 0, which is an
+    // identity except that it turns -0 into +0: the mixer is left out. Its dry
+    // queue stays empty, since pushing and mixing are skipped together. The
+    // decision uses the proportion the mixer was given, never a newer one
+    // another thread stored since.
+    const bool mixing = mixerRampSamplesLeft > 0 || mixerWet < 1.0f;
+    if (mixing)
+        dryWetMixer.pushDrySamples (chunk);
 
     const float target = gainLinear.load (std::memory_order_relaxed);
     if (target != gainRamp.getTargetValue())
@@ -221,14 +238,19 @@ void OrvantaDSP::gainAndMixChunk (juce::dsp::AudioBlock<float> chunk)
                 chunk.getChannelPointer (ch)[i] *= g;
         }
     }
-    else
+    else if (steadyGain.getGainLinear() != 1.0f)
     {
         // The steady gain is a plain factor (its ramp is 0 s). Applied directly:
         // juce::dsp::Gain::process would put a block-long gain table on the stack.
+        // Unity is left out, so that even a NaN's payload passes unchanged.
         chunk.multiplyBy (steadyGain.getGainLinear());
     }
 
-    dryWetMixer.mixWetSamples (chunk);
+    if (mixing)
+    {
+        dryWetMixer.mixWetSamples (chunk);
+        mixerRampSamplesLeft = std::max (0, mixerRampSamplesLeft - (int) chunk.getNumSamples());
+    }
 }
 
 //==============================================================================

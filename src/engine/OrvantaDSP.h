@@ -98,6 +98,7 @@ private:
 
     static constexpr double kGainRampSeconds = 0.05;
     static constexpr double kOutputRampSeconds = 0.01;
+    static constexpr double kMixerRampSeconds = 0.05;
     static constexpr float kSilenceDb = -100.0f;
     static constexpr float kDefaultWetProportion = 1.0f;
     static constexpr float kDefaultFastCoefficient = 0.02f;
@@ -139,6 +140,12 @@ private:
 
     juce::dsp::Gain<float> steadyGain;
     juce::dsp::DryWetMixer<float> dryWetMixer;
+    /** The mixer's glide in samples, and what is left of the current one;
+        while none is left a fully wet mix is skipped. Audio thread. */
+    int mixerRampSamples = 0;
+    int mixerRampSamplesLeft = 0;
+    /** The wet proportion the mixer was last given. Audio thread (and prepare). */
+    float mixerWet = kDefaultWetProportion;
     juce::LinearSmoothedValue<float> gainRamp;
 
     AuditionFilter auditionA, auditionB;

@@ -7,44 +7,42 @@ namespace orvanta
 
 namespace
 {
-thread_local int audioThreadDepth = 0;
-std::atomic<int> destroyedOnAudioThread { 0 };
-std::atomic<int> liveBuffers { 0 };
+std::atomic<ReferenceBuffer::Observer*> installedObserver { nullptr };
+
+ReferenceBuffer::Observer* currentObserver() noexcept
+{
+    return installedObserver.load (std::memory_order_acquire);
+}
 } // namespace
+
+void ReferenceBuffer::setObserver (Observer* observer) noexcept
+{
+    installedObserver.store (observer, std::memory_order_release);
+}
 
 ReferenceBuffer::ReferenceBuffer()
 {
-    liveBuffers.fetch_add (1);
+    if (auto* observer = currentObserver())
+        observer->bufferCreated();
 }
 
 ReferenceBuffer::~ReferenceBuffer()
 {
-    liveBuffers.fetch_sub (1);
-    if (audioThreadDepth > 0)
-    {
-        destroyedOnAudioThread.fetch_add (1);
-        jassertfalse; // freeing audio memory here can block the host's audio thread
-    }
+    if (auto* observer = currentObserver())
+        observer->bufferDestroyed();
 }
 
-ReferenceBuffer::ScopedAudioThread::ScopedAudioThread() noexcept
+// The observer is read once, so entering and leaving always pair up.
+ReferenceBuffer::ScopedAudioThread::ScopedAudioThread() noexcept : observer (currentObserver())
 {
-    ++audioThreadDepth;
+    if (observer != nullptr)
+        observer->audioThreadEntered();
 }
 
 ReferenceBuffer::ScopedAudioThread::~ScopedAudioThread()
 {
-    --audioThreadDepth;
-}
-
-int ReferenceBuffer::getDestroyedOnAudioThreadCount() noexcept
-{
-    return destroyedOnAudioThread.load();
-}
-
-int ReferenceBuffer::getLiveCount() noexcept
-{
-    return liveBuffers.load();
+    if (observer != nullptr)
+        observer->audioThreadLeft();
 }
 
 } // namespace orvanta

@@ -32,9 +32,8 @@ struct ReferenceLoadResult
 
 /** One decoded loop region, owned by exactly one holder at a time (loader,
     reference strip, player). It must never be destroyed on the audio thread:
-    the player parks the buffers it stops using for the message thread to free,
-    and the destructor counts (and asserts on) any destruction that happens
-    while the audio thread is inside the player. */
+    the player parks the buffers it stops using for the message thread to free.
+    The test program proves that through the observer below. */
 struct ReferenceBuffer
 {
     ReferenceBuffer();
@@ -49,8 +48,27 @@ struct ReferenceBuffer
     /** The file's integrated loudness, LUFS; -100 = no reading. */
     float loudness = -100.0f;
 
-    /** Marks the calling thread as the audio thread for its lifetime; the
-        player holds one while it renders. */
+    /** Sees every buffer's birth and death and the player's time on the audio
+        thread. Only the test program installs one: the plug-in and the program
+        never do, so their audio thread reads one pointer and touches no
+        thread-local state (a host thread's first touch of a dlopen'd module's
+        thread-local may allocate inside glibc). */
+    class Observer
+    {
+    public:
+        virtual ~Observer() = default;
+        virtual void bufferCreated() noexcept = 0;
+        virtual void bufferDestroyed() noexcept = 0;
+        virtual void audioThreadEntered() noexcept = 0;
+        virtual void audioThreadLeft() noexcept = 0;
+    };
+
+    /** Install before any buffer exists and keep it alive until the process
+        ends; nullptr removes it. */
+    static void setObserver (Observer* observer) noexcept;
+
+    /** Tells the observer, if any, that the calling thread is the audio thread
+        for the object's lifetime; the player holds one while it renders. */
     class ScopedAudioThread
     {
     public:
@@ -58,13 +76,10 @@ struct ReferenceBuffer
         ~ScopedAudioThread();
         ScopedAudioThread (const ScopedAudioThread&) = delete;
         ScopedAudioThread& operator= (const ScopedAudioThread&) = delete;
-    };
 
-    /** How many buffers were ever destroyed on a thread marked as the audio
-        thread. Anything but 0 is a fault. */
-    static int getDestroyedOnAudioThreadCount() noexcept;
-    /** Buffers that exist right now, in the whole process. */
-    static int getLiveCount() noexcept;
+    private:
+        Observer* const observer;
+    };
 
     JUCE_DECLARE_NON_COPYABLE (ReferenceBuffer)
 };

@@ -184,9 +184,11 @@ void ReferenceFileLoader::run()
     }
 }
 
-std::unique_ptr<juce::AudioFormatReader> ReferenceFileLoader::openReader (const juce::String& path, bool& plausible)
+std::unique_ptr<juce::AudioFormatReader> ReferenceFileLoader::openReader (const juce::String& path, bool& plausible,
+                                                                        std::optional<CompressedCodec>& codec)
 {
     plausible = true;
+    codec.reset();
 
     // Only regular files are opened: a FIFO or a device named in a project or
     // a preset would block the loader inside a read.
@@ -216,6 +218,11 @@ std::unique_ptr<juce::AudioFormatReader> ReferenceFileLoader::openReader (const 
         if (reader->lengthInSamples > fileSize / bytesPerFrame)
             plausible = false;
     }
+
+    if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
+        codec = CompressedCodec::flac;
+    else if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr)
+        codec = CompressedCodec::oggVorbis;
     return reader;
 }
 
@@ -243,17 +250,32 @@ void ReferenceFileLoader::analyseFile (const Request& request)
     };
 
     bool plausible = true;
-    auto reader = openReader (request.path, plausible);
+    std::optional<CompressedCodec> codec;
+    auto reader = openReader (request.path, plausible, codec);
     if (reader == nullptr)
         return fail (kUnreadableText);
 
     const double rate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
+    juce::int64 length = reader->lengthInSamples;
     if (! (rate > 0.0) || length < 1 || reader->numChannels < 1)
         return fail (kNoAudioText);
 
     if (rate < kMinFileSampleRate || rate > kMaxFileSampleRate || ! plausible)
         return fail (kUnreadableText);
+
+    // A compressed header's length is a claim that no file size bounds; the
+    // reader would pad a lie with zeros (for hours of "audio" from a few
+    // kilobytes). The file holds what its decoder yields, and no more is read.
+    if (codec)
+    {
+        const auto decoded = countDecodedFrames (juce::File (request.path), *codec,
+                                                 [this, &request] { return shouldStop (request); });
+        if (shouldStop (request))
+            return;
+        if (! decoded || *decoded < 1)
+            return fail (kUnreadableText);
+        length = std::min (length, *decoded);
+    }
 
     result.sampleRate = rate;
     result.numChannels = (int) reader->numChannels;
@@ -312,8 +334,11 @@ void ReferenceFileLoader::decodeRegion (const Request& request)
     if (! file.ok || file.path != request.path)
         return;
 
+    // The analysis has clamped the duration to what the file holds, and the
+    // region is clamped to the duration below.
     bool plausible = true;
-    auto reader = openReader (request.path, plausible);
+    std::optional<CompressedCodec> codec;
+    auto reader = openReader (request.path, plausible, codec);
     if (reader == nullptr || ! plausible)
         return;
 

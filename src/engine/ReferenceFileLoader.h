@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/DecodedLength.h"
 #include "engine/ReferenceBuffer.h"
+#include "services/ReferenceLimits.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvanta
 {
@@ -63,7 +66,7 @@ public:
     /** Analysis streams the file in chunks of this many samples. */
     static constexpr int kChunkSamples = 32768;
     /** A region is at most this long. */
-    static constexpr double kMaxRegionSeconds = 60.0;
+    static constexpr double kMaxRegionSeconds = ReferenceLimits::kMaxRegionSeconds;
     /** File rates outside this range are refused: a crafted header could
         otherwise ask for buffers of any size. */
     static constexpr double kMinFileSampleRate = 8000.0;
@@ -102,8 +105,10 @@ public:
 private:
     /** A reader for a regular file, chosen by its extension; null when there
         is none. Sets plausible to false when the header claims more audio than
-        an uncompressed file holds. */
-    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::String& path, bool& plausible);
+        an uncompressed file holds, and codec to the compressed format whose
+        claim only decoding can check. */
+    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::String& path, bool& plausible,
+                                                         std::optional<CompressedCodec>& codec);
     void analyseFile (const Request& request);
     void decodeRegion (const Request& request);
     void publish (const Request& request, const ReferenceLoadResult& result);

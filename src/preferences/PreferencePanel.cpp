@@ -1,3 +1,4 @@
+#include "visualizers/SpectrumSettingsStore.h"
 #include "preferences/PreferencePanel.h"
 
 #include "services/SettingsStore.h"
@@ -110,7 +111,7 @@ void PreferencePanel::showTab (int index)
 //==============================================================================
 void PreferencePanel::storeSpectrumSettingsAndTheme()
 {
-    SettingsStore::saveSpectrumSettings (*settings);
+    SpectrumSettingsStore::save (*settings);
     SettingsStore::setUiTheme (ThemePalette::themeIndex);
 }
 

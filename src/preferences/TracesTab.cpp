@@ -1,10 +1,10 @@
 #include "preferences/TracesTab.h"
 
-#include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
 #include "views/OscilloscopeView.h"
 #include "visualizers/SpectrumAnalyzer.h"
 #include "visualizers/SpectrumDisplaySettings.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 namespace orvanta
 {
@@ -114,7 +114,7 @@ void TracesTab::revertChanges()
 
 void TracesTab::resetToDefaults()
 {
-    SettingsStore::removeStoredTraceColours();
+    SpectrumSettingsStore::removeTraceColours();
 
     const juce::Colour defaults[] = { ThemePalette::primary, ThemePalette::secondary, ThemePalette::referenceMid,
                                       ThemePalette::referenceSide };

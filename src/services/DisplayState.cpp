@@ -1,8 +1,8 @@
 #include "services/DisplayState.h"
 
-#include "engine/ReferenceFileLoader.h"
+#include "services/ReferenceLimits.h"
+#include "services/SpectrumLimits.h"
 #include "services/ValueChecks.h"
-#include "visualizers/SpectrumEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -107,10 +107,10 @@ const std::vector<Property>& getProperties()
         { Ids::wtfScrollSpeed, PropertyType::Int, 2 },
         { Ids::wtfReassign, PropertyType::Bool, true },
         { Ids::wtfColorScheme, PropertyType::Int, 0 },
-        { Ids::fftOrder, PropertyType::Int, SpectrumEngine::kDefaultOrder },
+        { Ids::fftOrder, PropertyType::Int, SpectrumLimits::kDefaultFftOrder },
         { Ids::overlapFactor, PropertyType::Int, kDefaultOverlapFactor },
         // The analyser keeps its decay as a float; the tree holds it widened.
-        { Ids::curveDecay, PropertyType::Double, (double) SpectrumEngine::kDefaultDecay },
+        { Ids::curveDecay, PropertyType::Double, (double) SpectrumLimits::kDefaultCurveDecay },
         { Ids::slope, PropertyType::Double, 0.0 },
         { Ids::smoothing, PropertyType::Int, 0 },
         { Ids::refPanelVisible, PropertyType::Bool, false },
@@ -206,7 +206,7 @@ Values read (const juce::ValueTree& tree)
     v.wtfColorScheme = readClamped (tree, Ids::wtfColorScheme, kNumColourSchemes);
 
     if (const auto order = readInt (tree[Ids::fftOrder]))
-        v.fftOrder = juce::jlimit (SpectrumEngine::kMinOrder, SpectrumEngine::kMaxOrder, *order);
+        v.fftOrder = juce::jlimit (SpectrumLimits::kMinFftOrder, SpectrumLimits::kMaxFftOrder, *order);
     if (const auto overlap = readInt (tree[Ids::overlapFactor]))
         v.overlapFactor = std::find (kOverlapFactors.begin(), kOverlapFactors.end(), *overlap) != kOverlapFactors.end()
                               ? *overlap
@@ -233,7 +233,7 @@ Values read (const juce::ValueTree& tree)
     {
         const double start = juce::jmax (0.0, *loopStart);
         v.refLoopStart = start;
-        v.refLoopEnd = juce::jlimit (start + kMinLoopSeconds, start + ReferenceFileLoader::kMaxRegionSeconds, *loopEnd);
+        v.refLoopEnd = juce::jlimit (start + kMinLoopSeconds, start + ReferenceLimits::kMaxRegionSeconds, *loopEnd);
     }
 
     v.refMatchLoudness = readBool (tree[Ids::refMatchLoudness]);

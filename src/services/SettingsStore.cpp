@@ -1,12 +1,12 @@
 #include "services/SettingsStore.h"
 
+#include "services/ThemeLimits.h"
 #include "services/ValueChecks.h"
-#include "ui/ThemePalette.h"
 
 namespace orvanta
 {
 
-static_assert (SettingsStore::kDefaultUiTheme == ThemePalette::kBalanced);
+static_assert (SettingsStore::kDefaultUiTheme == ThemeLimits::kBalanced);
 
 namespace
 {
@@ -170,7 +170,7 @@ float SettingsStore::getTextScale()
     const auto scale = ValueChecks::readFiniteFloat (access->getValue ("textScale"));
     // The palette's own rule, so the stored and the applied scale share one
     // range; a missing value is the default, the bottom of that range.
-    return sanitiseTextScale (scale ? *scale : ThemePalette::kMinTextScale);
+    return sanitiseTextScale (scale ? *scale : ThemeLimits::kMinTextScale);
 }
 
 void SettingsStore::setTextScale (float scale) { write ("textScale", (double) scale); }
@@ -187,7 +187,7 @@ int SettingsStore::getUiTheme()
 {
     auto access = open();
     const int theme = ValueChecks::readInt (access->getValue ("uiTheme")).value_or (kDefaultUiTheme);
-    return (theme == ThemePalette::kDark || theme == ThemePalette::kLight) ? theme : kDefaultUiTheme;
+    return (theme == ThemeLimits::kDark || theme == ThemeLimits::kLight) ? theme : kDefaultUiTheme;
 }
 
 void SettingsStore::setUiTheme (int theme) { write ("uiTheme", theme); }

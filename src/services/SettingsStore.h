@@ -9,9 +9,6 @@
 namespace orvanta
 {
 
-class ISpectrumDisplaySettings;
-class IColorSettings;
-
 /** The only way the system reads or writes its per-user settings.
 
     Every access takes one process-wide lock, reads the whole file afresh and
@@ -156,31 +153,6 @@ public:
     /** Folder in which the reference file browser opens; empty by default. */
     static juce::String getReferenceBrowseFolder();
     static void setReferenceBrowseFolder (const juce::String& folder);
-
-    //==============================================================================
-    // The spectrum's display settings, moved through its settings interfaces.
-    // Trace colours are stored per theme, and only while they differ from that
-    // theme's default.
-
-    /** Writes every spectrum setting in one access, the trace colours under the
-        keys of the current theme. */
-    static void saveSpectrumSettings (ISpectrumDisplaySettings& settings);
-    /** Applies the stored spectrum settings, the trace colours of the current theme. */
-    static void loadSpectrumSettings (ISpectrumDisplaySettings& settings);
-
-    /** Writes every spectrum setting in one access; the trace colours under the
-        keys of the given theme. */
-    static void saveSpectrumSettings (ISpectrumDisplaySettings& settings, int themeIndex);
-    /** Applies the stored spectrum settings in one access; an absent (or
-        unreadable) key leaves the analyser's own value. */
-    static void loadSpectrumSettings (ISpectrumDisplaySettings& settings, int themeIndex);
-    /** Applies the stored trace colours of the theme, on an access already open. */
-    static void loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex);
-    /** The default trace colours of a theme: mid, side, ref mid, ref side. */
-    static std::array<juce::Colour, 4> getDefaultTraceColours (int themeIndex);
-    /** Removes the stored trace colours of all three themes in one access, so
-        every theme shows its own default colours again. */
-    static void removeStoredTraceColours();
 
 private:
     static juce::CriticalSection& getLock();

@@ -37,9 +37,17 @@ std::unique_ptr<juce::Drawable> parseIcon (const juce::String& svgText)
 void replaceIcon (juce::Component& owner, std::unique_ptr<juce::Drawable>& icon, juce::Colour& trackedColour,
                   const juce::String& svgText)
 {
+    // New artwork is drawn in black; kept artwork keeps the colour it was
+    // last recoloured to, so the tracked colour changes only with the artwork.
     if (auto parsed = parseIcon (svgText))
+    {
         icon = std::move (parsed);
-    trackedColour = juce::Colours::black;
+        trackedColour = juce::Colours::black;
+    }
+    else if (icon == nullptr)
+    {
+        trackedColour = juce::Colours::black;
+    }
     owner.repaint();
 }
 

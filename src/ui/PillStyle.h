@@ -34,8 +34,9 @@ namespace PillStyle
     std::unique_ptr<juce::Drawable> parseIcon (const juce::String& svgText);
 
     /** Shows the parsed SVG text in `icon`: text that does not parse keeps
-        the icon it had. The artwork's tracked colour starts again from the
-        black it is drawn in, and `owner` repaints. */
+        the icon it had, and with it the colour tracked for it. New artwork's
+        tracked colour starts again from the black it is drawn in. `owner`
+        repaints. */
     void replaceIcon (juce::Component& owner, std::unique_ptr<juce::Drawable>& icon, juce::Colour& trackedColour,
                       const juce::String& svgText);
 

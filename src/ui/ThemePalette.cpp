@@ -104,13 +104,6 @@ std::array<juce::Colour, 4> getThemeTraceColours (int index)
              juce::Colour (c.referenceSide) };
 }
 
-float sanitiseTextScale (float scale) noexcept
-{
-    if (! std::isfinite (scale))
-        return 1.0f;
-    return juce::jlimit (ThemePalette::kMinTextScale, ThemePalette::kMaxTextScale, scale);
-}
-
 void setTextScale (float scale)
 {
     ThemePalette::textScale = sanitiseTextScale (scale);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ThemeLimits.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -48,11 +50,11 @@ struct ThemePalette
     static juce::Colour& textTranslucent;
     static int& themeIndex;
 
-    static constexpr int kDark = 0;
-    static constexpr int kLight = 1;
-    static constexpr int kBalanced = 2;
-    static constexpr float kMinTextScale = 1.0f;
-    static constexpr float kMaxTextScale = 1.3f;
+    static constexpr int kDark = ThemeLimits::kDark;
+    static constexpr int kLight = ThemeLimits::kLight;
+    static constexpr int kBalanced = ThemeLimits::kBalanced;
+    static constexpr float kMinTextScale = ThemeLimits::kMinTextScale;
+    static constexpr float kMaxTextScale = ThemeLimits::kMaxTextScale;
 };
 
 /** Stores `index` into `ThemePalette::theme` as given and rewrites every colour:
@@ -68,8 +70,5 @@ std::array<juce::Colour, 4> getThemeTraceColours (int index);
 /** Stores the global text scale: 1.0 when `scale` is not finite, otherwise
     `scale` clamped to 1.0..1.3. */
 void setTextScale (float scale);
-
-/** The text-scale rule every writer of the text scale applies. */
-float sanitiseTextScale (float scale) noexcept;
 
 } // namespace orvanta

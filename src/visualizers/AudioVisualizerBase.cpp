@@ -77,8 +77,10 @@ void AudioVisualizerBase::timerCallback()
     else if (effectTarget < effectLevel)
         effectLevel = std::max (effectLevel - kEffectStep, effectTarget);
 
+    // Arriving samples alone repaint nothing: a host delivers blocks every cycle,
+    // silence included, and only the view knows whether its picture changed.
     // A rejected rate still repaints once; NaN compares false and does not.
-    if (numNew > 0 || rate > 0.0 || repaintRequested || effectLevel > 0.0f || effectTarget > 0.0f)
+    if (rate > 0.0 || repaintRequested || effectLevel > 0.0f || effectTarget > 0.0f)
     {
         repaintRequested = false;
         ++repaintedTicks;

@@ -39,7 +39,10 @@ public:
     /** Draws the view's content. */
     virtual void paintContent (juce::Graphics& g) = 0;
     /** Called by every tick after the FIFO was drained into the history ring,
-        also when numNew is 0. */
+        also when numNew is 0. A view whose picture changed sets
+        repaintRequested (the whole view repaints after this call), or
+        repaints the changed area itself when that is smaller; new samples
+        alone repaint nothing. */
     virtual void processNewSamples (int numNew) = 0;
     /** Called by the tick after a new sample rate was accepted. */
     virtual void sampleRateChanged() {}
@@ -55,15 +58,16 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     float getEffectLevel() const noexcept { return effectLevel; }
-    /** How many ticks asked for a repaint so far (a diagnostic for tests and the
-        performance display). */
+    /** How many ticks repainted the whole view so far (a diagnostic for tests
+        and the performance display). */
     int getRepaintedTicks() const noexcept { return repaintedTicks; }
 
 protected:
     StereoSampleFifo fifo;
     /** The rate the view works with; written only by the tick. */
     double sampleRate = 44100.0;
-    /** Set to force a repaint on the next tick; the tick clears it. */
+    /** Set when the view's picture changed (from processNewSamples or any
+        message-thread call): the next tick repaints the whole view and clears it. */
     bool repaintRequested = false;
 
 private:

@@ -3,6 +3,7 @@
 #include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
 #include "visualizers/SpectrumDrawing.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,16 +77,33 @@ bool raisePair (std::array<std::vector<float>, 2>& held, const std::vector<float
     return first || second;
 }
 
-/** Moves every shown value by factor of its distance to the newest analysis. */
-void moveToward (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis,
+/** Moves every shown value by factor of its distance to the newest analysis;
+    true when any value moved. A value at rest stays bit for bit, so a trace
+    that reached its analysis (or the floor in silence) reports no change. */
+bool moveToward (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis,
                  float factor)
 {
+    bool moved = false;
     for (size_t c = 0; c < 2; ++c)
     {
         const size_t n = std::min (display[c].size(), analysis[c].size());
         for (size_t i = 0; i < n; ++i)
-            display[c][i] += (analysis[c][i] - display[c][i]) * factor;
+        {
+            const float before = display[c][i];
+            const float after = before + (analysis[c][i] - before) * factor;
+            moved = moved || after != before;
+            display[c][i] = after;
+        }
     }
+    return moved;
+}
+
+/** Copies the first analysis after a reset; true when that changed anything. */
+bool takeFirstFrame (std::array<std::vector<float>, 2>& display, const std::array<std::vector<float>, 2>& analysis)
+{
+    const bool changed = display != analysis;
+    display = analysis;
+    return changed;
 }
 } // namespace
 
@@ -108,21 +126,21 @@ void SpectrumAnalyzer::GhostAnalysis::reset (int n, float floorDb)
     // window analysed within a tick is contiguous audio.
     fifo.setHistorySize (n + fifo.getCapacity());
     hopCounter = 0;
+    warmupRemaining = n;
     fill (analysisDb, n / 2 + 1, floorDb);
     fill (displayDb, n / 2 + 1, floorDb);
     firstFrame = true;
 }
 
-void SpectrumAnalyzer::GhostAnalysis::updateDisplay (float factor, bool analysed)
+bool SpectrumAnalyzer::GhostAnalysis::updateDisplay (float factor, bool analysed)
 {
     if (analysed && firstFrame)
     {
-        displayDb = analysisDb;
         firstFrame = false;
-        return;
+        return takeFirstFrame (displayDb, analysisDb);
     }
 
-    moveToward (displayDb, analysisDb, factor);
+    return moveToward (displayDb, analysisDb, factor);
 }
 
 //==============================================================================
@@ -222,10 +240,14 @@ void SpectrumAnalyzer::setFftOrder (int order)
 
     fill (analysisDb, numBins, range.minDb);
     fill (displayDb, numBins, range.minDb);
+    fill (restCheck, numBins, range.minDb);
     firstFrame = true;
+    silentRest = {};
 
     ghost.reset (fftSize, range.minDb);
     peakHold.reset (numBins, range.minDb);
+    // The old size's traces would stay drawn through the whole warm-up.
+    clearTracePaths();
 
     // Pending audio is dropped from the consumer side; the capacity stays.
     fifo.discardPending();
@@ -273,40 +295,121 @@ void SpectrumAnalyzer::processNewSamples (int numNew)
 {
     if (frozen || ! isVisible())
     {
-        ghost.fifo.discardPending();
+        // The main ring keeps filling, the ghost's skips what is dropped here:
+        // its next window must not splice old audio onto new.
+        if (ghost.fifo.getNumPending() > 0)
+        {
+            ghost.fifo.discardPending();
+            ghost.warmupRemaining = fftSize;
+        }
         return;
     }
 
     if (numNew <= 0)
         return;
 
-    // The first analysis comes with the fftSize-th sample, when a whole window
-    // exists, then one every hop.
     int firstSample = 1;
-    if (warmupRemaining > 0)
+    if (! passWarmup (warmupRemaining, numNew, firstSample, hopCounter))
+        return; // the ghost input stays pending
+
+    // The hover markers sit on the newest analysis at the hovered bin.
+    const int markerBin = hoverBin();
+    const auto markerLevels = [&]
     {
-        if (numNew < warmupRemaining)
-        {
-            warmupRemaining -= numNew;
-            return;
-        }
-        firstSample = warmupRemaining;
-        warmupRemaining = 0;
-        hopCounter = hopSize - 1;
-    }
+        return std::array<float, 2> { markerBin < (int) analysisDb[0].size() ? analysisDb[0][(size_t) markerBin] : 0.0f,
+                                      markerBin < (int) analysisDb[1].size() ? analysisDb[1][(size_t) markerBin] : 0.0f };
+    };
+    const auto markersBefore = markerLevels();
 
     const bool analysed = analyseNewSamples (fifo, numNew, firstSample, hopCounter, analysisDb, 0);
 
+    // The ghost follows the same rule with its own count: its ring is emptied
+    // at every reset, the main one only at a size change.
     const int numGhost = ghost.fifo.readIntoHistory();
-    const bool ghostAnalysed = analyseNewSamples (ghost.fifo, numGhost, 1, ghost.hopCounter, ghost.analysisDb, 1);
+    int firstGhostSample = 1;
+    const bool ghostAnalysed =
+        passWarmup (ghost.warmupRemaining, numGhost, firstGhostSample, ghost.hopCounter)
+        && analyseNewSamples (ghost.fifo, numGhost, firstGhostSample, ghost.hopCounter, ghost.analysisDb, 1);
 
     if (! plotHasSize())
         return;
 
-    updatePrimaryCurves (plotArea.getWidth(), plotArea.getHeight(), analysed);
-    if (ghostVisible)
-        updateGhostCurves (plotArea.getWidth(), plotArea.getHeight(), ghostAnalysed);
-    curveImageDirty = true;
+    const float glowBefore = subBassGlow;
+    const auto glowAreaBefore = subBassGlowArea();
+
+    const bool primaryChanged = updatePrimaryCurves (plotArea.getWidth(), plotArea.getHeight(), analysed);
+    const bool ghostChanged =
+        ghostVisible && updateGhostCurves (plotArea.getWidth(), plotArea.getHeight(), ghostAnalysed);
+    tracePathsPending = false;
+
+    // Only what changed is repainted: the traces (the whole view), the glow
+    // beneath them, the hover markers that sit on the newest analysis.
+    if (primaryChanged || ghostChanged)
+    {
+        curveImageDirty = true;
+        repaintRequested = true;
+    }
+    else
+    {
+        if (subBassGlow != glowBefore)
+            if (const auto area = glowAreaBefore.getUnion (subBassGlowArea()); ! area.isEmpty())
+                repaint (area);
+        if (tooltipVisible && showTooltip && markerLevels() != markersBefore)
+            repaintHoverOverlay();
+    }
+}
+
+bool SpectrumAnalyzer::passWarmup (int& remaining, int numNew, int& firstSample, int& counter) const noexcept
+{
+    // The first analysis comes with the fftSize-th sample, when a whole window
+    // exists, then one every hop.
+    if (remaining <= 0)
+        return true;
+    if (numNew < remaining)
+    {
+        remaining -= std::max (0, numNew);
+        return false;
+    }
+    firstSample = remaining;
+    remaining = 0;
+    counter = hopSize - 1;
+    return true;
+}
+
+void SpectrumAnalyzer::SilentRest::take (const SpectrumEngine& e) noexcept
+{
+    channelMode = e.channelMode;
+    order = e.getOrder();
+    smoothingMode = e.getSmoothingMode();
+    floorDb = e.floorDb;
+    decay = e.decay;
+    slope = e.slopeDbPerOctave;
+    rate = e.getSampleRate();
+}
+
+bool SpectrumAnalyzer::SilentRest::matches (const SpectrumEngine& e) const noexcept
+{
+    // Any change of a setting the result depends on analyses again.
+    return channelMode == e.channelMode && order == e.getOrder() && smoothingMode == e.getSmoothingMode()
+           && floorDb == e.floorDb && decay == e.decay && slope == e.slopeDbPerOctave && rate == e.getSampleRate();
+}
+
+bool SpectrumAnalyzer::windowIsSilent (const StereoSampleFifo& source, int start) const noexcept
+{
+    const int ringSize = source.getHistorySize();
+    const float* left = source.getHistoryLeft();
+    const float* right = source.getHistoryRight();
+    // At most two runs, the second after the ring wraps.
+    for (int done = 0, pos = start; done < fftSize;)
+    {
+        const int run = std::min (fftSize - done, ringSize - pos);
+        for (int i = pos; i < pos + run; ++i)
+            if (left[i] != 0.0f || right[i] != 0.0f)
+                return false;
+        done += run;
+        pos = 0;
+    }
+    return true;
 }
 
 bool SpectrumAnalyzer::analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
@@ -325,7 +428,17 @@ bool SpectrumAnalyzer::analyseNewSamples (const StereoSampleFifo& source, int nu
 
         // The oldest of the fftSize samples that end with the k-th new one.
         const int start = ((writePos - numNew + k - fftSize) % ringSize + ringSize) % ringSize;
-        engine.analyse (source.getHistoryLeft(), source.getHistoryRight(), ringSize, start, out[0], out[1], signal);
+        auto& rest = silentRest[(size_t) signal];
+        const bool silent = engine.channelMode != 2 && windowIsSilent (source, start);
+        if (! (silent && rest.resting && rest.matches (engine)))
+        {
+            if (silent)
+                restCheck = out;
+            engine.analyse (source.getHistoryLeft(), source.getHistoryRight(), ringSize, start, out[0], out[1], signal);
+            rest.resting = silent && out == restCheck;
+            if (rest.resting)
+                rest.take (engine);
+        }
         counter = 0;
         analysed = true;
         if (signal == 0)
@@ -353,33 +466,53 @@ void SpectrumAnalyzer::buildTracePair (std::array<juce::Path, 2>& paths, const s
     }
 }
 
-void SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
+bool SpectrumAnalyzer::updatePrimaryCurves (float w, float h, bool analysed)
 {
+    bool moved = false;
     if (analysed && firstFrame)
     {
-        displayDb = analysisDb;
+        moved = takeFirstFrame (displayDb, analysisDb);
         firstFrame = false;
     }
 
-    moveToward (displayDb, analysisDb, interpolationFactor());
-    buildTracePair (curvePath, displayDb, w, h, true);
+    moved = moveToward (displayDb, analysisDb, interpolationFactor()) || moved;
+
+    // Paths rebuilt from unchanged arrays would be the same paths.
+    bool changed = false;
+    if (moved || tracePathsPending)
+    {
+        buildTracePair (curvePath, displayDb, w, h, true);
+        changed = true;
+    }
 
     if (! analysed)
-        return;
+        return changed;
 
     updateSubBassGlow();
 
     if (peakHold.enabled && peakHold.updatePrimary (analysisDb[0], analysisDb[1], numBins))
+    {
         rebuildPeakPaths (w, h);
+        changed = true;
+    }
+    return changed;
 }
 
-void SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
+bool SpectrumAnalyzer::updateGhostCurves (float w, float h, bool analysed)
 {
-    ghost.updateDisplay (interpolationFactor(), analysed);
-    buildTracePair (ghost.path, ghost.displayDb, w, h, true);
+    bool changed = false;
+    if (ghost.updateDisplay (interpolationFactor(), analysed) || tracePathsPending)
+    {
+        buildTracePair (ghost.path, ghost.displayDb, w, h, true);
+        changed = true;
+    }
 
     if (analysed && peakHold.enabled && peakHold.updateGhost (ghost.analysisDb[0], ghost.analysisDb[1], numBins))
+    {
         rebuildGhostPeakPaths (w, h);
+        changed = true;
+    }
+    return changed;
 }
 
 void SpectrumAnalyzer::updateSubBassGlow()
@@ -403,15 +536,21 @@ void SpectrumAnalyzer::resetTraces()
     fill (displayDb, numBins, range.minDb);
     engine.floorDb = range.minDb;
     firstFrame = true;
+    silentRest = {};
 
     ghost.reset (fftSize, range.minDb);
+    clearTracePaths();
+    peakHold.reset (numBins, range.minDb);
+    markDirtyAndRepaint();
+}
 
+void SpectrumAnalyzer::clearTracePaths()
+{
     for (auto* paths : { &curvePath, &peakPath, &ghostPeakPath, &ghost.path })
         for (auto& p : *paths)
             p.clear();
-
-    peakHold.reset (numBins, range.minDb);
-    markDirtyAndRepaint();
+    // The next tick with audio lays the traces out again from the arrays.
+    tracePathsPending = true;
 }
 
 //==============================================================================
@@ -499,7 +638,7 @@ void SpectrumAnalyzer::refreshThemeColours()
 
     {
         auto access = SettingsStore::open();
-        SettingsStore::loadTraceColours (*access, *this, ThemePalette::theme);
+        SpectrumSettingsStore::loadTraceColours (*access, *this, ThemePalette::theme);
     }
 
     rebuildGridImage();
@@ -536,9 +675,13 @@ void SpectrumAnalyzer::setSecondaryVisible (bool visible)
 
 void SpectrumAnalyzer::setGhostVisible (bool visible)
 {
-    // Shown at its current level instead of gliding in.
+    // Shown at its current level instead of gliding in; its paths were left
+    // alone while it was hidden, so the next tick with audio lays them out.
     if (visible && ! ghostVisible)
+    {
         ghost.displayDb = ghost.analysisDb;
+        tracePathsPending = true;
+    }
     ghostVisible = visible;
     markDirtyAndRepaint();
 }
@@ -651,6 +794,8 @@ void SpectrumAnalyzer::setShowTooltip (bool show)
 void SpectrumAnalyzer::setCurveSimplify (bool enabled)
 {
     curveSimplify = enabled;
+    // The traces take the new form with the next tick that brings audio.
+    tracePathsPending = true;
     markDirtyAndRepaint();
 }
 

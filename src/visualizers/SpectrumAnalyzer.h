@@ -69,14 +69,19 @@ public:
     {
         GhostAnalysis();
 
-        /** Ring of n samples zeroed, hop counter 0, all four arrays n/2 + 1 copies
-            of floorDb, first frame pending. Allocates. */
+        /** Ring zeroed, a warm-up of n samples, hop counter 0, all four arrays
+            n/2 + 1 copies of floorDb, first frame pending. Allocates. */
         void reset (int n, float floorDb);
-        /** Copies the first analysis at once, then moves by factor per update. */
-        void updateDisplay (float factor, bool analysed);
+        /** Copies the first analysis at once, then moves by factor per update;
+            true when any shown value changed. */
+        bool updateDisplay (float factor, bool analysed);
 
         StereoSampleFifo fifo;
         int hopCounter = 0;
+        /** Samples still to arrive before the first analysis: the ring is emptied
+            at every reset, and a window reaching back into the zeros would read
+            low and then creep up through the ballistics. */
+        int warmupRemaining = 0;
         std::array<std::vector<float>, 2> analysisDb;
         std::array<std::vector<float>, 2> displayDb;
         bool firstFrame = true;
@@ -106,7 +111,8 @@ public:
 
     /** The piano strip under the plot while it is shown, else empty. */
     juce::Rectangle<float> pianoStripBounds() const;
-    /** The plot (and the piano strip when shown), rounded: what the hover readout repaints. */
+    /** The plot (and the piano strip when shown), rounded: where the hover
+        readout can lie. Moving it repaints only what it covered and covers. */
     juce::Rectangle<int> hoverRepaintArea() const;
     ToggleButton& getFullscreenButton() noexcept { return fullscreenButton; }
 
@@ -214,6 +220,11 @@ public:
     void refreshThemeColours();
     /** Sets the full-screen button's state without telling its listeners. */
     void setFullscreenButtonState (bool on);
+    /** Whether the user listens to the comparison signal in place of the
+        input; the editor mirrors the processor's flag here. A change marks
+        the curve image for redrawing and repaints. */
+    void setListening (bool isListening);
+    bool isListening() const noexcept { return listening; }
     /** Shows or hides the piano strip under the plot (the plot is 16 pixels
         shorter while it is shown). */
     void setPianoKeyboard (bool shown);
@@ -330,8 +341,23 @@ private:
     void drawReferenceLines (juce::Graphics& g, float paneY, float paneHeight);
     void drawReferenceLineLabels (juce::Graphics& g, float paneHeight);
 
-    void updatePrimaryCurves (float w, float h, bool analysed);
-    void updateGhostCurves (float w, float h, bool analysed);
+    /** Move the shown values toward the analysis and rebuild what moved; true
+        when the drawn traces changed. */
+    bool updatePrimaryCurves (float w, float h, bool analysed);
+    bool updateGhostCurves (float w, float h, bool analysed);
+    /** What the sub-bass glow covers at its current level; empty while it is not drawn. */
+    juce::Rectangle<int> subBassGlowArea() const;
+    /** The glow's width at its current level, 0 while it is not drawn. */
+    float subBassGlowWidth() const noexcept;
+    /** Every pixel the hover crosshair, markers, readout and piano highlight
+        cover in the current state; empty while no readout is shown. */
+    juce::RectangleList<int> hoverOverlayArea();
+    /** Where the readout box goes for the current hover (remakes its texts when they changed). */
+    juce::Rectangle<float> hoverReadoutBox();
+    /** The bin the hover markers sit on. */
+    int hoverBin() const noexcept;
+    /** Repaints what the overlay covered when last painted and what it covers now. */
+    void repaintHoverOverlay();
     void updateSubBassGlow();
     /** Height and offset of a component's trace: split view gives each half the plot. */
     std::pair<float, float> traceGeometry (int component, float h) const noexcept;
@@ -343,6 +369,14 @@ private:
     void markDirtyAndRepaint();
     void setUpFullscreenButton();
     bool isValidLine (int index) const noexcept { return index >= 0 && index < referenceLineCount; }
+    /** Counts numNew samples against a warm-up; false while it lasts. When it
+        ends, firstSample is the sample that completes the window and counter is
+        set so that this sample is analysed. */
+    bool passWarmup (int& remaining, int numNew, int& firstSample, int& counter) const noexcept;
+    /** Empties every trace path (live, peak, ghost and ghost peak). */
+    void clearTracePaths();
+    /** True when the window of fftSize samples from start holds only zeros. */
+    bool windowIsSilent (const StereoSampleFifo& source, int start) const noexcept;
     /** Runs the engine over the new samples of one signal's ring. */
     bool analyseNewSamples (const StereoSampleFifo& source, int numNew, int firstSample, int& counter,
                             std::array<std::vector<float>, 2>& out, int signal);
@@ -363,6 +397,14 @@ private:
     CurveDrawOrder curveDrawOrder;
     juce::Image gridImage, curveImage;
     bool curveImageDirty = true;
+    /** The text scale the curve image's labels were drawn at. */
+    float curveImageTextScale = 0.0f;
+    /** The trace paths must be laid out again from their arrays on the next tick
+        with audio, even when no value moved (after they were cleared, the ghost
+        shown again, or their form changed). */
+    bool tracePathsPending = true;
+    /** What the hover overlay covered at the last paint: repainted when it moves or goes. */
+    juce::RectangleList<int> hoverPaintedArea;
     /** What the last curve render drew, in component coordinates, and the pixels
         of curveImage that may hold it: only those are cleared and composited. */
     juce::Rectangle<float> curveContent;
@@ -408,9 +450,29 @@ private:
     int smoothingMode = 0;
     float curveDecay = SpectrumEngine::kDefaultDecay;
     GhostAnalysis ghost;
+
+    /** One signal's analysis that came to rest on silence: the engine gave back
+        exactly what it was given for a silent window, with these settings.
+        Another silent window with the same settings gives the same result
+        again, so the transform is skipped (the tonal/transient mode keeps a
+        state of its own and is never skipped). */
+    struct SilentRest
+    {
+        bool resting = false;
+        int channelMode = 0, order = 0, smoothingMode = 0;
+        float floorDb = 0.0f, decay = 0.0f, slope = 0.0f;
+        double rate = 0.0;
+
+        void take (const SpectrumEngine& e) noexcept;
+        bool matches (const SpectrumEngine& e) const noexcept;
+    };
+    std::array<SilentRest, 2> silentRest;
+    /** The previous result while a silent window is analysed: sized with the bins. */
+    std::array<std::vector<float>, 2> restCheck;
     int channelMode = 0;
     int mainAnalyses = 0;
     int ghostAnalyses = 0;
+    bool listening = false;
 
     // Hover, band and frequency audition (the gestures).
     bool tooltipVisible = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/SpectrumLimits.h"
 #include "visualizers/SmoothingStrategies.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -23,11 +24,11 @@ public:
         comparison signal). Each keeps its own tonal/transient state, so one
         signal's tonal part never leaks into the other's. */
     static constexpr int kNumSignals = 2;
-    static constexpr int kMinOrder = 8;
-    static constexpr int kMaxOrder = 16;
-    static constexpr int kDefaultOrder = 13;
+    static constexpr int kMinOrder = SpectrumLimits::kMinFftOrder;
+    static constexpr int kMaxOrder = SpectrumLimits::kMaxFftOrder;
+    static constexpr int kDefaultOrder = SpectrumLimits::kDefaultFftOrder;
     static constexpr float kDefaultFloorDb = -90.0f;
-    static constexpr float kDefaultDecay = 0.95f;
+    static constexpr float kDefaultDecay = SpectrumLimits::kDefaultCurveDecay;
     /** 2 divided by the coherent gain 0.35875 of the window: a full-scale sine
         centred on a bin reads 0 dB. */
     static constexpr float kMagnitudeScale = 5.5749f;

@@ -94,12 +94,12 @@ void SpectrumAnalyzer::mouseMove (const juce::MouseEvent& e)
         hoverFrequency = range.xToFrequency (p.x - plotArea.getX(), plotArea.getWidth());
         hoverDb = levelAt (p.y);
         tooltipVisible = true;
-        repaint (hoverRepaintArea());
+        repaintHoverOverlay();
     }
     else if (tooltipVisible)
     {
         tooltipVisible = false;
-        repaint (hoverRepaintArea());
+        repaintHoverOverlay();
     }
 
     const int zone = zoneAt (p);
@@ -134,7 +134,7 @@ void SpectrumAnalyzer::mouseExit (const juce::MouseEvent&)
     if (tooltipVisible)
     {
         tooltipVisible = false;
-        repaint (hoverRepaintArea());
+        repaintHoverOverlay();
     }
     hoverZone = kHoverZoneNone;
     if (hintManager != nullptr)

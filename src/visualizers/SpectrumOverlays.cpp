@@ -290,12 +290,8 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
     if (! showTooltip)
         return;
 
-    // Markers on the latest analysis at the hovered bin. A rate or size that
-    // gives no finite bin marks bin 1.
-    const double quotient = (double) hoverFrequency / (sampleRate / (double) fftSize);
-    int bin = std::isfinite (quotient) ? (int) std::round (quotient) : 1;
-    bin = bin < 1 ? 1 : std::min (bin, numBins - 1);
-
+    // Markers on the latest analysis at the hovered bin.
+    const int bin = hoverBin();
     auto marker = [&] (const std::vector<float>& dB, float paneTop, juce::Colour colour)
     {
         if (bin < 0 || bin >= (int) dB.size())
@@ -310,15 +306,12 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
         marker (analysisDb[1], splitView ? plotY + paneH : plotY, sideColour);
 
     // Readout box. Its texts and their widths are remade only when they change.
-    hoverText.update (hoverFrequency, hoverDb, ThemePalette::textScale);
+    const auto box = hoverReadoutBox();
     const int rowHeight = hoverText.getRowHeight();
     const int widest = hoverText.getWidestRow();
+    const int boxW = std::max (widest + kReadoutPadding, kReadoutMinWidth);
     const juce::Colour rowColours[] = { ThemePalette::text, ThemePalette::text, ThemePalette::primary };
 
-    const int boxW = std::max (widest + kReadoutPadding, kReadoutMinWidth);
-    const int boxH = 3 * rowHeight + kReadoutExtraHeight;
-
-    const auto box = HoverReadout::placeBox (hoverPosition, (float) boxW, (float) boxH, plotArea);
     const float x = box.getX();
     const float y = box.getY();
     g.setColour (ThemePalette::background.withAlpha (kReadoutFillAlpha));
@@ -334,6 +327,82 @@ void SpectrumAnalyzer::drawHoverReadout (juce::Graphics& g)
         g.drawText (hoverText.getRow (k), (int) x + kReadoutTextLeft, (int) y + kReadoutTextTop + k * (rowHeight + kReadoutRowGap),
                     textWidth, rowHeight + kReadoutRowGap, juce::Justification::centredLeft, true);
     }
+}
+
+int SpectrumAnalyzer::hoverBin() const noexcept
+{
+    // A rate or size that gives no finite bin marks bin 1.
+    const double quotient = (double) hoverFrequency / (sampleRate / (double) fftSize);
+    const int bin = std::isfinite (quotient) ? (int) std::round (quotient) : 1;
+    return bin < 1 ? 1 : std::min (bin, numBins - 1);
+}
+
+juce::Rectangle<float> SpectrumAnalyzer::hoverReadoutBox()
+{
+    hoverText.update (hoverFrequency, hoverDb, ThemePalette::textScale);
+    const int boxW = std::max (hoverText.getWidestRow() + kReadoutPadding, kReadoutMinWidth);
+    const int boxH = 3 * hoverText.getRowHeight() + kReadoutExtraHeight;
+    return HoverReadout::placeBox (hoverPosition, (float) boxW, (float) boxH, plotArea);
+}
+
+juce::RectangleList<int> SpectrumAnalyzer::hoverOverlayArea()
+{
+    // Each shape's smallest integer container, widened where the drawing is
+    // antialiased (markers, the box's outline), as drawHoverReadout and
+    // drawPianoHighlight lay them out.
+    juce::RectangleList<int> area;
+    if (! tooltipVisible)
+        return area;
+
+    const float plotY = plotArea.getY();
+    const float plotH = plotArea.getHeight();
+    const float paneH = splitView ? plotH * 0.5f : plotH;
+    auto levelToY = [&] (float level, float paneTop)
+    { return spectrum::levelToPaneY (level, range.minDb, range.maxDb, paneTop, paneH); };
+    auto add = [&] (juce::Rectangle<float> r, int margin)
+    { area.add (r.getSmallestIntegerContainer().expanded (margin)); };
+
+    add ({ (float) (int) hoverPosition.x, plotY, 1.0f, plotH }, 0);
+    if (splitView)
+    {
+        add ({ plotArea.getX(), (float) (int) levelToY (hoverDb, plotY), plotArea.getWidth(), 1.0f }, 0);
+        add ({ plotArea.getX(), (float) (int) levelToY (hoverDb, plotY + paneH), plotArea.getWidth(), 1.0f }, 0);
+    }
+    else
+    {
+        add ({ plotArea.getX(), (float) (int) hoverPosition.y, plotArea.getWidth(), 1.0f }, 0);
+    }
+
+    if (showTooltip)
+    {
+        const int bin = hoverBin();
+        auto marker = [&] (const std::vector<float>& dB, float paneTop)
+        {
+            if (bin < (int) dB.size())
+                add ({ hoverPosition.x - kMarkerRadius, levelToY (dB[(size_t) bin], paneTop) - kMarkerRadius,
+                       2.0f * kMarkerRadius, 2.0f * kMarkerRadius },
+                     1);
+        };
+        if (primaryVisible)
+            marker (analysisDb[0], plotY);
+        if (secondaryVisible)
+            marker (analysisDb[1], splitView ? plotY + paneH : plotY);
+        add (hoverReadoutBox(), 2);
+    }
+
+    if (pianoKeyboardEnabled)
+        add (pianoStripBounds(), 1);
+
+    area.clipTo (getLocalBounds());
+    return area;
+}
+
+void SpectrumAnalyzer::repaintHoverOverlay()
+{
+    auto area = hoverOverlayArea();
+    area.add (hoverPaintedArea);
+    for (const auto& r : area)
+        repaint (r);
 }
 
 //==============================================================================

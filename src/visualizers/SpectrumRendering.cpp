@@ -4,6 +4,7 @@
 #include "visualizers/SpectrumAnalyzer.h"
 
 #include "ui/PixelAlignedCachedImage.h"
+#include "ui/ThemePalette.h"
 #include "visualizers/SpectrumDrawing.h"
 
 #include <cmath>
@@ -49,7 +50,9 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
 
     drawSubBassGlow (g);
 
-    if (curveImageDirty || curveImage.isNull() || imageContentLost (curveImage))
+    // The guide-line labels follow the text scale, which the palette owns.
+    if (curveImageDirty || curveImage.isNull() || imageContentLost (curveImage)
+        || curveImageTextScale != ThemePalette::textScale)
         renderCurveImage();
 
     if (curveImage.isValid() && ! curveContent.isEmpty())
@@ -71,15 +74,28 @@ void SpectrumAnalyzer::paintContent (juce::Graphics& g)
     drawBandAudition (g);
     drawHoverReadout (g);
     drawPianoHighlight (g);
+    hoverPaintedArea = hoverOverlayArea();
+}
+
+float SpectrumAnalyzer::subBassGlowWidth() const noexcept
+{
+    if (! (subBassGlow > kMinGlow) || ! (plotArea.getHeight() > 0.0f))
+        return 0.0f;
+
+    const float width = plotArea.getWidth() * kGlowWidthShare * subBassGlow;
+    return width >= kMinGradientLength ? width : 0.0f;
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::subBassGlowArea() const
+{
+    const float width = subBassGlowWidth();
+    return width > 0.0f ? plotArea.withWidth (width).getSmallestIntegerContainer() : juce::Rectangle<int>();
 }
 
 void SpectrumAnalyzer::drawSubBassGlow (juce::Graphics& g)
 {
-    if (! (subBassGlow > kMinGlow) || ! (plotArea.getHeight() > 0.0f))
-        return;
-
-    const float width = plotArea.getWidth() * kGlowWidthShare * subBassGlow;
-    if (! (width >= kMinGradientLength))
+    const float width = subBassGlowWidth();
+    if (! (width > 0.0f))
         return;
 
     const auto colour = juce::Colour (kGlowRed, kGlowGreen, kGlowBlue, spectrum::alphaByte (kGlowAlpha * subBassGlow));
@@ -144,6 +160,7 @@ bool SpectrumAnalyzer::renderCurveImage()
                          .getIntersection (curveImage.getBounds());
 
     curveImageDirty = false;
+    curveImageTextScale = ThemePalette::textScale;
     ++curveRenders;
     return true;
 }
@@ -151,6 +168,14 @@ bool SpectrumAnalyzer::renderCurveImage()
 void SpectrumAnalyzer::setFullscreenButtonState (bool on)
 {
     fullscreenButton.setToggleState (on, juce::dontSendNotification);
+}
+
+void SpectrumAnalyzer::setListening (bool isListening)
+{
+    if (listening == isListening)
+        return;
+    listening = isListening;
+    markDirtyAndRepaint();
 }
 
 } // namespace orvanta

@@ -1,5 +1,6 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "services/SettingsStore.h"
+#include "support/ScopedRealtime.h"
 #include "support/UiTestHelpers.h"
 #include "visualizers/BandHints.h"
 
@@ -74,6 +75,7 @@ protected:
                 block.setSample (0, i, v);
                 block.setSample (1, i, v);
             }
+            const ScopedRealtime realtime;
             processor->processBlock (block, midi);
             if (b >= kSettleBlocks)
                 for (int i = 0; i < kBlock; ++i)

@@ -73,7 +73,7 @@ TEST_F (EditorStateTest, StaleEditorNeverOverwritesARestoredState)
 
     // Once delivered, the editor applies the restored state and stores again.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (editor->getRecordedGeneration(), 1);
+    EXPECT_EQ (editor->getStateGeneration(), 1);
     EXPECT_EQ (viewMode, 2);
     viewMode = 0;
     editor->timerCallback();

@@ -1,5 +1,6 @@
 #include "engine/DataSinkRegistry.h"
 #include "support/ProcessorFixture.h"
+#include "support/ScopedRealtime.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,10 @@ TEST_F (SinkDeliveryTest, RemovedSinkIsNeverCalledAfterRemovalReturns)
         auto block = makeBlock (64, 0.1f, 0.1f);
         juce::MidiBuffer midi;
         while (! stop)
+        {
+            const ScopedRealtime realtime;
             processor->processBlock (block, midi);
+        }
     });
 
     for (int round = 0; round < 300; ++round)

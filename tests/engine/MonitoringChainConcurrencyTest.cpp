@@ -6,6 +6,7 @@
 #include "engine/ParameterIDs.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
+#include "support/ScopedRealtime.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ TEST_F (MonitoringChainConcurrencyTest, SettersAndReadersRaceTheAudioThreadSafel
                                for (int ch = 0; ch < 4; ++ch)
                                    for (int i = 0; i < size; ++i)
                                        view.setSample (ch, i, random.nextFloat() - 0.5f);
+                               const ScopedRealtime realtime;
                                processor->processBlock (view, midi);
                                for (int ch = 0; ch < 2; ++ch)
                                    if (! std::isfinite (view.getMagnitude (ch, 0, size)))
@@ -121,6 +123,7 @@ TEST (ChannelModeHandOverTest, RacingModeChangesNeitherLeakNorFreeOnTheAudioThre
                            AllocationCounter::resetCounts();
                            {
                                AllocationCounter::ScopedArm arm;
+                               const ScopedRealtime realtime;
                                while (! stop.load())
                                    dsp->process (block);
                            }

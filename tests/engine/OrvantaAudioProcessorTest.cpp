@@ -97,12 +97,67 @@ TEST_F (ParametersTest, ListenerForwardsMappedValuesToTheDsp)
     EXPECT_NEAR (dsp.getFastCoefficient(), expected, 1.0e-6f);
 }
 
-TEST_F (ParametersTest, SyncAllPushesValuesWithoutListenerCallbacks)
+namespace
 {
-    // Written to the tree directly, as a state restore does, so no listener fires.
-    processor->getParameters().getParameterAsValue (ParameterIDs::dryWet) = 25.0f;
+/** Sets every value the listener forwards directly on the DSP, behind the
+    parameters' back, to something the parameter does not hold. */
+void moveDspAwayFromTheParameters (OrvantaAudioProcessor& processor)
+{
+    auto& dsp = processor.getDSP();
+    const auto value = [&] (const char* id) { return processor.getParameters().getRawParameterValue (id)->load(); };
+    dsp.setGainDb (value (ParameterIDs::gain) + 7.0f);
+    dsp.setDryWet (value (ParameterIDs::dryWet) > 50.0f ? 0.1f : 0.9f);
+    dsp.setBypass (value (ParameterIDs::bypass) < 0.5f);
+    dsp.setPrimaryOutputEnabled (value (ParameterIDs::outputPrimaryEnable) < 0.5f);
+    dsp.setSecondaryOutputEnabled (value (ParameterIDs::outputSecondaryEnable) < 0.5f);
+    dsp.setTransientLengthMs (value (ParameterIDs::transientLength) + 5.0f);
+}
+
+/** The DSP holds what each of the six parameters it follows says. */
+void expectDspAtTheParameters (OrvantaAudioProcessor& processor)
+{
+    const auto& dsp = processor.getDSP();
+    const auto value = [&] (const char* id) { return processor.getParameters().getRawParameterValue (id)->load(); };
+    EXPECT_NEAR (dsp.getGainLinear(), std::pow (10.0f, value (ParameterIDs::gain) / 20.0f), 1.0e-5f);
+    EXPECT_FLOAT_EQ (dsp.getWetProportion(), value (ParameterIDs::dryWet) / 100.0f);
+    EXPECT_EQ (dsp.isBypassed(), value (ParameterIDs::bypass) > 0.5f);
+    EXPECT_EQ (dsp.isPrimaryOutputEnabled(), value (ParameterIDs::outputPrimaryEnable) > 0.5f);
+    EXPECT_EQ (dsp.isSecondaryOutputEnabled(), value (ParameterIDs::outputSecondaryEnable) > 0.5f);
+    const float samples = (float) processor.getSampleRate() * value (ParameterIDs::transientLength) * 0.001f;
+    EXPECT_NEAR (dsp.getFastCoefficient(), 1.0f - std::exp (-1.0f / samples), 1.0e-6f);
+}
+} // namespace
+
+TEST_F (ParametersTest, SyncAllBringsTheDspBackToEveryParameter)
+{
+    prepare (false);
+    setParameter (ParameterIDs::gain, -6.0f);
+    setParameter (ParameterIDs::dryWet, 40.0f);
+    setParameter (ParameterIDs::bypass, 1.0f);
+    setParameter (ParameterIDs::outputPrimaryEnable, 0.0f);
+    setParameter (ParameterIDs::transientLength, 3.0f);
+
+    // No parameter changes, so no listener fires: only the sync can act.
+    moveDspAwayFromTheParameters (*processor);
     processor->getParameterListener()->syncAll();
-    EXPECT_FLOAT_EQ (processor->getDSP().getWetProportion(), 0.25f);
+    expectDspAtTheParameters (*processor);
+}
+
+TEST_F (ParametersTest, RestoringTheSameValuesStillResyncsTheDsp)
+{
+    prepare (false);
+    setParameter (ParameterIDs::gain, -4.5f);
+    setParameter (ParameterIDs::dryWet, 70.0f);
+    setParameter (ParameterIDs::outputSecondaryEnable, 0.0f);
+    setParameter (ParameterIDs::transientLength, 2.5f);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    // A restore of the values the parameters already hold changes no
+    // parameter and fires no listener.
+    moveDspAwayFromTheParameters (*processor);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    expectDspAtTheParameters (*processor);
 }
 
 //==============================================================================
@@ -362,6 +417,27 @@ TEST_F (ProcessBlockTest, ListeningCrossfadesToTheSidechainOver10ms)
     auto plain = makeBlock (480, 1.0f);
     process (plain);
     EXPECT_FLOAT_EQ (plain.getSample (0, 479), 1.0f);
+}
+
+TEST_F (ProcessBlockTest, AOneChannelGhostFadesTheSecondChannelToSilence)
+{
+    // A host that passes only one of the two sidechain channels it promised:
+    // while listening the first channel crossfades to that one, and the second,
+    // which has no ghost of its own, fades to silence rather than to a copy.
+    prepare (true, kSampleRate, 480);
+    processor->referenceListening = true;
+
+    juce::AudioBuffer<float> block (3, 960);
+    block.clear();
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.25f, 960);
+    juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.125f, 960);
+    juce::FloatVectorOperations::fill (block.getWritePointer (2), 0.5f, 960);
+    process (block);
+
+    EXPECT_NEAR (block.getSample (0, 239), 0.375f, 0.01f);
+    EXPECT_NEAR (block.getSample (1, 239), 0.0625f, 0.01f);
+    EXPECT_FLOAT_EQ (block.getSample (0, 959), 0.5f);
+    EXPECT_EQ (block.getSample (1, 959), 0.0f);
 }
 
 TEST_F (ProcessBlockTest, LoadStatisticsFollowTheBlocks)

@@ -1,10 +1,12 @@
 #include "engine/OrvantaDSP.h"
 #include "support/AllocationCounter.h"
+#include "support/ScopedRealtime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace orvanta::test
@@ -208,6 +210,123 @@ TEST_F (OrvantaDSPTest, GainGlidesLinearlyFromTheGainInForce)
     EXPECT_EQ (out[(size_t) rampLength + 100], 1.0f);
 }
 
+TEST_F (OrvantaDSPTest, DryWetGlidesOver50msAlsoIntoFullyWet)
+{
+    // Fully wet skips the mixer once its glide is over, not before: the way
+    // from dry to wet is the mixer's 50 ms linear glide all the same.
+    const float wetGain = std::pow (10.0f, -6.0f / 20.0f);
+    dsp.setGainDb (-6.0f);
+    dsp.setDryWet (0.0f);
+    prepare();
+    dsp.setDryWet (1.0f);
+
+    const int rampLength = (int) std::floor (0.05 * kRate); // 2400 samples
+    std::vector<float> out;
+    for (int b = 0; b < 6; ++b)
+    {
+        auto block = constantBlock (1.0f, 1.0f);
+        dsp.process (block);
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + kBlock);
+    }
+
+    EXPECT_NEAR (out[(size_t) rampLength / 2 - 1], 1.0f + (wetGain - 1.0f) * 0.5f, 1.0e-3f);
+    EXPECT_NEAR (out[(size_t) rampLength - 1], wetGain, 1.0e-5f);
+    EXPECT_EQ (out.back(), wetGain);
+}
+
+TEST (OrvantaDSPResetTest, HostResetClearsEveryTail)
+{
+    // Each case leaves a tail in one part of the chain, then probes one block
+    // after a host reset: what it shows is what a chain without that tail does.
+    const auto sine = [] (int numSamples, int offset)
+    {
+        juce::AudioBuffer<float> b (2, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float v = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (offset + i) / kRate);
+            b.setSample (0, i, v);
+            b.setSample (1, i, v);
+        }
+        return b;
+    };
+    const auto feed = [&] (OrvantaDSP& dsp, double seconds, bool dc)
+    {
+        const int blocks = (int) (seconds * kRate / kBlock);
+        for (int b = 0; b < blocks; ++b)
+        {
+            auto block = dc ? constantBlock (0.5f, 0.5f) : sine (kBlock, b * kBlock);
+            dsp.process (block);
+        }
+    };
+    const float wetGain = std::pow (10.0f, -6.0f / 20.0f);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (OrvantaDSP&)> setUp, leaveTail;
+        std::function<void (OrvantaDSP&)> probe;
+    };
+    const Case cases[] = {
+        { "DC followers", [] (OrvantaDSP&) {}, [&] (OrvantaDSP& dsp) { feed (dsp, 2.0, true); },
+          [] (OrvantaDSP& dsp)
+          {
+              auto silence = constantBlock (0.0f, 0.0f);
+              dsp.process (silence);
+              EXPECT_EQ (dsp.getDcLevelDb(), -100.0f);
+          } },
+        { "tonal/transient followers",
+          [] (OrvantaDSP& dsp)
+          {
+              dsp.setChannelMode (2);
+              dsp.setPrimaryOutputEnabled (false); // the tonal part only
+          },
+          [&] (OrvantaDSP& dsp) { feed (dsp, 3.0, false); },
+          [&] (OrvantaDSP& dsp)
+          {
+              // Followers starting from zero take the first block for a transient.
+              auto block = sine (kBlock, 0);
+              const auto input = sine (kBlock, 0);
+              dsp.process (block);
+              EXPECT_LT (rmsOf (block, 0), 0.5 * rmsOf (input, 0));
+          } },
+        { "audition filter ringing",
+          [] (OrvantaDSP& dsp) { dsp.getAuditionFilterA().setSettings (true, 1000.0f, 10.0f, false); },
+          [&] (OrvantaDSP& dsp) { feed (dsp, 0.5, false); },
+          [] (OrvantaDSP& dsp)
+          {
+              auto silence = constantBlock (0.0f, 0.0f);
+              dsp.process (silence);
+              EXPECT_EQ (silence.getMagnitude (0, kBlock), 0.0f);
+          } },
+        { "dry/wet glide",
+          [] (OrvantaDSP& dsp) { dsp.setGainDb (-6.0f); },
+          [] (OrvantaDSP& dsp)
+          {
+              dsp.setDryWet (0.25f);
+              auto block = constantBlock (1.0f, 1.0f, 64);
+              dsp.process (block);
+          },
+          [&] (OrvantaDSP& dsp)
+          {
+              // The mix stands at its target from the first sample.
+              auto block = constantBlock (1.0f, 1.0f);
+              dsp.process (block);
+              EXPECT_NEAR (block.getSample (0, 0), 0.75f + 0.25f * wetGain, 1.0e-6f);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OrvantaDSP dsp;
+        c.setUp (dsp);
+        dsp.prepare ({ kRate, (juce::uint32) kBlock, 2 });
+        c.leaveTail (dsp);
+        dsp.reset();
+        c.probe (dsp);
+    }
+}
+
 TEST_F (OrvantaDSPTest, GainOfMinus100IsSilence)
 {
     dsp.setGainDb (-100.0f);
@@ -364,6 +483,7 @@ TEST_F (OrvantaDSPTest, QuickModeChangesNeitherLeakNorFreeOnTheAudioThread)
     AllocationCounter::resetCounts();
     {
         AllocationCounter::ScopedArm arm;
+        const ScopedRealtime realtime;
         dsp.process (block);
     }
     if (counting)

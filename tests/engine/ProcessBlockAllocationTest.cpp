@@ -2,11 +2,13 @@
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/ProcessorFixture.h"
+#include "support/ScopedRealtime.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace orvanta::test
 {
@@ -17,8 +19,10 @@ class ProcessBlockAllocationTest : public ProcessorFixture
 
 TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     constexpr int preparedBlock = 1024;
     prepare (true, kSampleRate, preparedBlock);
@@ -66,6 +70,8 @@ TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
             AllocationCounter::resetCounts();
             {
                 AllocationCounter::ScopedArm arm;
+                // A host automating parameters does so on its audio thread.
+                const ScopedRealtime realtime;
                 gain->setValueNotifyingHost (random.nextFloat());
                 dryWet->setValueNotifyingHost (random.nextFloat());
                 bypass->setValueNotifyingHost (round % 17 == 0 ? 1.0f : 0.0f);
@@ -83,8 +89,10 @@ TEST_F (ProcessBlockAllocationTest, AudioThreadNeverAllocates)
 
 TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllocating)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     constexpr int preparedBlock = 512;
     prepare (false, kSampleRate, preparedBlock);
@@ -122,6 +130,7 @@ TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllo
             AllocationCounter::resetCounts();
             {
                 AllocationCounter::ScopedArm arm;
+                const ScopedRealtime realtime;
                 set (ParameterIDs::outputPrimaryEnable, (round & 1) ? 1.0f : 0.0f);
                 set (ParameterIDs::outputSecondaryEnable, (round & 2) ? 1.0f : 0.0f);
                 set (ParameterIDs::transientLength, 0.5f + (float) (round % 10));
@@ -147,6 +156,18 @@ TEST_F (ProcessBlockAllocationTest, EveryModeFilterTestSignalAndResetWithoutAllo
     EXPECT_GT (processor->getShortTermLufs(), -100.0f);
 }
 
+namespace
+{
+/** Hands a pointer to the outside world: the optimiser can then drop neither
+    the allocation that made it nor the free that ends it. Without this, -O3
+    with LTO removes the positive control's own malloc/free pairs, and a zero
+    count would prove nothing. */
+void escape (const void* p) noexcept
+{
+    asm volatile ("" : : "g"(p) : "memory");
+}
+} // namespace
+
 TEST (AllocationCounterTest, CountsTheMallocFamily)
 {
     if (! AllocationCounter::isAvailable())
@@ -155,17 +176,38 @@ TEST (AllocationCounterTest, CountsTheMallocFamily)
     AllocationCounter::resetCounts();
     {
         AllocationCounter::ScopedArm arm;
+        void* fromMalloc = std::malloc (64);
+        escape (fromMalloc);
+        void* fromCalloc = std::calloc (4, 16);
+        escape (fromCalloc);
+        fromMalloc = std::realloc (fromMalloc, 4096);
+        escape (fromMalloc);
+        void* fromPosixMemalign = nullptr;
+        ASSERT_EQ (posix_memalign (&fromPosixMemalign, 64, 64), 0);
+        escape (fromPosixMemalign);
+        void* fromAlignedAlloc = std::aligned_alloc (64, 128);
+        escape (fromAlignedAlloc);
+        auto* fromNew = new int (1);
+        escape (fromNew);
         juce::HeapBlock<float> heap (100); // malloc, not operator new
-        auto owned = std::make_unique<int> (1);
-        juce::ignoreUnused (owned);
+        escape (heap.get());
+
+        std::free (fromMalloc);
+        std::free (fromCalloc);
+        std::free (fromPosixMemalign);
+        std::free (fromAlignedAlloc);
+        delete fromNew;
     }
-    EXPECT_EQ (AllocationCounter::getAllocationCount(), 2u);
-    EXPECT_EQ (AllocationCounter::getFreeCount(), 2u);
+    EXPECT_EQ (AllocationCounter::getAllocationCount(), 7u);
+    EXPECT_EQ (AllocationCounter::getFreeCount(), 6u);
 
     // Nothing is counted while disarmed.
     AllocationCounter::resetCounts();
-    auto unarmed = std::make_unique<int> (2);
+    auto* unarmed = new int (2);
+    escape (unarmed);
+    delete unarmed;
     EXPECT_EQ (AllocationCounter::getAllocationCount(), 0u);
+    EXPECT_EQ (AllocationCounter::getFreeCount(), 0u);
 }
 
 } // namespace orvanta::test

@@ -1,5 +1,7 @@
 #include "engine/ReferenceFileLoader.h"
 
+#include "support/ReferenceBufferProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -152,6 +154,66 @@ float measureDirectly (const LoudnessMeasurerFactory& factory, const juce::Audio
     const auto* right = audio.getReadPointer (audio.getNumChannels() > 1 ? 1 : 0);
     meter->process (left, right, audio.getNumSamples());
     return meter->getIntegratedLufs();
+}
+
+/** Rewrites the 36-bit total-samples field of a FLAC file's STREAMINFO block,
+    which JUCE's writer puts right after the "fLaC" marker. */
+bool patchFlacTotalSamples (juce::MemoryBlock& bytes, juce::uint64 totalSamples)
+{
+    constexpr size_t kFieldByte = 4 + 4 + 13; // marker, block header, 108 bits into the block
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+    if (bytes.getSize() < kFieldByte + 5 || std::memcmp (data, "fLaC", 4) != 0 || (data[4] & 0x7f) != 0)
+        return false;
+    data[kFieldByte] = (juce::uint8) ((data[kFieldByte] & 0xf0) | ((totalSamples >> 32) & 0x0f));
+    for (int i = 0; i < 4; ++i)
+        data[kFieldByte + 1 + (size_t) i] = (juce::uint8) (totalSamples >> (24 - 8 * i));
+    return true;
+}
+
+/** Ogg's page checksum: CRC-32 with polynomial 0x04c11db7, unreflected, from 0. */
+juce::uint32 oggPageChecksum (const juce::uint8* page, size_t size)
+{
+    juce::uint32 crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= (juce::uint32) page[i] << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+/** Sets the granule position (the sample count at its end) of an Ogg file's
+    last page and recomputes that page's checksum, so the decoder trusts it. */
+bool patchOggFinalGranule (juce::MemoryBlock& bytes, juce::uint64 granule)
+{
+    constexpr size_t kHeaderBytes = 27, kGranuleAt = 6, kChecksumAt = 22, kSegmentCountAt = 26;
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+    std::optional<size_t> lastPage;
+    size_t lastSize = 0;
+    for (size_t at = 0; at + kHeaderBytes <= bytes.getSize();)
+    {
+        if (std::memcmp (data + at, "OggS", 4) != 0)
+            return false;
+        const size_t segments = data[at + kSegmentCountAt];
+        size_t size = kHeaderBytes + segments;
+        for (size_t i = 0; i < segments; ++i)
+            size += data[at + kHeaderBytes + i];
+        lastPage = at;
+        lastSize = size;
+        at += size;
+    }
+    if (! lastPage)
+        return false;
+
+    auto* page = data + *lastPage;
+    for (int i = 0; i < 8; ++i)
+        page[kGranuleAt + (size_t) i] = (juce::uint8) (granule >> (8 * i));
+    std::memset (page + kChecksumAt, 0, 4);
+    const auto crc = oggPageChecksum (page, lastSize);
+    for (int i = 0; i < 4; ++i)
+        page[kChecksumAt + (size_t) i] = (juce::uint8) (crc >> (8 * i));
+    return true;
 }
 
 class ReferenceFileLoaderTest : public ::testing::Test
@@ -462,7 +524,7 @@ TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
         { {}, unreadable },
     };
 
-    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
     const long peakBefore = peakResidentKb();
     ReferenceFileLoader loader;
     for (const auto& c : cases)
@@ -487,7 +549,7 @@ TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
         loader.requestRegion (0.0, 10.0, 48000.0);
         EXPECT_EQ (waitForRegion (loader, 50), nullptr) << c.path;
     }
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
     // Headers claiming gigabytes of audio allocated nothing of the kind.
     EXPECT_LT (peakResidentKb() - peakBefore, 64 * 1024);
 
@@ -504,6 +566,73 @@ TEST_F (ReferenceFileLoaderTest, BadFilesEndInTheirMessageWithinASecond)
 }
 
 //==============================================================================
+TEST_F (ReferenceFileLoaderTest, CompressedHeadersThatClaimTooMuchLoadWithTheirTrueLength)
+{
+    // Two seconds of real audio in each file; the headers claim up to 4.29
+    // billion samples. JUCE's readers pad past the real data with zeros, so
+    // only the decoded data can say how long the file is.
+    constexpr double kRate = 48000.0;
+    constexpr int kRealSamples = 96000;
+    const auto audio = makeTestAudio (2, kRate, 2.0);
+    const auto flac = writeFile ("real.flac", audio, kRate);
+    const auto ogg = writeFile ("real.ogg", audio, kRate);
+    juce::MemoryBlock flacBytes, oggBytes;
+    ASSERT_TRUE (flac.loadFileAsData (flacBytes));
+    ASSERT_TRUE (ogg.loadFileAsData (oggBytes));
+
+    struct Case
+    {
+        const char* name;
+        bool isFlac;
+        juce::uint64 claimedSamples;
+    };
+    const Case cases[] = {
+        { "all-ones.flac", true, 0xffffffffu },
+        { "349s.flac", true, 16777216u },
+        { "double.flac", true, 2 * kRealSamples },
+        { "all-ones.ogg", false, 0xffffffffu },
+        { "349s.ogg", false, 16777216u },
+        { "double.ogg", false, 2 * kRealSamples },
+    };
+
+    const long peakBefore = peakResidentKb();
+    ReferenceFileLoader loader;
+    for (const auto& c : cases)
+    {
+        auto bytes = c.isFlac ? flacBytes : oggBytes;
+        ASSERT_TRUE (c.isFlac ? patchFlacTotalSamples (bytes, c.claimedSamples)
+                              : patchOggFinalGranule (bytes, c.claimedSamples))
+            << c.name;
+        const auto liar = folder.getChildFile (c.name);
+        ASSERT_TRUE (liar.replaceWithData (bytes.getData(), bytes.getSize()));
+        {
+            // The lie reaches JUCE's reader: the file is worth testing.
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (liar));
+            ASSERT_NE (reader, nullptr) << c.name;
+            ASSERT_GT (reader->lengthInSamples, kRealSamples) << c.name;
+        }
+
+        loader.loadFile (liar.getFullPathName());
+        const auto info = waitForInfo (loader, 1000);
+        ASSERT_TRUE (info.has_value()) << c.name << " gave no result within a second";
+        ASSERT_TRUE (info->ok) << c.name << ": " << info->errorText;
+        EXPECT_NEAR (info->durationSeconds, kRealSamples / kRate, 1.0e-9) << c.name;
+
+        // The overview spans the real audio only: its last bucket is not silence.
+        ASSERT_EQ (info->peakMax.size(), (size_t) ReferenceLoadResult::kNumPeakBuckets);
+        EXPECT_GT (info->peakMax.back(), 0.01f) << c.name;
+
+        // A region asked for past the end stops at the real end.
+        loader.requestRegion (0.0, 30.0, kRate);
+        const auto region = waitForRegion (loader, 1000);
+        ASSERT_NE (region, nullptr) << c.name;
+        EXPECT_EQ (region->audio.getNumSamples(), kRealSamples) << c.name;
+    }
+    EXPECT_LT (peakResidentKb() - peakBefore, 64 * 1024);
+}
+
 TEST_F (ReferenceFileLoaderTest, OnlyTheNewestRequestPublishes)
 {
     // Long enough that the first analysis is still running when the second arrives.
@@ -549,7 +678,7 @@ TEST_F (ReferenceFileLoaderTest, ARegionRequestNeverCancelsTheAnalysisItNeeds)
 TEST_F (ReferenceFileLoaderTest, DestructionStopsALongJobPromptly)
 {
     const auto a = writeFile ("a.wav", makeTestAudio (2, 96000.0, 60.0), 96000.0);
-    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
 
     for (int kind = 0; kind < 2; ++kind)
     {
@@ -570,7 +699,7 @@ TEST_F (ReferenceFileLoaderTest, DestructionStopsALongJobPromptly)
         loader.reset();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << (kind == 0 ? "analysis" : "region");
     }
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
 }
 
 } // namespace orvanta::test

@@ -3,6 +3,8 @@
 
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
+#include "support/ReferenceBufferProbe.h"
+#include "support/ScopedRealtime.h"
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +166,10 @@ TEST_F (ReferencePlaybackTest, OfflineRendersAndOversizedBlocksNeverPlayTheRefer
 
 TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheReferencePlays)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     prepare (true, kSampleRate, 512);
     std::array<CountingSink, 3> sinks;
@@ -175,7 +179,7 @@ TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheRefere
 
     auto& player = processor->referencePlayer;
     player.setPlaying (true);
-    const int audioFreesBefore = ReferenceBuffer::getDestroyedOnAudioThreadCount();
+    const int audioFreesBefore = ReferenceBufferProbe::getDestroyedOnAudioThreadCount();
 
     juce::AudioBuffer<float> block (4, 512);
     juce::MidiBuffer midi;
@@ -209,6 +213,7 @@ TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheRefere
         AllocationCounter::resetCounts();
         {
             AllocationCounter::ScopedArm arm;
+            const ScopedRealtime realtime;
             processor->processBlock (view, midi);
         }
         events += AllocationCounter::getAllocationCount() + AllocationCounter::getFreeCount();
@@ -217,7 +222,7 @@ TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheRefere
 
     EXPECT_EQ (events, 0u);
     EXPECT_GT (producedBlocks, 0);
-    EXPECT_EQ (ReferenceBuffer::getDestroyedOnAudioThreadCount(), audioFreesBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getDestroyedOnAudioThreadCount(), audioFreesBefore);
 
     processor->removeGhostDataSink (&sinks[2]);
 }

@@ -1,5 +1,8 @@
 #include "engine/ReferencePlayer.h"
 
+#include "support/ReferenceBufferProbe.h"
+#include "support/ScopedRealtime.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,7 +49,12 @@ std::vector<float> render (ReferencePlayer& player, int n, int blockSize = 512)
     for (int done = 0; done < n;)
     {
         const int size = std::min (blockSize, n - done);
-        EXPECT_TRUE (player.process (out, size));
+        bool produced = false;
+        {
+            const ScopedRealtime realtime;
+            produced = player.process (out, size);
+        }
+        EXPECT_TRUE (produced);
         for (int i = 0; i < size; ++i)
         {
             left.push_back (out.getSample (0, i));
@@ -226,24 +234,60 @@ TEST_F (ReferencePlayerTest, NewBufferWaitsForTheOldOneToFadeOut)
 
 TEST_F (ReferencePlayerTest, BuffersAreFreedOnTheMessageThreadOnly)
 {
-    const int liveBefore = ReferenceBuffer::getLiveCount();
-    const int audioFreesBefore = ReferenceBuffer::getDestroyedOnAudioThreadCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
+    const int audioFreesBefore = ReferenceBufferProbe::getDestroyedOnAudioThreadCount();
 
     // Two hand-overs before the audio thread runs: the first is freed by the second.
     player.setBuffer (makeRegion (1000));
     player.setBuffer (makeRegion (2000));
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore + 1);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore + 1);
     EXPECT_EQ (player.getLength(), 2000);
 
     player.setPlaying (true);
     render (player, 1000);
     player.setBuffer (makeRegion (3000));
     render (player, 2000); // the switch retires the 2000-sample buffer
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore + 2);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore + 2);
     player.freeRetired();
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore + 1);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore + 1);
 
-    EXPECT_EQ (ReferenceBuffer::getDestroyedOnAudioThreadCount(), audioFreesBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getDestroyedOnAudioThreadCount(), audioFreesBefore);
+}
+
+TEST (ReferenceBufferObserverTest, EveryBlockIsMarkedAndTheProbeCountsAFreeInsideOne)
+{
+    // The marking the other tests rely on, seen directly: one paired entry per block.
+    struct Marks final : ReferenceBuffer::Observer
+    {
+        void bufferCreated() noexcept override {}
+        void bufferDestroyed() noexcept override {}
+        void audioThreadEntered() noexcept override { ++entered; }
+        void audioThreadLeft() noexcept override { ++left; }
+        int entered = 0, left = 0;
+    } marks;
+    {
+        ReferencePlayer player;
+        player.prepare (kRate);
+        juce::AudioBuffer<float> out (2, 16);
+        ReferenceBuffer::setObserver (&marks);
+        player.process (out, 16);
+        player.process (out, 16);
+        ReferenceBufferProbe::install();
+    }
+    EXPECT_EQ (marks.entered, 2);
+    EXPECT_EQ (marks.left, 2);
+
+    // The probe's positive control: a free inside a marked scope is counted.
+    const int before = ReferenceBufferProbe::getDestroyedOnAudioThreadCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
+    auto buffer = std::make_unique<ReferenceBuffer>();
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore + 1);
+    {
+        const ReferenceBuffer::ScopedAudioThread onAudioThread;
+        buffer.reset();
+    }
+    EXPECT_EQ (ReferenceBufferProbe::getDestroyedOnAudioThreadCount(), before + 1);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
 }
 
 TEST_F (ReferencePlayerTest, ClearStopsAtOnceAndIsHonouredBeforeTheNextBuffer)
@@ -297,8 +341,8 @@ public:
 
 TEST (ReferencePlayerParkingTest, FullParkingDefersInsteadOfFreeing)
 {
-    const int audioFreesBefore = ReferenceBuffer::getDestroyedOnAudioThreadCount();
-    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const int audioFreesBefore = ReferenceBufferProbe::getDestroyedOnAudioThreadCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
     {
         CloggedPlayer player;
         player.prepare (kRate);
@@ -338,14 +382,14 @@ TEST (ReferencePlayerParkingTest, FullParkingDefersInsteadOfFreeing)
         const auto last = render (player, 1, 16);
         EXPECT_NEAR (last[0], 5.0f * leftAt (position), 1.0e-5f);
     }
-    EXPECT_EQ (ReferenceBuffer::getDestroyedOnAudioThreadCount(), audioFreesBefore);
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getDestroyedOnAudioThreadCount(), audioFreesBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
 }
 
 TEST (ReferencePlayerThreadTest, HandOverUnderRealThreads)
 {
-    const int audioFreesBefore = ReferenceBuffer::getDestroyedOnAudioThreadCount();
-    const int liveBefore = ReferenceBuffer::getLiveCount();
+    const int audioFreesBefore = ReferenceBufferProbe::getDestroyedOnAudioThreadCount();
+    const int liveBefore = ReferenceBufferProbe::getLiveCount();
     {
         ReferencePlayer player;
         player.prepare (kRate);
@@ -396,8 +440,8 @@ TEST (ReferencePlayerThreadTest, HandOverUnderRealThreads)
         EXPECT_GT (blocks.load(), 100);
         EXPECT_FALSE (badSample.load());
     }
-    EXPECT_EQ (ReferenceBuffer::getDestroyedOnAudioThreadCount(), audioFreesBefore);
-    EXPECT_EQ (ReferenceBuffer::getLiveCount(), liveBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getDestroyedOnAudioThreadCount(), audioFreesBefore);
+    EXPECT_EQ (ReferenceBufferProbe::getLiveCount(), liveBefore);
 }
 
 } // namespace orvanta::test

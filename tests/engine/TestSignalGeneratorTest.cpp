@@ -163,11 +163,36 @@ TEST_F (TestSignalGeneratorTest, NoiseGeneratorsPerStereoMode)
         EXPECT_NE (decorrelated.getSample (0, 5), decorrelated.getSample (1, 5));
     }
 
-    // The pink filter's first output from a known white value.
+}
+
+TEST (PinkNoiseFilterTest, ImpulseResponseFollowsTheGoldenSteps)
+{
+    // Paul Kellet's refined pink filter, its impulse response evaluated in
+    // closed form in double precision: six one-pole sections, the direct part
+    // and the one-sample delay. Each section dominates somewhere along these
+    // steps, so a changed pole or weight moves at least one of them.
+    struct Step
+    {
+        int n;
+        double output;
+    };
+    const Step golden[] = { { 0, 0.181190416 },   { 1, 0.106707325 },   { 2, 0.0724311245 },   { 3, 0.062372763 },
+                            { 10, 0.0342883289 }, { 30, 0.0196988368 }, { 100, 0.0103994016 }, { 300, 0.00544428885 },
+                            { 1000, 0.00196199598 }, { 3000, 0.000199384486 } };
+    // Float rounding over 3000 recursions stays far inside this.
+    constexpr double kRelativeTolerance = 1.0e-3;
+
     PinkNoiseFilter pink;
-    EXPECT_FLOAT_EQ (pink.process (1.0f),
-                     (0.0555179f + 0.0750759f + 0.153852f + 0.3104856f + 0.5329522f - 0.016898f + 0.5362f) * 0.11f);
-    EXPECT_FLOAT_EQ (pink.b6, 0.115926f);
+    size_t next = 0;
+    for (int n = 0; next < std::size (golden); ++n)
+    {
+        const float out = pink.process (n == 0 ? 1.0f : 0.0f);
+        if (n == golden[next].n)
+        {
+            EXPECT_NEAR (out, golden[next].output, kRelativeTolerance * golden[next].output) << "step " << n;
+            ++next;
+        }
+    }
 }
 
 TEST_F (TestSignalGeneratorTest, BusShapesAndContinuity)

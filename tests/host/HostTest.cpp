@@ -3,9 +3,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <thread>
+
+void tolerateXErrors();
 
 namespace
 {
@@ -100,10 +105,100 @@ void fillSine (juce::AudioBuffer<float>& buffer, double& phase, double frequency
             buffer.setSample (ch, i, v);
     }
 }
+
+/** Opens the plug-in's editor in a desktop window the way a DAW does (the
+    VST3 view is attached once the window shows), restores a state while it is
+    open and while an audio thread runs, then closes it. Needs an X display. */
+void checkEditor (juce::AudioPluginInstance& instance, const juce::MemoryBlock& restoredState, double sampleRate,
+                  int blockSize)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        std::cout << "  skip the editor: no display" << std::endl;
+        return;
+    }
+    tolerateXErrors();
+
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Vexlune/Orvanta/Orvanta.settings");
+    settings.deleteFile();
+
+    instance.prepareToPlay (sampleRate, blockSize);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (running.load())
+        {
+            fillSine (buffer, phase, 440.0, sampleRate, 0.25f);
+            instance.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+    const auto pump = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        check (editor != nullptr, "the host creates an editor through the wrapper");
+        if (editor != nullptr)
+        {
+            juce::DocumentWindow window ("Orvanta host test", juce::Colours::black, 0);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+            pump (800);
+            check (editor->getWidth() == 1100 && editor->getHeight() == 600,
+                   "the attached editor has the default size (got " + juce::String (editor->getWidth()) + " x "
+                       + juce::String (editor->getHeight()) + ")");
+
+            instance.setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+            pump (400);
+
+            window.clearContentComponent();
+            editor.reset();
+            pump (200);
+        }
+    }
+
+    juce::MemoryBlock after;
+    instance.getStateInformation (after);
+    const auto component = extractComponentState (after);
+    const auto xml = component ? pluginXml (*component) : nullptr;
+    const auto* display = xml != nullptr ? xml->getChildByName ("Display") : nullptr;
+    check (display != nullptr && display->getStringAttribute ("presetName") == "Host preset",
+           "closing the editor keeps the state restored while it was open");
+
+    const int closedAt = blocks.load();
+    pump (300);
+    check (blocks.load() > closedAt + 10, "the audio thread runs on after the editor closed");
+    running = false;
+    audio.join();
+
+    const auto written = juce::parseXML (settings);
+    check (written != nullptr, "the editor wrote the settings file " + settings.getFullPathName());
+    if (written != nullptr)
+    {
+        juce::PropertySet values;
+        for (auto* e : written->getChildWithTagNameIterator ("VALUE"))
+            values.setValue (e->getStringAttribute ("name"), e->getStringAttribute ("val"));
+        check (values.getValue ("editorWidth") == "1100" && values.getValue ("editorHeight") == "600",
+               "the window size is in the settings");
+        check (values.getValue ("meteringPanelW") == "180" && values.containsKey ("meteringVisible")
+                   && values.containsKey ("lufsVisible"),
+               "the side-column settings are in the settings");
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // Nothing the plug-in writes may reach the user's settings.
+    const auto home = juce::File::createTempFile ("orvanta-host-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI juce;
 
     const juce::File bundle (argc > 1 ? juce::String (argv[1]) : juce::String (ORVANTA_VST3_PATH));
@@ -249,6 +344,7 @@ int main (int argc, char** argv)
 
             juce::MemoryBlock first;
             instance->getStateInformation (first);
+            checkEditor (*instance, first, sampleRate, blockSize);
 
             auto fresh = format.createInstanceFromDescription (desc, sampleRate, blockSize, error);
             check (fresh != nullptr, "a second instance is created " + error);
@@ -294,6 +390,7 @@ int main (int argc, char** argv)
     instance->releaseResources();
     instance.reset();
 
+    home.deleteRecursively();
     std::cout << (failures == 0 ? "PASS" : "FAILED: " + juce::String (failures) + " check(s)") << std::endl;
     return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The panel's frame, its layout rules, and what "Save", "Cancel" and "Reset"
 // do to the views, the processor and the settings file.
 
+#include "visualizers/SpectrumSettingsStore.h"
 #include "preferences/PreferencePanel.h"
 
 #include "editor/KeyboardShortcuts.h"
@@ -241,7 +242,7 @@ protected:
         scope.setBrightness (0.7f);
         auto* length = processor.getParameters().getParameter (ParameterIDs::transientLength);
         length->setValueNotifyingHost (length->convertTo0to1 (4.5f));
-        SettingsStore::saveSpectrumSettings (spectrum);
+        SpectrumSettingsStore::save (spectrum);
 
         openingFile = storedPanelKeys();
         openingLive = liveValues();

@@ -5,6 +5,7 @@
 
 #include "preferences/PreferenceTestSupport.h"
 #include "support/UiTestHelpers.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,7 @@ protected:
         spectrum.setLineCount (5);
         spectrum.setLineEnabled (1, true);
         spectrum.setLineLabel (4, "Mine");
-        SettingsStore::saveSpectrumSettings (spectrum);
+        SpectrumSettingsStore::save (spectrum);
         writeCurveDrawOrderSetting ("0,1,2,3,4");
         SettingsStore::setUiScale (1.25f);
         {
@@ -245,7 +246,7 @@ protected:
         }
 
         // What the editor does at start.
-        SettingsStore::loadSpectrumSettings (spectrum);
+        SpectrumSettingsStore::load (spectrum);
         spectrum.refreshThemeColours();
         spectrum.getCurveDrawOrder().load();
         scope.loadDrawOrder();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -119,6 +120,25 @@ TEST_F (PresetManagerTest, SaveAndLoadRestoreParametersAndDisplayState)
     EXPECT_EQ (presets->getCurrentPresetName(), "Bright");
     // The text of the file compares equal to the typed values the views hold.
     EXPECT_FALSE (presets->isModified());
+}
+
+TEST_F (PresetManagerTest, LoadingAPresetResyncsTheDsp)
+{
+    // Wired as the editor wires it.
+    presets->onParametersLoaded = [this] { processor->getParameterListener()->syncAll(); };
+    processor->prepareToPlay (48000.0, 512);
+    set (ParameterIDs::gain, -9.0f);
+    set (ParameterIDs::dryWet, 30.0f);
+    ASSERT_TRUE (presets->savePreset ("Quiet"));
+
+    // The preset holds what the parameters hold, so loading it changes no
+    // parameter and fires no listener: the DSP is back only through the sync.
+    auto& dsp = processor->getDSP();
+    dsp.setGainDb (0.0f);
+    dsp.setDryWet (1.0f);
+    ASSERT_TRUE (presets->loadPreset (presets->getPresetList()[0]));
+    EXPECT_NEAR (dsp.getGainLinear(), std::pow (10.0f, -9.0f / 20.0f), 1.0e-5f);
+    EXPECT_NEAR (dsp.getWetProportion(), 0.3f, 1.0e-5f);
 }
 
 TEST_F (PresetManagerTest, ModifiedFollowsParametersFromAnyThreadAndTheViews)

@@ -2,6 +2,8 @@
 
 #include "engine/OrvantaAudioProcessor.h"
 
+#include "support/ScopedRealtime.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,6 +45,7 @@ protected:
     void process (juce::AudioBuffer<float>& block)
     {
         juce::MidiBuffer midi;
+        const ScopedRealtime realtime;
         processor->processBlock (block, midi);
     }
 

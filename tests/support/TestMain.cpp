@@ -2,6 +2,8 @@
 // writes reaches the user's settings or presets, and one JUCE GUI initialiser
 // so message manager, timers and graphics work in every test.
 
+#include "support/ReferenceBufferProbe.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +30,8 @@ int main (int argc, char** argv)
     setenv ("HOME", home.c_str(), 1);
 
     ::testing::InitGoogleTest (&argc, argv);
+    // Before any reference buffer exists, so the live count starts at zero.
+    orvanta::test::ReferenceBufferProbe::install();
 
     int result = 0;
     {

@@ -20,10 +20,18 @@ public:
         ++paints;
         g.fillAll (fill);
     }
-    void processNewSamples (int numNew) override { calls.push_back (numNew); }
+    void processNewSamples (int numNew) override
+    {
+        calls.push_back (numNew);
+        if (numNew > 0 && picturesChangeWithSamples)
+            repaintRequested = true;
+    }
     void sampleRateChanged() override { ++rateChanges; }
 
     juce::Colour fill = juce::Colours::white;
+    /** Whether new samples change what the view shows (a live trace) or not
+        (a trace at rest). */
+    bool picturesChangeWithSamples = false;
     std::vector<int> calls;
     int rateChanges = 0;
     int paints = 0;
@@ -66,7 +74,9 @@ TEST (AudioVisualizerBaseTest, AcceptsOnlyFiniteRatesFrom1000To768000)
     EXPECT_EQ (view.getSampleRate(), 96000.0);
 }
 
-TEST (AudioVisualizerBaseTest, TickDrainsTheFifoAndRepaintsOnlyWhenSomethingHappened)
+// Samples arrive every audio cycle, silence included: only the view knows
+// whether its picture changed, and only then is it repainted.
+TEST (AudioVisualizerBaseTest, TickDrainsTheFifoAndRepaintsOnlyWhenThePictureChanged)
 {
     RecordingView view;
     view.timerCallback();
@@ -75,10 +85,20 @@ TEST (AudioVisualizerBaseTest, TickDrainsTheFifoAndRepaintsOnlyWhenSomethingHapp
 
     juce::AudioBuffer<float> block (2, 100);
     block.clear();
-    view.pushSamples (block);
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        view.pushSamples (block);
+        view.pushSamples (block);
+        view.timerCallback();
+        EXPECT_EQ (view.calls.back(), 200);
+    }
+    EXPECT_EQ (view.getRepaintedTicks(), 0);
+
+    view.picturesChangeWithSamples = true;
     view.pushSamples (block);
     view.timerCallback();
-    EXPECT_EQ (view.calls.back(), 200);
+    EXPECT_EQ (view.getRepaintedTicks(), 1);
+    view.timerCallback(); // no samples: nothing changed
     EXPECT_EQ (view.getRepaintedTicks(), 1);
 
     // A rejected rate still repaints once.
@@ -99,6 +119,8 @@ TEST (AudioVisualizerBaseTest, EffectFadesInAndOutOverTwentyTicks)
     {
         view.timerCallback();
         ASSERT_NEAR (view.getEffectLevel(), 0.05f * (float) tick, 1.0e-5f) << tick;
+        // The ramp repaints every tick, with no audio at all.
+        ASSERT_EQ (view.getRepaintedTicks(), tick);
     }
     view.timerCallback();
     EXPECT_EQ (view.getEffectLevel(), 1.0f);

@@ -1,6 +1,7 @@
 #include "visualizers/SpectrumAnalyzer.h"
 #include "SpectrumTestSignals.h"
 #include "support/AllocationCounter.h"
+#include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,42 @@ TEST_F (SpectrumAnalyzerFixture, AnalysesTheWindowEndingAtTheHop)
     EXPECT_EQ (analyzer.getAnalysisDb (1), b);
 }
 
+// A trace resting on silence skips the transform, which would give back what
+// is there; the readings stay those of an engine that analyses every window,
+// through the rest, a change of setting in silence and the return of audio.
+TEST_F (SpectrumAnalyzerFixture, ReadingsThroughSilenceEqualAnEngineThatAnalysesEveryWindow)
+{
+    analyzer.setCurveDecay (0.5f); // comes to rest within a few dozen analyses
+    SpectrumEngine reference;
+    reference.setOrder (13, -90.0f);
+    reference.setSampleRate (kRate);
+    reference.decay = 0.5f;
+    std::vector<float> a (4097, -90.0f), b (4097, -90.0f);
+
+    auto signal = noise (8192 + 2048, 10);
+    signal.resize (signal.size() + 80 * 2048, 0.0f);
+    const auto resumed = noise (4 * 2048, 11);
+    signal.insert (signal.end(), resumed.begin(), resumed.end());
+
+    auto right = signal;
+    for (auto& v : right)
+        v *= 0.5f;
+    for (int end = 8192; end <= (int) signal.size(); end += 2048)
+    {
+        SCOPED_TRACE (end);
+        if (end == 8192 + 60 * 2048)
+        {
+            // A new floor in silence: the resting trace is analysed anew.
+            analyzer.setDbRange (-100.0f, 3.0f);
+            reference.floorDb = -100.0f;
+        }
+        tick (signal, right, end == 8192 ? 0 : end - 2048, end == 8192 ? 8192 : 2048);
+        reference.analyse (signal.data() + end - 8192, right.data() + end - 8192, 8192, 0, a, b);
+        ASSERT_EQ (analyzer.getAnalysisDb (0), a);
+        ASSERT_EQ (analyzer.getAnalysisDb (1), b);
+    }
+}
+
 TEST_F (SpectrumAnalyzerFixture, FrozenAndHiddenViewsDrainTheGhostAndAnalyseNothing)
 {
     const auto signal = noise (8192 * 4, 4);
@@ -184,7 +221,6 @@ TEST_F (SpectrumAnalyzerFixture, FrozenAndHiddenViewsDrainTheGhostAndAnalyseNoth
 TEST_F (SpectrumAnalyzerFixture, GhostIsAnalysedWithTheSameSettingsAndShownWhenVisible)
 {
     analyzer.setChannelMode (1);
-    analyzer.setCurveDecay (0.0f); // the ghost has no warm-up: its first frames see a part-filled ring
     const int n = 8192 + 4096;
     const auto sine = makeBinSine (n, 500, 8192, 0.5);
     const std::vector<float> silence ((size_t) n, 0.0f);
@@ -209,6 +245,94 @@ TEST_F (SpectrumAnalyzerFixture, GhostIsAnalysedWithTheSameSettingsAndShownWhenV
     EXPECT_EQ (ghost.displayDb[0], ghost.analysisDb[0]); // shown at its level, not gliding in
     tick (silence, silence, 0, 512);
     EXPECT_FALSE (ghost.path[0].isEmpty());
+}
+
+// A comparison trace is only worth its name when it reads what the main trace
+// reads: fed the same steady sine, both agree at every analysis once a whole
+// window has arrived, from the start and after every kind of reset.
+TEST_F (SpectrumAnalyzerFixture, GhostReadsLikeTheMainTraceAfterEveryKindOfReset)
+{
+    constexpr int kTick = 512;
+    constexpr float kLevel = -6.02f; // amplitude 0.5
+    // 5859.375 Hz: bin 1000 at order 13 and bin 500 at order 12.
+    const auto sine = makeBinSine (48000 * 5, 1000, 8192, 0.5);
+    int from = 0;
+
+    const auto runStage = [&] (const char* stage, int bin)
+    {
+        SCOPED_TRACE (stage);
+        int mainCount = analyzer.getMainAnalysisCount();
+        int ghostCount = analyzer.getGhostAnalysisCount();
+        int mainSince = 0, ghostSince = 0;
+        for (int t = 0; t < 40; ++t, from += kTick)
+        {
+            tick (sine, sine, from, kTick, true);
+            const float mainDb = analyzer.getAnalysisDb (0)[(size_t) bin];
+            const float ghostDb = analyzer.getGhost().analysisDb[0][(size_t) bin];
+            if (analyzer.getMainAnalysisCount() != mainCount)
+            {
+                ++mainSince;
+                EXPECT_NEAR (mainDb, kLevel, 0.05f) << "main analysis " << mainSince;
+            }
+            if (analyzer.getGhostAnalysisCount() != ghostCount)
+            {
+                ++ghostSince;
+                EXPECT_NEAR (ghostDb, kLevel, 0.05f) << "ghost analysis " << ghostSince;
+            }
+            if (mainSince > 0 && ghostSince > 0)
+                EXPECT_NEAR (ghostDb, mainDb, 0.05f) << "tick " << t;
+            mainCount = analyzer.getMainAnalysisCount();
+            ghostCount = analyzer.getGhostAnalysisCount();
+        }
+        EXPECT_GE (ghostSince, 5);
+        EXPECT_GE (mainSince, 5);
+    };
+
+    runStage ("from construction", 1000);
+
+    click (analyzer, { 400.0f, 200.0f });
+    runStage ("after a click in the plot", 1000);
+
+    analyzer.setChannelMode (1);
+    runStage ("after a channel-mode change", 1000);
+
+    analyzer.setInfinitePeak (true);
+    runStage ("after switching peak hold on", 1000);
+
+    analyzer.setFftOrder (12);
+    runStage ("after an FFT size change", 500);
+
+    analyzer.setFrozen (true);
+    for (int t = 0; t < 7; ++t, from += kTick)
+        tick (sine, sine, from, kTick, true);
+    analyzer.setFrozen (false);
+    runStage ("after a freeze", 500);
+}
+
+// The old size's traces must not stay drawn while the new size warms up.
+TEST_F (SpectrumAnalyzerFixture, FftSizeChangeClearsEveryTracePath)
+{
+    analyzer.setInfinitePeak (true);
+    analyzer.setGhostVisible (true);
+    const auto signal = noise (8192 + 2048, 8);
+    for (int from = 0; from + 512 <= (int) signal.size(); from += 512)
+        tick (signal, signal, from, 512, true);
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_FALSE (analyzer.getCurvePath (c).isEmpty());
+        ASSERT_FALSE (analyzer.getPeakPath (c).isEmpty());
+        ASSERT_FALSE (analyzer.getGhostPeakPath (c).isEmpty());
+        ASSERT_FALSE (analyzer.getGhost().path[(size_t) c].isEmpty());
+    }
+
+    analyzer.setFftOrder (14);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_TRUE (analyzer.getCurvePath (c).isEmpty()) << c;
+        EXPECT_TRUE (analyzer.getPeakPath (c).isEmpty()) << c;
+        EXPECT_TRUE (analyzer.getGhostPeakPath (c).isEmpty()) << c;
+        EXPECT_TRUE (analyzer.getGhost().path[(size_t) c].isEmpty()) << c;
+    }
 }
 
 TEST_F (SpectrumAnalyzerFixture, ResetsAndPeakHold)

@@ -1,5 +1,6 @@
 #include "services/SettingsStore.h"
 #include "visualizers/SpectrumAnalyzer.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,10 @@ TEST_F (SpectrumSettingsStoreTest, RoundTripThroughAFreshFile)
     saved.setLineAnchorDb (1, -17.75f);
     saved.setLineColour (1, juce::Colour (0xff123456));
     saved.setLineLabel (1, "Mix bus");
-    SettingsStore::saveSpectrumSettings (saved, 0);
+    SpectrumSettingsStore::save (saved, 0);
 
     SpectrumAnalyzer loaded;
-    SettingsStore::loadSpectrumSettings (loaded, 0);
+    SpectrumSettingsStore::load (loaded, 0);
 
     EXPECT_EQ (loaded.getMinDb(), -101.25f);
     EXPECT_EQ (loaded.getMaxDb(), 6.5f);
@@ -102,23 +103,23 @@ TEST_F (SpectrumSettingsStoreTest, DefaultTraceColoursOfEachTheme)
     const Colours balanced { juce::Colour (0xff45b97c), juce::Colour (0xffcf9a3d), juce::Colour (0xff5ea9f2),
                              juce::Colour (0xffe075ac) };
 
-    EXPECT_EQ (SettingsStore::getDefaultTraceColours (0), dark);
-    EXPECT_EQ (SettingsStore::getDefaultTraceColours (1), light);
-    EXPECT_EQ (SettingsStore::getDefaultTraceColours (2), balanced);
+    EXPECT_EQ (SpectrumSettingsStore::getDefaultTraceColours (0), dark);
+    EXPECT_EQ (SpectrumSettingsStore::getDefaultTraceColours (1), light);
+    EXPECT_EQ (SpectrumSettingsStore::getDefaultTraceColours (2), balanced);
     // Unknown indices get the Dark colours, as the palette does.
-    EXPECT_EQ (SettingsStore::getDefaultTraceColours (3), dark);
-    EXPECT_EQ (SettingsStore::getDefaultTraceColours (-1), dark);
+    EXPECT_EQ (SpectrumSettingsStore::getDefaultTraceColours (3), dark);
+    EXPECT_EQ (SpectrumSettingsStore::getDefaultTraceColours (-1), dark);
 }
 
 TEST_F (SpectrumSettingsStoreTest, TraceColoursAreKeptPerThemeOnlyWhenChanged)
 {
     SpectrumAnalyzer a;
-    const auto dark = SettingsStore::getDefaultTraceColours (0);
+    const auto dark = SpectrumSettingsStore::getDefaultTraceColours (0);
     a.setMidColour (dark[0]);
     a.setSideColour (juce::Colour (0xff00ff00));
     a.setRefMidColour (dark[2]);
     a.setRefSideColour (dark[3]);
-    SettingsStore::saveSpectrumSettings (a, 0);
+    SpectrumSettingsStore::save (a, 0);
 
     EXPECT_FALSE (hasKey ("midColour_0"));
     EXPECT_TRUE (hasKey ("sideColour_0"));
@@ -126,22 +127,22 @@ TEST_F (SpectrumSettingsStoreTest, TraceColoursAreKeptPerThemeOnlyWhenChanged)
 
     // Another theme: its defaults apply, the changed colour stays with its own theme.
     SpectrumAnalyzer b;
-    const auto balanced = SettingsStore::getDefaultTraceColours (2);
+    const auto balanced = SpectrumSettingsStore::getDefaultTraceColours (2);
     b.setSideColour (balanced[1]);
     {
         auto access = SettingsStore::open();
-        SettingsStore::loadTraceColours (*access, b, 2);
+        SpectrumSettingsStore::loadTraceColours (*access, b, 2);
     }
     EXPECT_EQ (b.getSideColour(), balanced[1]);
     {
         auto access = SettingsStore::open();
-        SettingsStore::loadTraceColours (*access, b, 0);
+        SpectrumSettingsStore::loadTraceColours (*access, b, 0);
     }
     EXPECT_EQ (b.getSideColour(), juce::Colour (0xff00ff00));
 
     // Resetting the colour to the default removes the key again.
     a.setSideColour (dark[1]);
-    SettingsStore::saveSpectrumSettings (a, 0);
+    SpectrumSettingsStore::save (a, 0);
     EXPECT_FALSE (hasKey ("sideColour_0"));
 }
 
@@ -152,7 +153,7 @@ TEST_F (SpectrumSettingsStoreTest, EmptyFileSetsOnlyFollowNyquistAndTheLegacySlo
     a.setLineSlope (0, 5.0f);
     a.setLineSlope (3, 5.0f);
     a.setSmoothingMode (2);
-    SettingsStore::loadSpectrumSettings (a, 0);
+    SpectrumSettingsStore::load (a, 0);
 
     EXPECT_TRUE (a.getFollowNyquist());
     EXPECT_EQ (a.getLineSlope (0), 0.0f);
@@ -184,7 +185,7 @@ TEST_F (SpectrumSettingsStoreTest, GuideLineCounts)
 
         SpectrumAnalyzer a;
         a.setLineCount (2);
-        SettingsStore::loadSpectrumSettings (a, 0);
+        SpectrumSettingsStore::load (a, 0);
         EXPECT_EQ (a.getLineCount(), c.expectedCount);
     }
 }
@@ -194,14 +195,14 @@ TEST_F (SpectrumSettingsStoreTest, LegacyAndOddValues)
     write ({ { "solidFill", true }, { "frequencyScale", 2 } });
     SpectrumAnalyzer a;
     a.setFrequencyScale (1);
-    SettingsStore::loadSpectrumSettings (a, 0);
+    SpectrumSettingsStore::load (a, 0);
     EXPECT_EQ (a.getFillMode(), 2);
     EXPECT_EQ (a.getFrequencyScale(), 0);
 
     // "fillMode" wins over the legacy key; unreadable numbers count as absent.
     write ({ { "fillMode", 1 }, { "minDb", "nan" }, { "fftOrder", "abc" } });
     SpectrumAnalyzer b;
-    SettingsStore::loadSpectrumSettings (b, 0);
+    SpectrumSettingsStore::load (b, 0);
     EXPECT_EQ (b.getFillMode(), 1);
     EXPECT_EQ (b.getMinDb(), -90.0f);
     EXPECT_EQ (b.getFftOrder(), 13);
@@ -209,19 +210,46 @@ TEST_F (SpectrumSettingsStoreTest, LegacyAndOddValues)
     // A damaged order is clamped to 8..16.
     write ({ { "fftOrder", 40 } });
     SpectrumAnalyzer c;
-    SettingsStore::loadSpectrumSettings (c, 0);
+    SpectrumSettingsStore::load (c, 0);
     EXPECT_EQ (c.getFftOrder(), 16);
+}
+
+TEST_F (SpectrumSettingsStoreTest, ColourValuesOutsideThirtyTwoBitsCountAsMissing)
+{
+    const auto keep = juce::Colour (0xff123456);
+    struct Case
+    {
+        juce::var stored;
+        juce::Colour expected;
+    };
+    // Signed and unsigned 32-bit text both fit; anything wider is damage.
+    for (auto c : { Case { "1e30", keep }, Case { "-1e30", keep }, Case { "4294967296", keep },
+                    Case { "-2147483649", keep }, Case { "4294967295", juce::Colour (0xffffffff) },
+                    Case { "-16777216", juce::Colour (0xff000000) }, Case { 0x11223344, juce::Colour (0x11223344) } })
+    {
+        SCOPED_TRACE (c.stored.toString());
+        SettingsStore::getSettingsFile().deleteFile();
+        write ({ { "midColour_0", c.stored }, { "refLineCount", 1 }, { "refLine0Colour", c.stored } });
+
+        SpectrumAnalyzer a;
+        a.setMidColour (keep);
+        a.setLineCount (1);
+        a.setLineColour (0, keep);
+        SpectrumSettingsStore::load (a, 0);
+        EXPECT_EQ (a.getMidColour(), c.expected);
+        EXPECT_EQ (a.getLineColour (0), c.expected);
+    }
 }
 
 TEST_F (SpectrumSettingsStoreTest, SavingFewerLinesRemovesTheKeysOfTheOthers)
 {
     SpectrumAnalyzer a;
     a.setLineCount (6);
-    SettingsStore::saveSpectrumSettings (a, 0);
+    SpectrumSettingsStore::save (a, 0);
     EXPECT_TRUE (hasKey ("refLine5Label"));
 
     a.setLineCount (4);
-    SettingsStore::saveSpectrumSettings (a, 0);
+    SpectrumSettingsStore::save (a, 0);
     for (auto* field : { "Enabled", "Slope", "AnchorDb", "Colour", "Label" })
     {
         EXPECT_FALSE (hasKey (juce::String ("refLine4") + field));

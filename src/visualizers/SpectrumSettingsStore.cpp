@@ -1,9 +1,11 @@
-// Saving and loading the spectrum analyser's display settings.
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include "services/SettingsStore.h"
 #include "services/ValueChecks.h"
 #include "ui/ThemePalette.h"
 #include "visualizers/SpectrumDisplaySettings.h"
+
+#include <limits>
 
 namespace orvanta
 {
@@ -33,33 +35,37 @@ juce::var colourVar (juce::Colour colour)
     return juce::var ((int) colour.getARGB());
 }
 
+/** Stored as a signed 32-bit int; values written as unsigned text also fit.
+    Anything wider is damage and counts as missing, before any integer cast. */
 std::optional<juce::Colour> readColour (const juce::PropertiesFile& file, const juce::String& key)
 {
+    constexpr double kLowest = (double) std::numeric_limits<juce::int32>::min();
+    constexpr double kHighest = (double) std::numeric_limits<juce::uint32>::max();
     if (const auto value = ValueChecks::readFiniteNumber (file.getValue (key)))
-        // Stored as a signed 32-bit int; values written as unsigned text also fit.
-        return juce::Colour ((juce::uint32) (juce::int64) *value);
+        if (*value >= kLowest && *value <= kHighest)
+            return juce::Colour ((juce::uint32) (juce::int64) *value);
     return std::nullopt;
 }
 } // namespace
 
-std::array<juce::Colour, 4> SettingsStore::getDefaultTraceColours (int themeIndex)
+std::array<juce::Colour, 4> SpectrumSettingsStore::getDefaultTraceColours (int themeIndex)
 {
     return getThemeTraceColours (themeIndex);
 }
 
-void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings)
+void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings)
 {
-    saveSpectrumSettings (settings, ThemePalette::theme);
+    save (settings, ThemePalette::theme);
 }
 
-void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings)
+void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings)
 {
-    loadSpectrumSettings (settings, ThemePalette::theme);
+    load (settings, ThemePalette::theme);
 }
 
-void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings, int themeIndex)
+void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings, int themeIndex)
 {
-    auto access = open();
+    auto access = SettingsStore::open();
     auto& file = *access;
 
     file.setValue ("minDb", (double) settings.getMinDb());
@@ -112,7 +118,7 @@ void SettingsStore::saveSpectrumSettings (ISpectrumDisplaySettings& settings, in
     file.saveIfNeeded();
 }
 
-void SettingsStore::loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex)
+void SpectrumSettingsStore::loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex)
 {
     void (IColorSettings::*setters[])(juce::Colour) = { &IColorSettings::setMidColour, &IColorSettings::setSideColour,
                                                         &IColorSettings::setRefMidColour,
@@ -122,9 +128,9 @@ void SettingsStore::loadTraceColours (juce::PropertiesFile& file, IColorSettings
             (colours.*setters[c]) (*colour);
 }
 
-void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings, int themeIndex)
+void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings, int themeIndex)
 {
-    auto access = open();
+    auto access = SettingsStore::open();
     auto& file = *access;
     using namespace ValueChecks;
 
@@ -189,10 +195,10 @@ void SettingsStore::loadSpectrumSettings (ISpectrumDisplaySettings& settings, in
     }
 }
 
-void SettingsStore::removeStoredTraceColours()
+void SpectrumSettingsStore::removeTraceColours()
 {
     constexpr int kNumThemes = 3;
-    auto access = open();
+    auto access = SettingsStore::open();
     for (int themeIndex = 0; themeIndex < kNumThemes; ++themeIndex)
         for (int c = 0; c < (int) std::size (kColourNames); ++c)
             access->removeValue (colourKey (c, themeIndex));
