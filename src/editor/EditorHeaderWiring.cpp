@@ -48,7 +48,10 @@ juce::URL OrvantaAudioProcessorEditor::getManualPageUrl()
 
 void OrvantaAudioProcessorEditor::buildHeaderBar()
 {
-    // The overlay toggles join the bar where the editor hosts its overlays.
+    // Not wired here: the SETTINGS pill (and the unused calibration toggle),
+    // onSnapshot, onAbout and onToggleGame call the editor's overlay toggles
+    // and snapshot command, which this editor does not host yet; the bar
+    // skips them while they are empty.
     headerBar = std::make_unique<HeaderBar> (nullptr, nullptr);
 
     headerBar->setPresetManager (&presetManager);

@@ -448,6 +448,19 @@ TEST_F (EditorHeaderTest, EveryHeaderControlActsWhereItShould)
               editor->timerCallback();
           },
           [&] { EXPECT_EQ (pillText(), "Mix*"); } },
+        { "About, SETTINGS, SNAPSHOT and the game are not hosted yet: their callbacks stay empty and are skipped",
+          [&] {
+              answerMenu (header->helpPill, HeaderBar::kAboutItemId);
+              header->settingsPill.onClick();
+              header->snapshotPill.onClick();
+              header->logo.onSecretClick();
+          },
+          [&] {
+              EXPECT_TRUE (header->onAbout == nullptr);
+              EXPECT_TRUE (header->onSnapshot == nullptr);
+              EXPECT_TRUE (header->onToggleGame == nullptr);
+              EXPECT_TRUE (header->settingsPill.onClick == nullptr);
+          } },
         { "fullscreen hides the bar", [&] { editor->setFullscreen (true); },
           [&] { EXPECT_FALSE (header->isVisible()); } },
     };
