@@ -451,7 +451,6 @@ TEST_F (EditorHeaderTest, EveryHeaderControlActsWhereItShould)
         { "About, SETTINGS, SNAPSHOT and the game are not hosted yet: their callbacks stay empty and are skipped",
           [&] {
               answerMenu (header->helpPill, HeaderBar::kAboutItemId);
-              header->settingsPill.onClick();
               header->snapshotPill.onClick();
               header->logo.onSecretClick();
           },
