@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/FooterBar.h"
+#include "editor/KeyboardShortcuts.h"
 #include "editor/HintBar.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/ViewMode.h"
@@ -226,6 +228,34 @@ private:
     /** Set where the constructor has every bar: view switches lay out from then on. */
     bool barsBuilt = false;
     bool focusTaken = false;
+
+    //==============================================================================
+    // Footer bar, display-state binding and shortcut actions (EditorFooterWiring.cpp).
+public:
+    FooterBar& getFooterBar() noexcept { return *footerBar; }
+    KeyboardShortcuts& getKeyboardShortcuts() noexcept { return keyboardShortcuts; }
+    /** The footer's channel-mode report: the waterfall follows, and the
+        choice is counted as a usage event. */
+    void handleChannelModeChanged (int mode);
+    /** Keys go to the shortcut table unless a plug-in host keeps them; a bare
+        Ctrl tap switches listening. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+private:
+    void buildFooter();
+    void finishFooterWiring();
+    void updateFooterSourceLabel (bool fileIsSource);
+    void updateFooterPlayingMark();
+    void fillShortcutCallbacks();
+    /** A comparison source appeared or went away: ghost trace, GHOST pill,
+        listening and the source label follow. */
+    void handleReferenceAvailabilityChanged (bool available);
+    PillState readPillState() const;
+
+    KeyboardShortcuts keyboardShortcuts;
+    std::unique_ptr<FooterBar> footerBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessorEditor)
 };
