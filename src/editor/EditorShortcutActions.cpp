@@ -153,9 +153,7 @@ bool OrvantaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (keyboardShortcuts.keyCapture == nullptr)
     {
         // In a plug-in host the keys stay the host's until the user clicks into the editor.
-        if (keyboardEngagement.hosted && ! keyboardEngagement.engaged)
-            return false;
-        if (! SettingsStore::getKeyboardShortcutsEnabled())
+        if (shortcutsHeldBack())
             return false;
     }
     return keyboardShortcuts.handleKeyPress (key, juce::Component::getCurrentlyFocusedComponent());
@@ -163,16 +161,25 @@ bool OrvantaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 bool OrvantaAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
+    if (shortcutsHeldBack())
+    {
+        // A key pressed meanwhile still makes a Ctrl held with it a combination.
+        if (isKeyDown)
+            keyboardShortcuts.interruptCtrlTap();
+        return false;
+    }
     return keyboardShortcuts.handleKeyStateChanged (isKeyDown);
 }
 
 void OrvantaAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys&)
 {
-    if (keyboardEngagement.hosted && ! keyboardEngagement.engaged)
-        return;
-    if (! SettingsStore::getKeyboardShortcutsEnabled())
-        return;
-    keyboardShortcuts.handleModifierKeys();
+    if (! shortcutsHeldBack())
+        keyboardShortcuts.handleModifierKeys();
+}
+
+bool OrvantaAudioProcessorEditor::shortcutsHeldBack() const
+{
+    return (keyboardEngagement.hosted && ! keyboardEngagement.engaged) || ! SettingsStore::getKeyboardShortcutsEnabled();
 }
 
 } // namespace orvanta

@@ -253,6 +253,9 @@ private:
         listening and the source label follow. */
     void handleReferenceAvailabilityChanged (bool available);
     PillState readPillState() const;
+    /** Keys stay the host's until the user clicks into the editor, or the
+        shortcuts are switched off. */
+    bool shortcutsHeldBack() const;
 
     KeyboardShortcuts keyboardShortcuts;
     std::unique_ptr<FooterBar> footerBar;
