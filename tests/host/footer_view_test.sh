@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The real standalone program under a virtual X server, on a JACK server with
+# its dummy driver:
+#  1. Shift+1 typed before any click reaches the editor (MID's output muted);
+#  2. a click on the footer's view pill opens its menu, whose item switches to
+#     the oscilloscope; closing the window (as its close button does) saves
+#     the choice with the plug-in state;
+#  3. after a restart the oscilloscope is back; the pill switches to the
+#     waterfall, and after another restart the waterfall is shown.
+# Screenshots of each step go to the output folder.
+set -u
+standalone="$1"
+closewindow="$2"
+outdir="$3"
+mkdir -p "$outdir"
+rm -f "$outdir"/footer-*.png
+
+command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 1; }
+
+work=$(mktemp -d)
+jack_pid=""
+cleanup() {
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export JACK_DEFAULT_SERVER="orvanta-footer-test-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+HOME="$work/home"
+export HOME
+mkdir -p "$HOME/.config/Vexlune/Orvanta"
+
+started=0
+for attempt in 1 2 3; do
+    jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    if jack_wait -w -t 20 >/dev/null 2>&1; then
+        started=1
+        break
+    fi
+    echo "JACK server attempt $attempt did not start:"; cat "$work/jackd.log"
+    kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    jack_pid=""
+done
+[ "$started" = 1 ] || { echo "the JACK server did not start"; exit 1; }
+
+# The wrapper's own settings: input not muted, so no notice bar above the editor.
+cat >"$HOME/.config/Orvanta.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+XML
+
+inner="$work/inner.sh"
+cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+set -u
+standalone="$1"; closewindow="$2"; outdir="$3"; work="$4"
+status=0
+spid=""; window=""
+"$closewindow" --intern || { echo "cannot name the close request's atoms"; exit 1; }
+
+start() {
+    xdotool mousemove 1919 1079 >/dev/null 2>&1
+    "$standalone" >>"$work/standalone.log" 2>&1 &
+    spid=$!
+    window=""
+    for _ in $(seq 1 120); do
+        kill -0 "$spid" 2>/dev/null || { echo "the standalone exited early"; cat "$work/standalone.log"; exit 1; }
+        window=$(xdotool search --onlyvisible --name "Orvanta" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    [ -n "$window" ] || { echo "no standalone window"; exit 1; }
+    sleep 3
+    # The whole window on the screen, so the menus open below their pills.
+    xdotool windowmove "$window" 0 0
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    wx=$X; wy=$Y
+    echo "window at $wx,$wy size ${WIDTH}x$HEIGHT"
+}
+
+# Closed as by its close button: the wrapper saves the plug-in state and quits.
+quit() {
+    "$closewindow" "$window" || { echo "the close request was not sent"; status=1; }
+    for _ in $(seq 1 40); do
+        kill -0 "$spid" 2>/dev/null || break
+        sleep 0.25
+    done
+    if kill -0 "$spid" 2>/dev/null; then
+        echo "the standalone did not quit on the close request"; status=1
+        kill "$spid"; 
+    fi
+    wait "$spid" 2>/dev/null
+}
+
+# A value of the plug-in state the wrapper saved: the "Display" tree's
+# attribute, or a parameter's value.
+saved() {
+    python3 - "$HOME/.config/Orvanta.settings" "$1" "$2" <<'PY'
+import base64, struct, sys, xml.etree.ElementTree as ET
+settings, kind, name = sys.argv[1:4]
+root = ET.parse(settings).getroot()
+state = next((v.get("val") for v in root.iter("VALUE") if v.get("name") == "filterState"), None)
+if state is None:
+    print("none"); sys.exit(0)
+# JUCE's base64 form: "<size>.<text>" in its own alphabet.
+size, text = state.split(".", 1)
+alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = 0; nbits = 0; out = bytearray()
+for ch in text:
+    bits |= alphabet.index(ch) << nbits
+    nbits += 6
+    while nbits >= 8 and len(out) < int(size):
+        out.append(bits & 0xff); bits >>= 8; nbits -= 8
+length = struct.unpack("<I", out[4:8])[0]
+plugin = ET.fromstring(bytes(out[8:8 + length]).decode("utf-8"))
+if kind == "display":
+    display = plugin.find("Display")
+    print(display.get(name) if display is not None else "none")
+else:
+    for p in plugin.iter("PARAM"):
+        if p.get("id") == name:
+            print(p.get("value")); break
+    else:
+        print("none")
+PY
+}
+
+expect() {
+    if [ "$2" = "$3" ]; then echo "  ok   $1 ($2)"; else echo "  FAIL $1: got $2, expected $3"; status=1; fi
+}
+
+# The view pill is the footer's first item: the footer is 52 high above the
+# 24-high hint bar, the pill 28 high in its middle. Its menu opens right below
+# it, one 22-pixel row per view after a 1-pixel border.
+choose_view() {
+    local pill_y=$((wy + HEIGHT - 24 - 26))
+    xdotool mousemove $((wx + 40)) "$pill_y" click 1
+    sleep 1
+    import -window root "$outdir/footer-menu-$1.png"
+    xdotool mousemove $((wx + 40)) $((pill_y + 14 + 1 + 22 * $1 + 11))
+    sleep 0.3
+    xdotool click 1
+    sleep 1.5
+}
+
+start
+# Keys reach the editor without a click first.
+xdotool key shift+1
+sleep 0.5
+choose_view 1
+import -window root "$outdir/footer-oscilloscope.png"
+quit
+expect "Shift+1 muted MID's output" "$(saved param outputPrimaryEnable)" "0.0"
+expect "the oscilloscope is saved" "$(saved display viewMode)" "1"
+
+start
+import -window root "$outdir/footer-restart-oscilloscope.png"
+choose_view 2
+import -window root "$outdir/footer-waterfall.png"
+quit
+expect "the waterfall is saved" "$(saved display viewMode)" "2"
+
+start
+import -window root "$outdir/footer-restart-waterfall.png"
+quit
+expect "the restarted editor showed the waterfall and stored it again" "$(saved display viewMode)" "2"
+exit "$status"
+INNER
+chmod +x "$inner"
+
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" || exit 1
+echo "footer view test passed; screenshots in $outdir"
