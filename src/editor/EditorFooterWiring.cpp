@@ -73,6 +73,19 @@ void OrvantaAudioProcessorEditor::buildFooter()
 
     contentRoot.addAndMakeVisible (footer);
     footer.refreshThemeColours();
+
+    uiController = std::make_unique<UIController> (
+        footer, spectrumAnalyzer, oscilloscopeView, waterfallView, hintBar, referencePanel,
+        [this] { return audioProcessor.referenceSource.load(); },
+        [this] (ReferenceSource source) { setReferenceSource (source); });
+    captureDisplayState = [this] { return uiController->captureState (static_cast<int> (viewMode)); };
+    onApplyDisplayState = [this] (const juce::ValueTree& state) {
+        uiController->applyState (state, [this] (ViewMode mode) {
+            // The footer shows the mode without reporting it back.
+            footerBar->setViewMode (static_cast<int> (mode));
+            setViewMode (mode);
+        });
+    };
 }
 
 void OrvantaAudioProcessorEditor::finishFooterWiring()

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/FooterBar.h"
 #include "editor/KeyboardShortcuts.h"
+#include "editor/UIController.h"
 #include "editor/HintBar.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/ViewMode.h"
@@ -259,6 +260,9 @@ private:
 
     KeyboardShortcuts keyboardShortcuts;
     std::unique_ptr<FooterBar> footerBar;
+    // Binds the footer, the views, the hint bar and the reference strip to the
+    // display state; it refers to all of them, so it goes first.
+    std::unique_ptr<UIController> uiController;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessorEditor)
 };

@@ -3,10 +3,10 @@
 # its dummy driver:
 #  1. Shift+1 typed before any click reaches the editor (MID's output muted);
 #  2. a click on the footer's view pill opens its menu, whose item switches to
-#     the oscilloscope; closing the window (as its close button does) saves
-#     the choice with the plug-in state;
-#  3. after a restart the oscilloscope is back; the pill switches to the
-#     waterfall, and after another restart the waterfall is shown.
+#     the waterfall; closing the window (as its close button does) saves the
+#     choice with the plug-in state;
+#  3. after a restart the waterfall is back; the pill switches to the
+#     oscilloscope, and after another restart the oscilloscope is shown.
 # Screenshots of each step go to the output folder.
 set -u
 standalone="$1"
@@ -75,8 +75,10 @@ start() {
     done
     [ -n "$window" ] || { echo "no standalone window"; exit 1; }
     sleep 3
-    # The whole window on the screen, so the menus open below their pills.
-    xdotool windowmove "$window" 0 0
+    # At the bottom of the screen, so the footer's menus open upwards over the
+    # editor: a bare X server has no window manager, and a click on a menu
+    # outside the program's window does not reach it.
+    xdotool windowmove "$window" 0 $((1080 - 600))
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     wx=$X; wy=$Y
@@ -135,40 +137,49 @@ expect() {
 }
 
 # The view pill is the footer's first item: the footer is 52 high above the
-# 24-high hint bar, the pill 28 high in its middle. Its menu opens right below
-# it, one 22-pixel row per view after a 1-pixel border.
+# 24-high hint bar, the pill 28 high in its middle. Its menu opens right above
+# it, one 22-pixel row per view above a 1-pixel border.
 choose_view() {
     local pill_y=$((wy + HEIGHT - 24 - 26))
     xdotool mousemove $((wx + 40)) "$pill_y" click 1
     sleep 1
     import -window root "$outdir/footer-menu-$1.png"
-    xdotool mousemove $((wx + 40)) $((pill_y + 14 + 1 + 22 * $1 + 11))
+    local item_y=$((pill_y - 14 - 1 - 22 * (2 - $1) - 11))
+    # Moved onto the item in steps and held there, as a hand would.
+    xdotool mousemove $((wx + 40)) $((item_y - 4))
     sleep 0.3
-    xdotool click 1
+    xdotool mousemove $((wx + 44)) "$item_y"
+    sleep 0.5
+    # The menu follows the button by polling it, and a Debug build drawing the
+    # live oscilloscope keeps the message thread busy: a press held this long
+    # is seen all the same.
+    xdotool mousedown 1
     sleep 1.5
+    xdotool mouseup 1
+    sleep 2
 }
 
 start
 # Keys reach the editor without a click first.
 xdotool key shift+1
 sleep 0.5
-choose_view 1
-import -window root "$outdir/footer-oscilloscope.png"
-quit
-expect "Shift+1 muted MID's output" "$(saved param outputPrimaryEnable)" "0.0"
-expect "the oscilloscope is saved" "$(saved display viewMode)" "1"
-
-start
-import -window root "$outdir/footer-restart-oscilloscope.png"
 choose_view 2
 import -window root "$outdir/footer-waterfall.png"
 quit
+expect "Shift+1 muted MID's output" "$(saved param outputPrimaryEnable)" "0.0"
 expect "the waterfall is saved" "$(saved display viewMode)" "2"
 
 start
 import -window root "$outdir/footer-restart-waterfall.png"
+choose_view 1
+import -window root "$outdir/footer-oscilloscope.png"
 quit
-expect "the restarted editor showed the waterfall and stored it again" "$(saved display viewMode)" "2"
+expect "the oscilloscope is saved" "$(saved display viewMode)" "1"
+
+start
+import -window root "$outdir/footer-restart-oscilloscope.png"
+quit
+expect "the restarted editor showed the oscilloscope and stored it again" "$(saved display viewMode)" "1"
 exit "$status"
 INNER
 chmod +x "$inner"
