@@ -6,7 +6,9 @@
 #     the waterfall; closing the window (as its close button does) saves the
 #     choice with the plug-in state;
 #  3. after a restart the waterfall is back; the pill switches to the
-#     oscilloscope, and after another restart the oscilloscope is shown.
+#     oscilloscope, and after another restart the oscilloscope is shown;
+#  4. with a project whose reference file plays, 'r' and then a bare Ctrl tap,
+#     typed before any click, switch listening on and off (the GHOST pill).
 # Screenshots of each step go to the output folder.
 set -u
 standalone="$1"
@@ -132,6 +134,46 @@ else:
 PY
 }
 
+# Changes attributes of the saved "Display" tree (name=value arguments), as a
+# project saved with them would hold them.
+edit_saved_display() {
+    python3 - "$HOME/.config/Orvanta.settings" "$@" <<'PY'
+import struct, sys, xml.etree.ElementTree as ET
+settings = sys.argv[1]
+changes = dict(a.split("=", 1) for a in sys.argv[2:])
+alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+tree = ET.parse(settings); root = tree.getroot()
+value = next(v for v in root.iter("VALUE") if v.get("name") == "filterState")
+size, text = value.get("val").split(".", 1)
+bits = 0
+for i, ch in enumerate(text):
+    bits |= alphabet.index(ch) << (6 * i)
+data = bits.to_bytes((len(text) * 6 + 7) // 8, "little")[:int(size)]
+length = struct.unpack("<I", data[4:8])[0]
+plugin = ET.fromstring(data[8:8 + length].decode("utf-8"))
+display = plugin.find("Display")
+for k, v in changes.items():
+    display.set(k, v)
+body = ET.tostring(plugin, encoding="utf-8")
+if body.startswith(b"<?xml"):
+    body = body[body.index(b"?>") + 2:]
+block = data[:4] + struct.pack("<I", len(body)) + body + b"\0"
+bits = int.from_bytes(block, "little")
+chars = (len(block) * 8 + 5) // 6
+value.set("val", str(len(block)) + "." + "".join(alphabet[(bits >> (6 * i)) & 63] for i in range(chars)))
+tree.write(settings, encoding="UTF-8", xml_declaration=True)
+PY
+}
+
+# The footer row of a screenshot, for comparing what its pills show.
+footer_crop() {
+    convert "$1" -crop "$((WIDTH))x52+$wx+$((wy + HEIGHT - 24 - 52))" +repage "$2"
+}
+
+differs() {
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]
+}
+
 expect() {
     if [ "$2" = "$3" ]; then echo "  ok   $1 ($2)"; else echo "  FAIL $1: got $2, expected $3"; status=1; fi
 }
@@ -180,6 +222,36 @@ start
 import -window root "$outdir/footer-restart-oscilloscope.png"
 quit
 expect "the restarted editor showed the oscilloscope and stored it again" "$(saved display viewMode)" "1"
+
+# A project with a playing reference file: a comparison source exists, so 'r'
+# and a bare Ctrl tap switch listening, which the GHOST pill's speaker shows.
+python3 - "$work/reference.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<hh", v, v) for v in
+                           (int(8000 * math.sin(2 * math.pi * 440 * i / 48000)) for i in range(3 * 48000))))
+PY
+edit_saved_display viewMode=0 refFilePath="$work/reference.wav" refSource=1 refPlaying=1 refPanelVisible=0
+start
+sleep 2
+import -window root "$outdir/footer-keys-before.png"
+xdotool key r
+sleep 1
+import -window root "$outdir/footer-keys-r.png"
+xdotool keydown ctrl
+sleep 0.3
+xdotool keyup ctrl
+sleep 1
+import -window root "$outdir/footer-keys-ctrl.png"
+footer_crop "$outdir/footer-keys-before.png" "$work/before.png"
+footer_crop "$outdir/footer-keys-r.png" "$work/r.png"
+footer_crop "$outdir/footer-keys-ctrl.png" "$work/ctrl.png"
+if differs "$work/before.png" "$work/r.png"; then echo "  ok   'r' switched listening on"; else echo "  FAIL 'r' changed nothing"; status=1; fi
+if differs "$work/r.png" "$work/ctrl.png"; then echo "  ok   a bare Ctrl tap switched it again"; else echo "  FAIL the Ctrl tap changed nothing"; status=1; fi
+if differs "$work/before.png" "$work/ctrl.png"; then echo "  FAIL the footer after 'r' and Ctrl differs from before"; status=1; else echo "  ok   the footer is as before"; fi
+quit
+expect "the reference played on" "$(saved display refPlaying)" "1"
 exit "$status"
 INNER
 chmod +x "$inner"
