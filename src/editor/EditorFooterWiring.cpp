@@ -123,7 +123,8 @@ void OrvantaAudioProcessorEditor::updateFooterSourceLabel (bool fileIsSource)
 void OrvantaAudioProcessorEditor::updateFooterPlayingMark()
 {
     if (footerBar != nullptr)
-        footerBar->setReferencePlaying (audioProcessor.referencePlayer.isPlaying() && referencePanel.isReferenceLoaded());
+        footerBar->setReferencePlaying (audioProcessor.referencePlayer.isPlaying()
+                                        && referencePanel.isReferenceLoaded());
 }
 
 } // namespace orvanta

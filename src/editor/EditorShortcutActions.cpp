@@ -179,7 +179,8 @@ void OrvantaAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys&
 
 bool OrvantaAudioProcessorEditor::shortcutsHeldBack() const
 {
-    return (keyboardEngagement.hosted && ! keyboardEngagement.engaged) || ! SettingsStore::getKeyboardShortcutsEnabled();
+    return (keyboardEngagement.hosted && ! keyboardEngagement.engaged)
+           || ! SettingsStore::getKeyboardShortcutsEnabled();
 }
 
 } // namespace orvanta

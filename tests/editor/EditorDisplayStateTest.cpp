@@ -21,7 +21,9 @@ juce::ValueTree nonDefaultDisplayState (const juce::File& referenceFile)
 {
     namespace ids = DisplayStateIds;
     juce::ValueTree tree (ids::display);
-    const auto set = [&tree] (const juce::Identifier& id, const juce::var& value) { tree.setProperty (id, value, nullptr); };
+    const auto set = [&tree] (const juce::Identifier& id, const juce::var& value) {
+        tree.setProperty (id, value, nullptr);
+    };
     set (ids::channelMode, 2);
     set (ids::viewMode, 2);
     set (ids::vScale, 3);

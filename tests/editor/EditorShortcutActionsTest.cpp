@@ -97,9 +97,13 @@ TEST_F (EditorShortcutTest, EveryKeyPerformsItsAction)
         { "'r' stops listening", [] (auto& t) { t.press ('r'); },
           [] (auto& t) { return ! t.processor->referenceListening.load() && ! t.footer().ghostButton.mark; } },
         { "'g' hides the ghost", [] (auto& t) { t.press ('g'); },
-          [] (auto& t) { return ! t.footer().ghostButton.getToggleState() && ! t.editor->getWaterfallView().isSplitView(); } },
+          [] (auto& t) {
+              return ! t.footer().ghostButton.getToggleState() && ! t.editor->getWaterfallView().isSplitView();
+          } },
         { "'g' shows it", [] (auto& t) { t.press ('g'); },
-          [] (auto& t) { return t.footer().ghostButton.getToggleState() && t.editor->getWaterfallView().isSplitView(); } },
+          [] (auto& t) {
+              return t.footer().ghostButton.getToggleState() && t.editor->getWaterfallView().isSplitView();
+          } },
         { "'z' freezes all three views", [] (auto& t) { t.press ('z'); },
           [] (auto& t) {
               return t.spectrum().isFrozen() && t.editor->getOscilloscopeView().isFrozen()
@@ -114,7 +118,8 @@ TEST_F (EditorShortcutTest, EveryKeyPerformsItsAction)
           [] (auto& t) { return t.spectrum().isInfinitePeak() && t.footer().holdButton.getToggleState(); } },
         { "Tab: L/R", [] (auto& t) { t.press ((juce::juce_wchar) KeyboardShortcuts::kTabKeyCode); },
           [] (auto& t) {
-              return t.footer().channelModePill.getSelectedIndex() == 1 && t.editor->getWaterfallView().getChannelMode() == 1;
+              return t.footer().channelModePill.getSelectedIndex() == 1
+                     && t.editor->getWaterfallView().getChannelMode() == 1;
           } },
         { "Tab from Mono: L/R",
           [] (auto& t) {
@@ -149,7 +154,9 @@ TEST_F (EditorShortcutTest, EveryKeyPerformsItsAction)
               t.editor->getHintBar().slopePill.setSelectedIndex (4);
               t.press ('s');
           },
-          [] (auto& t) { return t.spectrum().getSlopeDb() == 0.0f && t.editor->getHintBar().slopePill.getSelectedIndex() == 0; } },
+          [] (auto& t) {
+              return t.spectrum().getSlopeDb() == 0.0f && t.editor->getHintBar().slopePill.getSelectedIndex() == 0;
+          } },
         { "'s' steps to 1.5", [] (auto& t) { t.press ('s'); },
           [] (auto& t) { return t.spectrum().getSlopeDb() == 1.5f && storedSpectrum()->getSlopeDb() == 1.5f; } },
         { "'o' from 64x wraps to 2x",
@@ -199,7 +206,8 @@ TEST_F (EditorShortcutTest, EveryKeyPerformsItsAction)
           } },
         { "'b' closes it", [] (auto& t) { t.press ('b'); },
           [] (auto& t) { return ! t.editor->isReferencePanelShown() && ! t.footer().refButton.getToggleState(); } },
-        { "'p' has no action but is taken", [] (auto& t) { EXPECT_TRUE (t.press ('p')); }, [] (auto&) { return true; } },
+        { "'p' has no action but is taken", [] (auto& t) { EXPECT_TRUE (t.press ('p')); },
+          [] (auto&) { return true; } },
         { "'e' is taken", [] (auto& t) { EXPECT_TRUE (t.press ('e')); }, [] (auto&) { return true; } },
     };
 
