@@ -151,6 +151,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     waterfallView.brightness = juce::jlimit (0.0f, WaterfallView::kMaxBrightness, brightness);
     waterfallView.repaint();
 
+    buildFooter();
+
     // Recorded before the state is read: a restore on another thread in
     // between then blocks storing until its change message is applied.
     stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
@@ -179,6 +181,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     presetManager.onParametersLoaded = [this] {
         if (auto* listener = audioProcessor.getParameterListener())
             listener->syncAll();
+        footerBar->syncOutputEnableMarks();
     };
     presetManager.applyDisplayState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
     buildHeaderBar();
@@ -190,7 +193,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     referencePanel.isAuditioning = [this] { return audioProcessor.referenceListening.load(); };
     referencePanel.onStateChanged = [this] { storeDisplayState(); };
     referencePanel.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
-    referencePanel.onClose = [this] { setReferencePanelShown (false); };
+    referencePanel.onClose = [this] { footerBar->toggleReferencePanel(); };
     referencePanel.onReferenceLoaded = [this] (bool loaded) {
         // A file the user loaded becomes the source; one restored from a saved
         // state keeps the saved source.
@@ -225,6 +228,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     spectrumAnalyzer.hintManager = &hintManager;
     oscilloscopeView.hintManager = &hintManager;
     waterfallView.hintManager = &hintManager;
+    finishFooterWiring();
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (kTimerIntervalMs);
@@ -237,6 +241,7 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
     stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     audioProcessor.removeChangeListener (this);
+    removeMouseListener (&keyboardShortcuts);
 
     // The reference never sounds without an editor.
     audioProcessor.referenceListening.exchange (false);
@@ -305,6 +310,7 @@ void OrvantaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
 {
     stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
     adoptProcessorDisplayState();
+    footerBar->syncOutputEnableMarks();
 }
 
 void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
@@ -317,6 +323,8 @@ void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 
 void OrvantaAudioProcessorEditor::timerCallback()
 {
+    keyboardShortcuts.pollReferenceAvailability();
+
     // Another editor or the preferences changed the process-wide text scale.
     if (ThemePalette::textScale != textScale)
         applyTextScale();
@@ -336,6 +344,7 @@ void OrvantaAudioProcessorEditor::timerCallback()
         lastSampleRate = rate;
         referencePanel.requestPlaybackBuffer();
     }
+    updateFooterPlayingMark();
 
     storeDisplayState();
 }
@@ -433,6 +442,8 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
             place (lufsPanel, layout.lufsPanel);
     }
     place (referencePanel, layout.referenceStrip);
+    if (footerBar != nullptr)
+        place (*footerBar, layout.footer);
     place (panelDivider, layout.divider);
 }
 
@@ -467,6 +478,8 @@ void OrvantaAudioProcessorEditor::onDividerDragged (float distance)
 void OrvantaAudioProcessorEditor::refreshTheme()
 {
     sharedLookAndFeel->lookAndFeel.applyPalette();
+    if (footerBar != nullptr)
+        footerBar->refreshThemeColours();
     spectrumAnalyzer.refreshThemeColours();
     oscilloscopeView.refreshThemeColours();
     waterfallView.refreshThemeColours();
@@ -555,6 +568,7 @@ void OrvantaAudioProcessorEditor::updateSourceLabel()
 {
     const bool fileIsSource = isReferenceFileTheSource();
     const bool sidechain = audioProcessor.sidechainActive.load();
+    updateFooterSourceLabel (fileIsSource);
     referencePanel.setSourceState (fileIsSource ? ReferenceSource::File : ReferenceSource::Sidechain, sidechain);
     referenceIsSource = fileIsSource ? 1 : 0;
     lastSidechainActive = sidechain;
@@ -611,6 +625,7 @@ void OrvantaAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
             continue;
         if (! referencePanelVisible)
         {
+            footerBar->setReferencePanelShown (true);
             referencePanelVisible = true;
             layoutContent (contentRoot.getLocalBounds());
         }

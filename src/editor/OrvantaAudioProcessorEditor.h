@@ -1,7 +1,10 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/FooterBar.h"
 #include "editor/HeaderBar.h"
+#include "editor/KeyboardShortcuts.h"
+#include "editor/UIController.h"
 #include "editor/HintBar.h"
 #include "editor/HintBarPresets.h"
 #include "editor/KeyboardEngagement.h"
@@ -265,6 +268,40 @@ private:
     void showSaveDialogWindow (const juce::String& initialName, SaveDialogCompletion done);
 
     std::unique_ptr<HeaderBar> headerBar;
+
+    //==============================================================================
+    // Footer bar, display-state binding and shortcut actions (EditorFooterWiring.cpp).
+public:
+    FooterBar& getFooterBar() noexcept { return *footerBar; }
+    KeyboardShortcuts& getKeyboardShortcuts() noexcept { return keyboardShortcuts; }
+    /** The footer's channel-mode report: the waterfall follows, and the
+        choice is counted as a usage event. */
+    void handleChannelModeChanged (int mode);
+    /** Keys go to the shortcut table unless a plug-in host keeps them; a bare
+        Ctrl tap switches listening. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+private:
+    void buildFooter();
+    void finishFooterWiring();
+    void updateFooterSourceLabel (bool fileIsSource);
+    void updateFooterPlayingMark();
+    void fillShortcutCallbacks();
+    /** A comparison source appeared or went away: ghost trace, GHOST pill,
+        listening and the source label follow. */
+    void handleReferenceAvailabilityChanged (bool available);
+    PillState readPillState() const;
+    /** Keys stay the host's until the user clicks into the editor, or the
+        shortcuts are switched off. */
+    bool shortcutsHeldBack() const;
+
+    KeyboardShortcuts keyboardShortcuts;
+    std::unique_ptr<FooterBar> footerBar;
+    // Binds the footer, the views, the hint bar and the reference strip to the
+    // display state; it refers to all of them, so it goes first.
+    std::unique_ptr<UIController> uiController;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessorEditor)
 };

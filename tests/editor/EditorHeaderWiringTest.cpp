@@ -286,11 +286,13 @@ TEST_F (EditorHeaderTest, PresetMenuResultsLoadAndAnnounceButAVanishedFileChange
     auto& presets = editor->getPresetManager();
 
     setParameter (ParameterIDs::gain, 6.0f);
+    setParameter (ParameterIDs::outputPrimaryEnable, 0.0f);
     ASSERT_TRUE (presets.savePreset ("Loud"));
     ASSERT_TRUE (presets.savePreset ("Gone"));
     answerMenu (header->presetPill, HeaderBar::kInitItemId);
     EXPECT_EQ (pillText(), "Init");
     EXPECT_FLOAT_EQ (parameterValue (ParameterIDs::gain), 0.0f);
+    EXPECT_TRUE (editor->getFooterBar().midButton.mark);
 
     // "Gone" is first in the list the menu showed; its file vanishes while
     // the menu is open.
@@ -304,6 +306,8 @@ TEST_F (EditorHeaderTest, PresetMenuResultsLoadAndAnnounceButAVanishedFileChange
     answerMenu (header->presetPill, HeaderBar::kFirstPresetItemId); // now "Loud"
     EXPECT_EQ (pillText(), "Loud");
     EXPECT_FLOAT_EQ (parameterValue (ParameterIDs::gain), 6.0f);
+    // The MID pill's mark follows the loaded parameters at once.
+    EXPECT_FALSE (editor->getFooterBar().midButton.mark);
 
     EXPECT_EQ (events.presetEvents (*processor), (Events{ "preset_loaded Init", "preset_loaded Loud" }));
 }
