@@ -315,10 +315,6 @@ TEST_F (EditorHeaderTest, PresetMenuResultsLoadAndAnnounceButAVanishedFileChange
 TEST_F (EditorHeaderTest, APresetSavedThroughTheDialogShowsAfterARestart)
 {
     openEditor();
-    // The preset name travels in the stored display state: where no view
-    // binding captures one, a bare state carries it.
-    if (editor->captureDisplayState == nullptr)
-        editor->captureDisplayState = [] { return juce::ValueTree ("Display"); };
     saveThroughDialog ("Evening Mix");
     ASSERT_EQ (pillText(), "Evening Mix");
 
