@@ -5,6 +5,7 @@
 #include "editor/AboutPanel.h"
 
 #include "editor/DesktopLauncher.h"
+#include "support/RenderHelpers.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
 
@@ -55,16 +56,6 @@ juce::File snapshotOutputFolder()
                       .getChildFile ("panel-snapshots");
     folder.createDirectory();
     return folder;
-}
-
-juce::Image render (juce::Component& c, float scale = 1.0f)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
-                       juce::roundToInt ((float) c.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    c.paintEntireComponent (g, false);
-    return image;
 }
 
 /** Whether any pixel of the area is near `colour`. */

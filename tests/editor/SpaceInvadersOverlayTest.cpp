@@ -5,6 +5,7 @@
 
 #include "editor/SpaceInvadersOverlay.h"
 
+#include "support/RenderHelpers.h"
 #include "support/RepaintRecorder.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
@@ -38,14 +39,6 @@ void writePng (const juce::Image& image, const juce::String& name)
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
 }
 
 bool regionHasColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)

@@ -4,6 +4,7 @@
 #include "views/LufsMeterPanel.h"
 
 #include "services/SettingsStore.h"
+#include "support/RenderHelpers.h"
 #include "support/FakeLufsSource.h"
 #include "support/RepaintRecorder.h"
 #include "support/UiTestHelpers.h"
@@ -31,14 +32,6 @@ juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downPosition,
                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
                              downPosition, now, 1, position != downPosition);
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
 }
 
 class LufsMeterPanelTest : public PaletteRestoringTest
