@@ -6,6 +6,7 @@
 
 #include "editor/DesktopLauncher.h"
 #include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
 
@@ -48,15 +49,6 @@ protected:
     std::vector<juce::StringArray> started;
     int closes = 0;
 };
-
-juce::File snapshotOutputFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("panel-snapshots");
-    folder.createDirectory();
-    return folder;
-}
 
 /** Whether any pixel of the area is near `colour`. */
 bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -221,11 +213,8 @@ TEST_F (AboutPanelTest, PaintsSurfaceAccentBarIconAndSeparatorInEachTheme)
         EXPECT_TRUE (anyPixelAwayFrom (image, panel->versionLabel.getBounds(), ThemePalette::surface));
         EXPECT_TRUE (anyPixelNear (image, panel->linkButton.getBounds(), ThemePalette::accent));
 
-        const auto file = snapshotOutputFolder().getChildFile (juce::String ("about-panel-") + names[theme] + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (render (*panel, 2.0f), out));
+        writePngFile (render (*panel, 2.0f),
+                      snapshotOutputFolder ("panel-snapshots").getChildFile (juce::String ("about-panel-") + names[theme] + ".png"));
     }
 }
 

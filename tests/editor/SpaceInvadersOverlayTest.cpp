@@ -7,6 +7,7 @@
 
 #include "support/RenderHelpers.h"
 #include "support/RepaintRecorder.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -23,22 +24,9 @@ namespace
 {
 using Game = SpaceInvadersGame;
 
-juce::File snapshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("editor-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePngFile (image, snapshotOutputFolder ("editor-snapshots").getChildFile (name + ".png"));
 }
 
 bool regionHasColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
