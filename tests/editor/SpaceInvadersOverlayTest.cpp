@@ -29,16 +29,6 @@ void writePng (const juce::Image& image, const juce::String& name)
     writePngFile (image, snapshotOutputFolder ("editor-snapshots").getChildFile (name + ".png"));
 }
 
-bool regionHasColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
-{
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear (image.getPixelAt (x, y), colour, tolerance))
-                return true;
-    return false;
-}
-
 const juce::KeyPress kEscape (juce::KeyPress::escapeKey);
 const juce::KeyPress kReturn (juce::KeyPress::returnKey);
 
@@ -338,18 +328,18 @@ TEST_F (SpaceInvadersOverlayTest, PaintsThePlayfieldWhereTheLayoutPutsIt)
 
     // Score above the playfield's left end, three spare cannons above its right end.
     const auto statusRow = juce::Rectangle<int> (0, juce::roundToInt (field.getY()) - 22, 448, 18);
-    EXPECT_TRUE (regionHasColour (image, statusRow.withX (juce::roundToInt (field.getX())).withWidth (160),
-                                  ThemePalette::textBright));
+    EXPECT_TRUE (anyPixelNear (image, statusRow.withX (juce::roundToInt (field.getX())).withWidth (160),
+                               ThemePalette::textBright, 24));
     const float spare = 0.7f * 18.0f * s + 6.0f;
     const auto spareSlot = [&] (int i) {
         const int left = juce::roundToInt (field.getRight() - static_cast<float> (i) * spare);
         return statusRow.withX (left).withWidth (juce::roundToInt (spare - 6.0f));
     };
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE (regionHasColour (image, spareSlot (i), primary, 6)) << "spare cannon " << i;
-    EXPECT_FALSE (regionHasColour (image, spareSlot (4), primary, 6));
+        EXPECT_TRUE (anyPixelNear (image, spareSlot (i), primary, 6)) << "spare cannon " << i;
+    EXPECT_FALSE (anyPixelNear (image, spareSlot (4), primary, 6));
 
-    EXPECT_FALSE (regionHasColour (image, { 0, 250, 448, 32 }, ThemePalette::secondary, 40)) << "no banner in play";
+    EXPECT_FALSE (anyPixelNear (image, { 0, 250, 448, 32 }, ThemePalette::secondary, 40)) << "no banner in play";
 }
 
 TEST_F (SpaceInvadersOverlayTest, TheEndOfARoundVeilsTheFieldAndSaysHowItEnded)
@@ -374,9 +364,9 @@ TEST_F (SpaceInvadersOverlayTest, TheEndOfARoundVeilsTheFieldAndSaysHowItEnded)
         EXPECT_TRUE (coloursNear (image.getPixelAt (5, 1), veiled));
         // The banner ends at 0.55 of the height, the prompt starts there.
         const int split = juce::roundToInt (0.55f * 512.0f);
-        EXPECT_TRUE (regionHasColour (image, { 0, split - 40, 448, 40 }, c.bannerColour, 60));
-        EXPECT_TRUE (regionHasColour (image, { 0, split, 448, 20 }, ThemePalette::textBright, 60));
-        EXPECT_FALSE (regionHasColour (image, { 0, split + 30, 448, 100 }, ThemePalette::textBright, 60));
+        EXPECT_TRUE (anyPixelNear (image, { 0, split - 40, 448, 40 }, c.bannerColour, 60));
+        EXPECT_TRUE (anyPixelNear (image, { 0, split, 448, 20 }, ThemePalette::textBright, 60));
+        EXPECT_FALSE (anyPixelNear (image, { 0, split + 30, 448, 100 }, ThemePalette::textBright, 60));
     }
 }
 

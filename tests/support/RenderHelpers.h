@@ -24,15 +24,34 @@ inline juce::Image render (juce::Component& c, float scale = 1.0f)
     return image;
 }
 
-/** True when some pixel of the area differs clearly from the background. */
-inline bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int tolerance = 24)
+/** True when some pixel of the area (clipped to the image) is within
+    `tolerance` of `colour` in every channel. */
+inline bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
 {
     area = area.getIntersection (image.getBounds());
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), background, tolerance))
+            if (coloursNear (image.getPixelAt (x, y), colour, tolerance))
                 return true;
     return false;
+}
+
+/** True when some pixel of the area (clipped to the image) is further than
+    `tolerance` from `colour` in some channel. */
+inline bool anyPixelAwayFrom (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! coloursNear (image.getPixelAt (x, y), colour, tolerance))
+                return true;
+    return false;
+}
+
+/** True when some pixel of the area differs clearly from the background. */
+inline bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int tolerance = 24)
+{
+    return anyPixelAwayFrom (image, area, background, tolerance);
 }
 
 /** src over dst with src's alpha scaled by coverage, in floating point. */
