@@ -339,17 +339,7 @@ TEST_F (WaterfallRenderingTest, SweepDrawsADiagonal)
         return (float) (0.5 * std::sin (reversePhase));
     };
     while (n < total)
-    {
-        juce::AudioBuffer<float> ghost (2, kTickSamples);
-        for (int i = 0; i < kTickSamples; ++i)
-        {
-            const float v = down();
-            ghost.setSample (0, i, v);
-            ghost.setSample (1, i, v);
-        }
-        sweepView.pushGhostSamples (ghost);
-        feedTick (sweepView, kTickSamples, up);
-    }
+        feedTick (sweepView, kTickSamples, up, down);
 
     const auto& pane = sweepView.getMainPane();
     const int rows = (int) (kSeconds * 120.0) - 12;
