@@ -4,6 +4,7 @@
 #include "views/OscilloscopeTestRig.h"
 
 #include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -393,12 +394,7 @@ TEST_F (OscilloscopeDrawingTest, RendersATestSignalToAScreenshot)
     ASSERT_TRUE (folder.createDirectory());
     const auto save = [&] (const juce::String& name)
     {
-        const auto image = render (scope);
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        writePngFile (render (scope), folder.getChildFile (name));
     };
     save ("oscilloscope-envelopes.png");
 

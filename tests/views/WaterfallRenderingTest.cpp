@@ -5,6 +5,7 @@
 #include "views/WaterfallColourMaps.h"
 #include "views/WaterfallTestSupport.h"
 #include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 #include "visualizers/FrequencyAxis.h"
@@ -356,17 +357,8 @@ TEST_F (WaterfallRenderingTest, SweepDrawsADiagonal)
     EXPECT_GT (loudestColumn (paneRow (pane, 0)) - loudestColumn (paneRow (pane, rows - 1)), (kW - 62) * 3 / 4);
     EXPECT_LT (loudestColumn (paneRow (sweepView.getGhostPane(), 0)), loudestColumn (paneRow (sweepView.getGhostPane(), rows - 1)));
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("waterfall");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("waterfall-sweep.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (render (sweepView), out));
-    }
+    const auto file = snapshotOutputFolder ("waterfall").getChildFile ("waterfall-sweep.png");
+    writePngFile (render (sweepView), file);
     EXPECT_GT (file.getSize(), 0);
 }
 
