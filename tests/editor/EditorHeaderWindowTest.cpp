@@ -3,10 +3,9 @@
 // X server (tests/host), and skips it where there is none.
 
 #include "editor/OrvantaAudioProcessorEditor.h"
+#include "support/XWindowTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -15,19 +14,6 @@ namespace orvanta::test
 
 namespace
 {
-/** Without a window manager JUCE's first window-state query fails, and
-    Xlib's default handler would end this process (which is no
-    JUCEApplication, so JUCE installs no tolerant handler): ignore X errors
-    as the program does. */
-void tolerateXErrors()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 class EditorHeaderWindowTest : public ::testing::Test
 {
 protected:
@@ -57,7 +43,6 @@ protected:
     }
 
     static juce::File folder() { return PresetManager::getDefaultPresetFolder(); }
-    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
 
     void closeEditor()
     {
