@@ -160,7 +160,8 @@ void OrvantaAudioProcessorEditor::toggleAboutPanel()
     contentRoot.addAndMakeVisible (panel);
     resized();
     // It closes itself on Escape or Return.
-    panel.grabKeyboardFocus();
+    if (panel.isShowing())
+        panel.grabKeyboardFocus();
 }
 
 //==============================================================================
@@ -177,7 +178,8 @@ void OrvantaAudioProcessorEditor::toggleGame()
     contentRoot.addAndMakeVisible (*gameOverlay);
     gameOverlay->setBounds (contentRoot.getLocalBounds());
     gameOverlay->toFront (true);
-    gameOverlay->grabKeyboardFocus();
+    if (gameOverlay->isShowing())
+        gameOverlay->grabKeyboardFocus();
 }
 
 void OrvantaAudioProcessorEditor::closeGameAsync()
@@ -193,7 +195,8 @@ void OrvantaAudioProcessorEditor::closeGameAsync()
             if (editor == nullptr || ! SpaceInvadersOverlay::isSameOpening (editor->gameOverlay.get(), opening))
                 return;
             editor->gameOverlay.reset();
-            editor->grabKeyboardFocus();
+            if (editor->isShowing())
+                editor->grabKeyboardFocus();
         });
 }
 
