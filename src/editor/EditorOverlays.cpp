@@ -94,6 +94,7 @@ void OrvantaAudioProcessorEditor::togglePreferencesPanel()
                                                                            [this] { refreshTheme(); }),
                                         opening);
     wirePreferencePanel (panel);
+    panel.loadKeyMap();
     panel.onClose = [this] { closePanelLater (&OrvantaAudioProcessorEditor::preferencePanel); };
 
     // A click beside the panel reverts it like "Cancel".

@@ -39,6 +39,7 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings* spectrumSettings,
       spectrumPage (*spectrumSettings, parameters, &onFollowNyquistChanged),
       lookPage (*spectrumSettings, scope, &onUiScaleChanged, &onTextScaleChanged, &onBandHintsChanged,
                 &onPianoKeyboardChanged, [this] { onLookChanged(); }),
+      metersPage (&onLufsScaleChanged, &onLufsTargetChanged, &onLufsResetOnPlayChanged, &onGoniometerModeChanged),
       systemPage (&onHighDpiSpectrumChanged, &onSoftwareRendererChanged),
       tabs { &spectrumPage, &tracesPage, &guidelinesPage, &lookPage, &metersPage, &systemPage, &keysPage },
       saveButton ("Save", ThemePalette::textMuted, kButtonFontHeight),
@@ -105,6 +106,17 @@ void PreferencePanel::showTab (int index)
     repaint();
 }
 
+void PreferencePanel::setKeyboardShortcuts (KeyboardShortcuts* shortcuts) noexcept
+{
+    keyboardShortcuts = shortcuts;
+    keysPage.setKeyboardShortcuts (shortcuts);
+}
+
+void PreferencePanel::loadKeyMap()
+{
+    keysPage.loadKeyMap();
+}
+
 //==============================================================================
 void PreferencePanel::storeSpectrumSettingsAndTheme()
 {
@@ -114,7 +126,9 @@ void PreferencePanel::storeSpectrumSettingsAndTheme()
 
 void PreferencePanel::save()
 {
+    keysPage.cancelCapture();
     storeSpectrumSettingsAndTheme();
+    keysPage.commitKeyMap();
     if (onSaved)
         onSaved();
     if (onClose)
@@ -123,6 +137,7 @@ void PreferencePanel::save()
 
 void PreferencePanel::cancel()
 {
+    keysPage.cancelCapture();
     forEachTab (&PreferenceTab::revertChanges);
     // Last, because the pages store what they show while they revert, and a
     // key that was absent at opening must be absent again.
@@ -133,6 +148,7 @@ void PreferencePanel::cancel()
 
 void PreferencePanel::resetAll()
 {
+    keysPage.cancelCapture();
     forEachTab (&PreferenceTab::resetToDefaults);
     storeSpectrumSettingsAndTheme();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "preferences/KeysTab.h"
 #include "preferences/LookTab.h"
+#include "preferences/MetersTab.h"
 #include "preferences/PreferenceSettingsSnapshot.h"
 #include "preferences/PreferenceTab.h"
 #include "preferences/SpectrumTab.h"
@@ -26,10 +28,10 @@ class KeyboardShortcuts;
     the chosen tab and the buttons "Save", "Cancel" and "Reset".
 
     The pages change the views and most settings at once. "Save" stores what
-    the pages keep only in memory (the spectrum settings and the theme) and
-    closes; "Cancel" returns every page, and every setting the panel edits in
-    the settings file, to the state at opening and closes; "Reset" applies
-    and stores every page's factory values and stays open.
+    the pages keep only in memory (the spectrum settings, the theme and the
+    shortcut keys) and closes; "Cancel" returns every page, and every setting
+    the panel edits in the settings file, to the state at opening and closes;
+    "Reset" applies and stores every page's factory values and stays open.
 
     The panel reports upward through its callback members, which the owner
     fills after building it; the pages keep the members' addresses and test
@@ -83,20 +85,27 @@ public:
     //==============================================================================
     /** The editor's key table, for the Keys page; the editor hands it over
         once after construction. */
-    void setKeyboardShortcuts (KeyboardShortcuts* shortcuts) noexcept { keyboardShortcuts = shortcuts; }
+    void setKeyboardShortcuts (KeyboardShortcuts* shortcuts) noexcept;
     KeyboardShortcuts* getKeyboardShortcuts() const noexcept { return keyboardShortcuts; }
+    /** The Keys page copies the table's keys; the editor calls it right after
+        setKeyboardShortcuts. */
+    void loadKeyMap();
 
     /** Shows the page of a tab index (0..6) and hides the others. */
     void showTab (int index);
     int getCurrentTab() const noexcept { return currentTab; }
 
-    /** "Save": stores the spectrum settings and the theme, then onSaved and onClose. */
+    /** "Save": ends a key capture, stores the spectrum settings, the theme and
+        the Keys page's keys (which the editor's table takes), then onSaved and
+        onClose. */
     void save();
     /** "Cancel", also the owner's way of closing the panel by any other route:
-        every page reverts, the edited settings are stored as at opening, then
+        a key capture ends, every page reverts, the edited settings are stored as at opening, then
         onClose. */
     void cancel();
-    /** "Reset": every page applies and stores its factory values, then the
+    /** "Reset": a key capture ends (a capture left armed would bind the next
+        key to a row that no longer shows it is waiting); every page applies and
+        stores its factory values, then the
         spectrum settings and the theme are stored. The panel stays open. */
     void resetAll();
 
@@ -118,6 +127,8 @@ public:
     SpectrumTab& getSpectrumTab() noexcept { return spectrumPage; }
     LookTab& getLookTab() noexcept { return lookPage; }
     SystemTab& getSystemTab() noexcept { return systemPage; }
+    MetersTab& getMetersTab() noexcept { return metersPage; }
+    KeysTab& getKeysTab() noexcept { return keysPage; }
     SpectrumAnalyzer* getSpectrumAnalyzer() const noexcept { return spectrum; }
 
     /** The tab labels in index order. */
@@ -137,15 +148,15 @@ private:
     // Taken before any page exists, so it holds the file as the user left it.
     PreferenceSettingsSnapshot storedAtOpening;
 
-    // The pages, in tab order. Traces, Guidelines, Meters and Keys show the
-    // bare page frame until their own pages exist.
+    // The pages, in tab order. Traces and Guidelines show the bare page frame
+    // until their own pages exist.
     SpectrumTab spectrumPage;
     PreferenceTab tracesPage;
     PreferenceTab guidelinesPage;
     LookTab lookPage;
-    PreferenceTab metersPage;
+    MetersTab metersPage;
     SystemTab systemPage;
-    PreferenceTab keysPage;
+    KeysTab keysPage;
 
     std::array<PreferenceTab*, kNumTabs> tabs;
     int currentTab = 0;

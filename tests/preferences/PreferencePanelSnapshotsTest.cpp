@@ -75,4 +75,33 @@ TEST_F (PreferencePanelSnapshotsTest, EveryTabInTwoThemes)
     lookAndFeel->lookAndFeel.applyPalette();
 }
 
+TEST_F (PreferencePanelSnapshotsTest, KeysPageCapturingWithAConflict)
+{
+    KeyboardShortcuts table;
+    auto& p = openPanel();
+    p.setKeyboardShortcuts (&table);
+    p.loadKeyMap();
+    p.showTab (PreferencePanel::keysTab);
+    auto& keys = p.getKeysTab();
+    keys.beginCapture (KeyboardShortcuts::primary);
+    table.handleKeyPress (juce::KeyPress ('r', {}, 'r'), nullptr);
+    keys.beginCapture (KeyboardShortcuts::ghost);
+
+    const auto image = render (p);
+    writePng (image, "6-Keys-capturing");
+
+    // A point on each button's face, clear of its centred text.
+    const auto face = [&] (int row)
+    {
+        auto& button = keys.getKeyButton (row);
+        const auto area = p.getLocalArea (&button, button.getLocalBounds());
+        return image.getPixelAt (2 * (area.getX() + 8), 2 * area.getCentreY());
+    };
+    EXPECT_TRUE (coloursNear (face (KeyboardShortcuts::ghost), juce::Colour (KeysTab::kCaptureColour), 12));
+    EXPECT_TRUE (coloursNear (face (KeyboardShortcuts::primary), juce::Colour (KeysTab::kConflictColour), 12));
+    EXPECT_TRUE (coloursNear (face (KeyboardShortcuts::reference), juce::Colour (KeysTab::kConflictColour), 12));
+    EXPECT_FALSE (coloursNear (face (KeyboardShortcuts::secondary), juce::Colour (KeysTab::kConflictColour), 60));
+    panel.reset();
+}
+
 } // namespace orvanta::test

@@ -112,13 +112,13 @@ TEST_F (PreferencePanelTest, SevenTabsOneShownAtATimeAndTheFourFramesAreBarePage
         }
     }
 
-    // Traces, Guidelines, Meters and Keys: the page frame and nothing in it yet.
-    for (int i : { 1, 2, 4, 6 })
+    // Traces and Guidelines: the page frame and nothing in it yet.
+    for (int i : { 1, 2 })
     {
         EXPECT_EQ (p.getTab (i).getNumChildComponents(), 0) << i;
         EXPECT_TRUE (p.getTab (i).getCards().isEmpty()) << i;
     }
-    for (int i : { 0, 3, 5 })
+    for (int i : { 0, 3, 4, 5, 6 })
         EXPECT_FALSE (p.getTab (i).getCards().isEmpty()) << i;
 }
 
@@ -157,8 +157,11 @@ TEST_F (PreferencePanelTest, ResetFiresThePagesCallbacksInPageOrderAndStaysOpen)
 {
     auto& p = openPanel();
     p.resetAll();
-    const std::vector<std::string> expected { "followNyquist:on", "look",      "uiScale:1.00", "textScale:1.00",
-                                              "bandHints:on",     "piano:off", "highDpi:on",   "softwareRenderer:off" };
+    const std::vector<std::string> expected {
+        "followNyquist:on",  "look",        "uiScale:1.00",        "textScale:1.00", "bandHints:on",
+        "piano:off",         "lufsScale:-13.00", "lufsTarget:-7.00", "lufsResetOnPlay:off", "goniometer:0",
+        "highDpi:on",        "softwareRenderer:off"
+    };
     EXPECT_EQ (spy.events, expected);
 }
 
