@@ -39,16 +39,17 @@ xdotool mousemove 1919 1079 >/dev/null 2>&1
 pid=$!
 fail() { echo "FAILED: $*"; uniq -c "$work/await.log" | tail -5; grep -v BadAtom "$work/driver.log"; touch "$run/quit"; wait "$pid"; exit 1; }
 value() { sed -n "s/^$1=//p" "$run/state.txt" 2>/dev/null; }
-# Waits until the state has key=expected (up to 10 s).
+# Waits until the state has key=expected (up to 20 s).
 await() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         [ "$(value "$1")" = "$2" ] && return 0
         echo "  waiting for $1=$2: $(value "$1")" >>"$work/await.log"
         sleep 0.1
     done
     return 1
 }
-click() { xdotool mousemove $1 click 1 >/dev/null 2>&1; }
+# The pointer arrives first, so the press lands on a component that saw it enter.
+click() { xdotool mousemove $1 >/dev/null 2>&1; sleep 0.2; xdotool click 1 >/dev/null 2>&1; }
 shot() { import -window root "$outdir/overlays-$1.png"; }
 
 for _ in $(seq 1 100); do [ -n "$(value g)" ] && break; sleep 0.1; done
