@@ -38,8 +38,11 @@ juce::AudioBuffer<float> makeNoise (int numSamples)
     a high-density display does: the cloud image is then made at that scale. */
 struct StereoRig
 {
-    StereoRig (int mode, int scale) : audio (makeNoise (4 * (int) kSampleRate + kSamplesPerTick))
+    StereoRig (int mode, int scale, bool silent = false)
+        : audio (makeNoise (4 * (int) kSampleRate + kSamplesPerTick))
     {
+        if (silent)
+            audio.clear();
         holder.setSize (kWidth * scale, kHeight * scale);
         holder.addAndMakeVisible (panel);
         panel.setBounds (0, 0, kWidth, kHeight);
@@ -73,7 +76,7 @@ struct StereoRig
 
 void stereoTick (benchmark::State& state)
 {
-    StereoRig rig ((int) state.range (0), (int) state.range (1));
+    StereoRig rig ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -83,9 +86,10 @@ void stereoTick (benchmark::State& state)
     }
 }
 
+// silent: blocks of zeros, as a host delivers them through a silence.
 BENCHMARK (stereoTick)
-    ->ArgNames ({ "polar", "scale" })
-    ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
+    ->ArgNames ({ "polar", "scale", "silent" })
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (1.0);
 

@@ -78,7 +78,7 @@ void preferencePanelPaint (benchmark::State& state)
 
 BENCHMARK (preferencePanelPaint)
     ->ArgNames ({ "tab", "scale" })
-    ->ArgsProduct ({ { 0, 3, 5, 6 }, { 1, 2 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 5, 6 }, { 1, 2 } })
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (1.0);
 

@@ -4,6 +4,7 @@
 #include "services/SettingsStore.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
+#include "views/OscilloscopeView.h"
 
 namespace orvanta
 {
@@ -37,6 +38,8 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings* spectrumSettings,
       lookChangedCallback (std::move (lookChanged)),
       spectrum (analyser),
       spectrumPage (*spectrumSettings, parameters, &onFollowNyquistChanged),
+      tracesPage (spectrumSettings, &onTraceColoursChanged, analyser, dynamic_cast<OscilloscopeView*> (scope)),
+      guidelinesPage (spectrumSettings),
       lookPage (*spectrumSettings, scope, &onUiScaleChanged, &onTextScaleChanged, &onBandHintsChanged,
                 &onPianoKeyboardChanged, [this] { onLookChanged(); }),
       metersPage (&onLufsScaleChanged, &onLufsTargetChanged, &onLufsResetOnPlayChanged, &onGoniometerModeChanged),
@@ -138,9 +141,12 @@ void PreferencePanel::save()
 void PreferencePanel::cancel()
 {
     keysPage.cancelCapture();
+    // First, so that what the pages reload while they revert (a theme's stored
+    // trace colours) is what the file held at opening; and again last, because
+    // the pages store what they show while they revert, and a key that was
+    // absent at opening must be absent again.
+    storedAtOpening.restore();
     forEachTab (&PreferenceTab::revertChanges);
-    // Last, because the pages store what they show while they revert, and a
-    // key that was absent at opening must be absent again.
     storedAtOpening.restore();
     if (onClose)
         onClose();

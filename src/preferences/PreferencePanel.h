@@ -5,8 +5,10 @@
 #include "preferences/MetersTab.h"
 #include "preferences/PreferenceSettingsSnapshot.h"
 #include "preferences/PreferenceTab.h"
+#include "preferences/RefLinesTab.h"
 #include "preferences/SpectrumTab.h"
 #include "preferences/SystemTab.h"
+#include "preferences/TracesTab.h"
 #include "ui/PillButton.h"
 #include "views/StereoMeteringPanel.h"
 
@@ -129,6 +131,8 @@ public:
     SystemTab& getSystemTab() noexcept { return systemPage; }
     MetersTab& getMetersTab() noexcept { return metersPage; }
     KeysTab& getKeysTab() noexcept { return keysPage; }
+    TracesTab& getTracesTab() noexcept { return tracesPage; }
+    RefLinesTab& getGuidelinesTab() noexcept { return guidelinesPage; }
     SpectrumAnalyzer* getSpectrumAnalyzer() const noexcept { return spectrum; }
 
     /** The tab labels in index order. */
@@ -148,11 +152,10 @@ private:
     // Taken before any page exists, so it holds the file as the user left it.
     PreferenceSettingsSnapshot storedAtOpening;
 
-    // The pages, in tab order. Traces and Guidelines show the bare page frame
-    // until their own pages exist.
+    // The pages, in tab order.
     SpectrumTab spectrumPage;
-    PreferenceTab tracesPage;
-    PreferenceTab guidelinesPage;
+    TracesTab tracesPage;
+    RefLinesTab guidelinesPage;
     LookTab lookPage;
     MetersTab metersPage;
     SystemTab systemPage;

@@ -55,6 +55,7 @@ PreferenceSettingsSnapshot::PreferenceSettingsSnapshot()
     for (const auto& key : getKeys())
         if (access->containsKey (key))
             stored[key] = access->getValue (key);
+    openingOrder = access->getAllProperties().getAllKeys();
 }
 
 void PreferenceSettingsSnapshot::restore() const
@@ -66,6 +67,22 @@ void PreferenceSettingsSnapshot::restore() const
             access->setValue (key, stored.at (key));
         else
             access->removeValue (key);
+    }
+
+    // The keys of the opening first, in their order, then any key written
+    // since by something other than the panel.
+    auto& properties = access->getAllProperties();
+    juce::StringPairArray ordered (properties.getIgnoresCase());
+    for (const auto& key : openingOrder)
+        if (properties.getAllKeys().contains (key, properties.getIgnoresCase()))
+            ordered.set (key, properties[key]);
+    for (int i = 0; i < properties.size(); ++i)
+        if (! ordered.containsKey (properties.getAllKeys()[i]))
+            ordered.set (properties.getAllKeys()[i], properties.getAllValues()[i]);
+    if (ordered.getAllKeys() != properties.getAllKeys())
+    {
+        properties = ordered;
+        access->setNeedsToBeSaved (true);
     }
     access->saveIfNeeded();
 }

@@ -14,8 +14,9 @@ namespace orvanta
     the factory values of every page at once. Without this record, "Cancel"
     could only put back what is shown, and the next start would read the
     values the user cancelled. Restoring writes the captured text of each key
-    back (a key that was absent is removed again), so the file says exactly
-    what it said at opening.
+    back (a key that was absent is removed again) and puts the keys back in
+    their order of the opening (a key removed and written again would move to
+    the end), so the file says exactly what it said at opening, byte for byte.
 
     The analysis settings that the footer and the shortcuts change while the
     panel is open ("fftOrder", "overlapFactor", "curveDecay", "slopeDb",
@@ -40,6 +41,8 @@ public:
 private:
     // Only the keys present at capture; case matters, as in the file.
     std::map<juce::String, juce::String> stored;
+    // Every key of the file at capture, in the file's order.
+    juce::StringArray openingOrder;
 };
 
 } // namespace orvanta

@@ -71,6 +71,7 @@ StereoMeteringPanel::AlignedFloats::AlignedFloats (size_t count)
 StereoMeteringPanel::StereoMeteringPanel() : AudioVisualizerBase (kFifoCapacity, kHistorySize)
 {
     plotPoints.reserve ((size_t) (kRecentSamples / kPlotStride));
+    restingPoints.reserve ((size_t) (kRecentSamples / kPlotStride));
     touchedPixels.reserve ((size_t) (kRecentSamples / kPlotStride * 9));
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data, (size_t) kFftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, true);
@@ -102,6 +103,7 @@ void StereoMeteringPanel::clearImage()
     const auto bg = ThemePalette::background;
     image.clear (image.getBounds(), bg);
     imageBackground = bg.getARGB();
+    cloudAtRest = false;
 }
 
 //==============================================================================
@@ -273,6 +275,18 @@ bool StereoMeteringPanel::updatePersistenceImage()
         }
     }
 
+    // The update is a function of the image, the points and the two colours
+    // alone: once a tick changed nothing, the same points in the same colours
+    // change nothing again, and a steady picture (a silence's centre dot)
+    // costs no pass over the image.
+    const auto trace = ThemePalette::primary;
+    if (! changed && cloudAtRest && trace.getARGB() == restingTrace && plotPoints == restingPoints)
+    {
+        for (const auto& touched : touchedPixels)
+            touchedMask[(size_t) touched.index] = 0;
+        return false;
+    }
+
     // JUCE's premultiplied source-over of the background at alpha 38.
     const auto fade = bg.withAlpha (kFadeAlpha).getPixelARGB();
     for (int y = 0; y < h; ++y)
@@ -287,7 +301,6 @@ bool StereoMeteringPanel::updatePersistenceImage()
         }
     }
 
-    const auto trace = ThemePalette::primary;
     for (const auto point : plotPoints)
     {
         for (int dy = -1; dy <= 1; ++dy)
@@ -307,6 +320,9 @@ bool StereoMeteringPanel::updatePersistenceImage()
         touchedMask[(size_t) touched.index] = 0;
         changed = changed || pixelAt (touched.index % w, touched.index / w)->getNativeARGB() != touched.before;
     }
+    cloudAtRest = ! changed;
+    restingTrace = trace.getARGB();
+    restingPoints = plotPoints;
     return changed;
 }
 
@@ -341,16 +357,24 @@ void StereoMeteringPanel::updateOctaveCorrelations (float dt)
 
     float* l = leftSpectrum.data;
     float* r = rightSpectrum.data;
+    bool anySignal = false;
     for (int i = 0, j = start; i < kFftSize; ++i, j = (j + 1 == ringSize ? 0 : j + 1))
     {
         l[i] = window.data[i] * finiteOrZero (left[j]);
         r[i] = window.data[i] * finiteOrZero (right[j]);
+        anySignal = anySignal || l[i] != 0.0f || r[i] != 0.0f;
     }
     std::fill (l + kFftSize, l + 2 * kFftSize, 0.0f);
     std::fill (r + kFftSize, r + 2 * kFftSize, 0.0f);
 
-    fft.performRealOnlyForwardTransform (l, true);
-    fft.performRealOnlyForwardTransform (r, true);
+    // A host or device delivers blocks of zeros all through a silence: the
+    // transforms of an all-zero window are zero, so every band reads 0 without
+    // them, and the panel idles at a fraction of a tick's cost.
+    if (anySignal)
+    {
+        fft.performRealOnlyForwardTransform (l, true);
+        fft.performRealOnlyForwardTransform (r, true);
+    }
 
     const float binHz = (float) sampleRate / (float) kFftSize;
     const double norm = 2.0 / (windowEnergy * kFftSize);
@@ -413,6 +437,7 @@ void StereoMeteringPanel::rebuildPersistenceImage()
     imageBackground = bg.getARGB();
     image = fresh;
     touchedMask.assign ((size_t) (d * d), 0);
+    cloudAtRest = false;
 }
 
 void StereoMeteringPanel::resized()

@@ -142,6 +142,11 @@ private:
     std::vector<juce::Point<int>> plotPoints;
     std::vector<TouchedPixel> touchedPixels;
     std::vector<juce::uint8> touchedMask;
+    // The last tick changed no pixel: its points and trace colour, so that the
+    // same again can skip the pass over the image.
+    bool cloudAtRest = false;
+    std::vector<juce::Point<int>> restingPoints;
+    juce::uint32 restingTrace = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeteringPanel)
 };

@@ -195,4 +195,14 @@ void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings, int themeI
     }
 }
 
+void SpectrumSettingsStore::removeTraceColours()
+{
+    constexpr int kNumThemes = 3;
+    auto access = SettingsStore::open();
+    for (int themeIndex = 0; themeIndex < kNumThemes; ++themeIndex)
+        for (int c = 0; c < (int) std::size (kColourNames); ++c)
+            access->removeValue (colourKey (c, themeIndex));
+    access->saveIfNeeded();
+}
+
 } // namespace orvanta

@@ -36,6 +36,9 @@ struct SpectrumSettingsStore
     static void loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex);
     /** The default trace colours of a theme: mid, side, ref mid, ref side. */
     static std::array<juce::Colour, 4> getDefaultTraceColours (int themeIndex);
+    /** Removes the stored trace colours of all three themes in one access, so
+        every theme shows its own default colours again. */
+    static void removeTraceColours();
 };
 
 } // namespace orvanta

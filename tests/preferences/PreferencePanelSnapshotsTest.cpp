@@ -105,3 +105,33 @@ TEST_F (PreferencePanelSnapshotsTest, KeysPageCapturingWithAConflict)
 }
 
 } // namespace orvanta::test
+
+namespace orvanta::test
+{
+
+// The two pages in the states a user reaches: six guide lines with the add
+// button disabled, and a row of the stacking list being dragged.
+TEST_F (PreferencePanelSnapshotsTest, GuidelinesFullAndTracesMidDrag)
+{
+    auto& p = openPanel();
+    auto& guidelines = p.getGuidelinesTab();
+    p.showTab (PreferencePanel::guidelinesTab);
+    click (guidelines.getAddButton(), { 5.0f, 5.0f });
+    click (guidelines.getAddButton(), { 5.0f, 5.0f });
+    toggle (guidelines.getRow (1).enabledToggle);
+    EXPECT_FALSE (guidelines.getAddButton().isEnabled());
+    const auto full = render (p);
+    writePng (full, "2-Guidelines-six-lines");
+    // The card reaches below the sixth row: 78 + 8 + 18 + 4 + 6 x 38 + 30 + 8.
+    EXPECT_FALSE (coloursNear (full.getPixelAt (2 * 300, 2 * (78 + 8 + 18 + 4 + 6 * 38 + 20)), ThemePalette::surface));
+
+    p.showTab (PreferencePanel::tracesTab);
+    auto& list = *p.getTracesTab().getCurveOrderPanel();
+    list.mouseDown (makeMouseEvent (list, { 50.0f, 8.0f + 72.0f + 16.0f }));
+    list.mouseDrag (makeMouseEvent (list, { 50.0f, 8.0f + 36.0f + 16.0f }));
+    writePng (render (p), "1-Traces-dragging");
+    EXPECT_EQ (list.getDragIndex(), 1);
+    list.mouseUp (makeMouseEvent (list, { 50.0f, 8.0f + 36.0f + 16.0f }));
+}
+
+} // namespace orvanta::test

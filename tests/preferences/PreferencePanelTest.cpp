@@ -96,7 +96,7 @@ TEST_F (PreferencePanelTest, TabLabelsTooWideForTheRowGetSevenEqualWidths)
     }
 }
 
-TEST_F (PreferencePanelTest, SevenTabsOneShownAtATimeAndTheFourFramesAreBarePages)
+TEST_F (PreferencePanelTest, SevenTabsOneShownAtATimeEachWithItsCards)
 {
     auto& p = openPanel();
     EXPECT_EQ (p.getCurrentTab(), 0);
@@ -112,13 +112,7 @@ TEST_F (PreferencePanelTest, SevenTabsOneShownAtATimeAndTheFourFramesAreBarePage
         }
     }
 
-    // Traces and Guidelines: the page frame and nothing in it yet.
-    for (int i : { 1, 2 })
-    {
-        EXPECT_EQ (p.getTab (i).getNumChildComponents(), 0) << i;
-        EXPECT_TRUE (p.getTab (i).getCards().isEmpty()) << i;
-    }
-    for (int i : { 0, 3, 4, 5, 6 })
+    for (int i = 0; i < PreferencePanel::kNumTabs; ++i)
         EXPECT_FALSE (p.getTab (i).getCards().isEmpty()) << i;
 }
 
@@ -158,9 +152,10 @@ TEST_F (PreferencePanelTest, ResetFiresThePagesCallbacksInPageOrderAndStaysOpen)
     auto& p = openPanel();
     p.resetAll();
     const std::vector<std::string> expected {
-        "followNyquist:on",  "look",        "uiScale:1.00",        "textScale:1.00", "bandHints:on",
-        "piano:off",         "lufsScale:-13.00", "lufsTarget:-7.00", "lufsResetOnPlay:off", "goniometer:0",
-        "highDpi:on",        "softwareRenderer:off"
+        "followNyquist:on",      "traceColours",     "look",             "uiScale:1.00",
+        "textScale:1.00",        "bandHints:on",     "piano:off",        "lufsScale:-13.00",
+        "lufsTarget:-7.00",      "lufsResetOnPlay:off", "goniometer:0",  "highDpi:on",
+        "softwareRenderer:off"
     };
     EXPECT_EQ (spy.events, expected);
 }

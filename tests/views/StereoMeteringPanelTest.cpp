@@ -366,6 +366,14 @@ TEST_F (StereoMeteringPanelTest, ATickRepaintsOnlyTheSectionsThatChanged)
 
     panel.timerCallback(); // no samples: nothing at all
     EXPECT_TRUE (recorder.areas.empty());
+
+    // A cloud at rest wakes with the next signal: it is drawn and repainted.
+    feed (mono, 1);
+    EXPECT_NE (std::find (recorder.areas.begin(), recorder.areas.end(), panel.getSquare()), recorder.areas.end());
+    const auto image = panel.getPersistenceImage();
+    const int c = image.getWidth() / 2;
+    const int reach = (int) (0.5f * 0.88f * (float) image.getWidth() * 0.5f);
+    EXPECT_FALSE (coloursNear (image.getPixelAt (c, c - reach / 2), ThemePalette::background, 30));
 }
 
 TEST_F (StereoMeteringPanelTest, HoverHint)

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace orvanta
+{
+
+/** The index of the hint bar's decay item (0, 0.85, 0.95, 0.99) within
+    `tolerance` of the value, tested in that order; 2 when none is near. */
+int nearestDecayIndex (float value, float tolerance);
+
+/** The index of the hint bar's tilt item (0, 1.5, 3, 4.5, 6 dB per octave)
+    within `tolerance` of the value, tested in that order; 0 when none is near. */
+int nearestSlopeIndex (float value, float tolerance);
+
+} // namespace orvanta
