@@ -17,12 +17,7 @@ constexpr float kMaxUiScale = 2.0f;
 constexpr float kDecayTolerance = 0.001f;
 constexpr float kSlopeTolerance = 0.01f;
 constexpr int kFirstFftOrder = 8;
-
-// The values behind the hint bar's items (the pills show their labels).
-constexpr float kDecayPresets[] = { 0.0f, 0.85f, 0.95f, 0.99f };
-constexpr float kSlopePresets[] = { 0.0f, 1.5f, 3.0f, 4.5f, 6.0f };
 constexpr int kOverlapFactors[] = { 2, 4, 8, 16, 32, 64 };
-constexpr int kDefaultDecayIndex = 2;
 
 /** Nearest integer, ties to even (the current rounding mode of the FPU). */
 int roundToNearestEven (float value)
@@ -42,21 +37,6 @@ const char* viewModeName (ViewMode mode)
 }
 } // namespace
 
-int nearestDecayIndex (float value, float tolerance)
-{
-    for (int i = 0; i < (int) std::size (kDecayPresets); ++i)
-        if (std::abs (value - kDecayPresets[i]) < tolerance)
-            return i;
-    return kDefaultDecayIndex;
-}
-
-int nearestSlopeIndex (float value, float tolerance)
-{
-    for (int i = 0; i < (int) std::size (kSlopePresets); ++i)
-        if (std::abs (value - kSlopePresets[i]) < tolerance)
-            return i;
-    return 0;
-}
 
 void repaintRecursively (juce::Component& component)
 {

@@ -4,6 +4,7 @@
 #include "editor/DropOverlay.h"
 #include "editor/EditorLayout.h"
 #include "editor/HintBar.h"
+#include "editor/HintBarPresets.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/OverlaySlot.h"
 #include "editor/PanelBackdrop.h"
@@ -32,12 +33,6 @@
 namespace orvanta
 {
 
-/** The index of the hint bar's decay item (0, 0.85, 0.95, 0.99) within
-    `tolerance` of the value, tested in that order; 2 when none is near. */
-int nearestDecayIndex (float value, float tolerance);
-/** The index of the hint bar's tilt item (0, 1.5, 3, 4.5, 6 dB per octave)
-    within `tolerance` of the value, tested in that order; 0 when none is near. */
-int nearestSlopeIndex (float value, float tolerance);
 /** Repaints a component and then every descendant, depth first. */
 void repaintRecursively (juce::Component& component);
 /** Calls `resized` on each child and then recurses into it, depth first. */
