@@ -29,6 +29,15 @@ void OrvantaAudioProcessorEditor::wireOverlays()
     contentRoot.addChildComponent (dropOverlay);
 }
 
+void OrvantaAudioProcessorEditor::deleteOverlays()
+{
+    gameOverlay.reset();
+    preferencePanel.reset();
+    calibrationPanel.reset();
+    aboutPanel.reset();
+    panelBackdrop.reset();
+}
+
 void OrvantaAudioProcessorEditor::placeOverlays (const EditorLayout& layout)
 {
     performanceDisplay.setBounds (layout.performanceDisplay);

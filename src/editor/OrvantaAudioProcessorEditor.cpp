@@ -276,6 +276,7 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
     SettingsStore::saveMeteringPanelState (meteringPanelWidth, meteringVisible);
     SettingsStore::setLufsVisible (lufsVisible);
 
+    deleteOverlays();
     // Before the holder may destroy the look-and-feel.
     setLookAndFeel (nullptr);
 }

@@ -269,6 +269,10 @@ public:
 private:
     /** Constructor step: the performance display and the drop prompt. */
     void wireOverlays();
+    /** Destructor step: the overlays go before anything they point to (the
+        settings panel's pages reach the views and the key table), whatever
+        the order of the members. */
+    void deleteOverlays();
     /** Places whichever overlays exist; part of every layout. */
     void placeOverlays (const EditorLayout& layout);
     /** The settings panel's callbacks, filled at each opening. */

@@ -506,6 +506,22 @@ TEST_F (EditorOverlaysTest, EscapeTwiceThenReopenKeepsTheNewGame)
     EXPECT_TRUE (reopened->isVisible());
 }
 
+// Closing the editor with overlays open and deletions still posted: the
+// overlays go with it and the posted messages find no editor.
+TEST_F (EditorOverlaysTest, ClosingTheEditorWithOverlaysOpenAndDeletionsPending)
+{
+    for (auto panel : { Panel::preferences, Panel::calibration, Panel::about })
+        toggle (panel);
+    editor->toggleGame();
+    editor->toggleGame();
+    ASSERT_TRUE (isShown (Panel::about));
+
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    pump();
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
+
 //==============================================================================
 TEST_F (EditorOverlaysTest, DropPromptShowsWhileFilesAreDraggedAndLetsClicksThrough)
 {
