@@ -103,6 +103,8 @@ void OrvantaAudioProcessorEditor::togglePreferencesPanel()
                                                                            [this] { refreshTheme(); }),
                                         opening);
     wirePreferencePanel (panel);
+    // Save writes the Keys page's codes back into this table.
+    panel.setKeyboardShortcuts (&keyboardShortcuts);
     panel.loadKeyMap();
     panel.onClose = [this] { closePanelLater (&OrvantaAudioProcessorEditor::preferencePanel); };
 

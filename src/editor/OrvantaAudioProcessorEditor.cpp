@@ -151,6 +151,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     waterfallView.brightness = juce::jlimit (0.0f, WaterfallView::kMaxBrightness, brightness);
     waterfallView.repaint();
 
+    buildFooter();
+
     // Recorded before the state is read: a restore on another thread in
     // between then blocks storing until its change message is applied.
     stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
@@ -189,7 +191,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     referencePanel.isAuditioning = [this] { return audioProcessor.referenceListening.load(); };
     referencePanel.onStateChanged = [this] { storeDisplayState(); };
     referencePanel.onSourceChanged = [this] (ReferenceSource source) { setReferenceSource (source); };
-    referencePanel.onClose = [this] { setReferencePanelShown (false); };
+    referencePanel.onClose = [this] { footerBar->toggleReferencePanel(); };
     referencePanel.onReferenceLoaded = [this] (bool loaded) {
         // A file the user loaded becomes the source; one restored from a saved
         // state keeps the saved source.
@@ -226,6 +228,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     spectrumAnalyzer.hintManager = &hintManager;
     oscilloscopeView.hintManager = &hintManager;
     waterfallView.hintManager = &hintManager;
+    finishFooterWiring();
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (kTimerIntervalMs);
@@ -238,6 +241,7 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
     stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     audioProcessor.removeChangeListener (this);
+    removeMouseListener (&keyboardShortcuts);
 
     // The reference never sounds without an editor.
     audioProcessor.referenceListening.exchange (false);
@@ -308,6 +312,7 @@ void OrvantaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
 {
     stateGeneration = audioProcessor.stateGeneration.load (std::memory_order_acquire);
     adoptProcessorDisplayState();
+    footerBar->syncOutputEnableMarks();
 }
 
 void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
@@ -320,6 +325,8 @@ void OrvantaAudioProcessorEditor::adoptProcessorDisplayState()
 
 void OrvantaAudioProcessorEditor::timerCallback()
 {
+    keyboardShortcuts.pollReferenceAvailability();
+
     // Another editor or the preferences changed the process-wide text scale.
     if (ThemePalette::textScale != textScale)
         applyTextScale();
@@ -336,6 +343,7 @@ void OrvantaAudioProcessorEditor::timerCallback()
         lastSampleRate = rate;
         referencePanel.requestPlaybackBuffer();
     }
+    updateFooterPlayingMark();
 
     storeDisplayState();
 }
@@ -431,6 +439,8 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
             place (lufsPanel, layout.lufsPanel);
     }
     place (referencePanel, layout.referenceStrip);
+    if (footerBar != nullptr)
+        place (*footerBar, layout.footer);
     place (panelDivider, layout.divider);
     placeOverlays (layout);
 }
@@ -466,6 +476,8 @@ void OrvantaAudioProcessorEditor::onDividerDragged (float distance)
 void OrvantaAudioProcessorEditor::refreshTheme()
 {
     sharedLookAndFeel->lookAndFeel.applyPalette();
+    if (footerBar != nullptr)
+        footerBar->refreshThemeColours();
     spectrumAnalyzer.refreshThemeColours();
     oscilloscopeView.refreshThemeColours();
     waterfallView.refreshThemeColours();
@@ -556,6 +568,7 @@ void OrvantaAudioProcessorEditor::updateSourceLabel()
 {
     const bool fileIsSource = isReferenceFileTheSource();
     const bool sidechain = audioProcessor.sidechainActive.load();
+    updateFooterSourceLabel (fileIsSource);
     referencePanel.setSourceState (fileIsSource ? ReferenceSource::File : ReferenceSource::Sidechain, sidechain);
     referenceIsSource = fileIsSource ? 1 : 0;
     lastSidechainActive = sidechain;
@@ -621,6 +634,7 @@ void OrvantaAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
             continue;
         if (! referencePanelVisible)
         {
+            footerBar->setReferencePanelShown (true);
             referencePanelVisible = true;
             layoutContent (contentRoot.getLocalBounds());
         }

@@ -3,6 +3,9 @@
 #include "editor/AboutPanel.h"
 #include "editor/DropOverlay.h"
 #include "editor/EditorLayout.h"
+#include "editor/FooterBar.h"
+#include "editor/KeyboardShortcuts.h"
+#include "editor/UIController.h"
 #include "editor/HintBar.h"
 #include "editor/HintBarPresets.h"
 #include "editor/KeyboardEngagement.h"
@@ -229,6 +232,40 @@ private:
     /** Set where the constructor has every bar: view switches lay out from then on. */
     bool barsBuilt = false;
     bool focusTaken = false;
+
+    //==============================================================================
+    // Footer bar, display-state binding and shortcut actions (EditorFooterWiring.cpp).
+public:
+    FooterBar& getFooterBar() noexcept { return *footerBar; }
+    KeyboardShortcuts& getKeyboardShortcuts() noexcept { return keyboardShortcuts; }
+    /** The footer's channel-mode report: the waterfall follows, and the
+        choice is counted as a usage event. */
+    void handleChannelModeChanged (int mode);
+    /** Keys go to the shortcut table unless a plug-in host keeps them; a bare
+        Ctrl tap switches listening. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+
+private:
+    void buildFooter();
+    void finishFooterWiring();
+    void updateFooterSourceLabel (bool fileIsSource);
+    void updateFooterPlayingMark();
+    void fillShortcutCallbacks();
+    /** A comparison source appeared or went away: ghost trace, GHOST pill,
+        listening and the source label follow. */
+    void handleReferenceAvailabilityChanged (bool available);
+    PillState readPillState() const;
+    /** Keys stay the host's until the user clicks into the editor, or the
+        shortcuts are switched off. */
+    bool shortcutsHeldBack() const;
+
+    KeyboardShortcuts keyboardShortcuts;
+    std::unique_ptr<FooterBar> footerBar;
+    // Binds the footer, the views, the hint bar and the reference strip to the
+    // display state; it refers to all of them, so it goes first.
+    std::unique_ptr<UIController> uiController;
 
     //==============================================================================
     // Overlays: the settings, calibration and about panels over their backdrop,

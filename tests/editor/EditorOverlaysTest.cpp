@@ -522,6 +522,42 @@ TEST_F (EditorOverlaysTest, ClosingTheEditorWithOverlaysOpenAndDeletionsPending)
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
 }
 
+// The editor's own key handling: the game takes every key, Escape closes the
+// settings (reverting them), and 'E' is the snapshot command.
+TEST_F (EditorOverlaysTest, EditorKeysReachTheOverlays)
+{
+    const bool bandHints = editor->getSpectrumAnalyzer().getBandHints();
+    editor->togglePreferencesPanel();
+    auto& toggle = editor->getPreferencePanel()->getLookTab().getBandHintsToggle();
+    toggle.setToggleState (! toggle.getToggleState(), juce::sendNotificationSync);
+    EXPECT_TRUE (editor->keyPressed (escape));
+    EXPECT_FALSE (isShown (Panel::preferences));
+    EXPECT_EQ (editor->getSpectrumAnalyzer().getBandHints(), bandHints);
+    pump();
+
+    editor->toggleGame();
+    const auto view = editor->getViewMode();
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('v')));
+    EXPECT_EQ (editor->getViewMode(), view) << "no shortcut runs while the game is open";
+    EXPECT_FALSE (editor->keyStateChanged (true));
+    EXPECT_TRUE (editor->keyPressed (escape));
+    pump();
+    EXPECT_EQ (editor->getGameOverlay(), nullptr);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('e')));
+    EXPECT_EQ (snapshots().size(), 1);
+    EXPECT_EQ (hintText(), "Saved to Pictures/Orvanta");
+}
+
+TEST_F (EditorOverlaysTest, SettingsSaveWritesTheKeysPageIntoTheEditorsTable)
+{
+    editor->togglePreferencesPanel();
+    auto* panel = editor->getPreferencePanel();
+    EXPECT_EQ (panel->getKeyboardShortcuts(), &editor->getKeyboardShortcuts());
+    panel->save();
+    EXPECT_FALSE (isShown (Panel::preferences));
+}
+
 //==============================================================================
 TEST_F (EditorOverlaysTest, DropPromptShowsWhileFilesAreDraggedAndLetsClicksThrough)
 {

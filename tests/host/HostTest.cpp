@@ -106,16 +106,44 @@ void fillSine (juce::AudioBuffer<float>& buffer, double& phase, double frequency
     }
 }
 
+/** Three seconds of a quiet stereo sine as a 16-bit WAV file, written by hand
+    (the host links no audio-format readers or writers). */
+void writeReferenceFile (const juce::File& file)
+{
+    constexpr int rate = 48000, channels = 2, frames = 3 * rate;
+    constexpr int dataBytes = frames * channels * 2;
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (channels);
+    out.writeInt (rate);
+    out.writeInt (rate * channels * 2);
+    out.writeShort (channels * 2);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto v = (short) (8000.0 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
+        for (int ch = 0; ch < channels; ++ch)
+            out.writeShort (v);
+    }
+    file.replaceWithData (out.getData(), out.getDataSize());
+}
+
 /** Opens the plug-in's editor in a desktop window the way a DAW does (the
     VST3 view is attached once the window shows), restores a state while it is
     open and while an audio thread runs, then closes it. Needs an X display. */
-void checkEditor (juce::AudioPluginInstance& instance, const juce::MemoryBlock& restoredState, double sampleRate,
-                  int blockSize)
+juce::MemoryBlock checkEditor (juce::AudioPluginInstance& instance, const juce::MemoryBlock& restoredState,
+                               double sampleRate, int blockSize)
 {
     if (std::getenv ("DISPLAY") == nullptr)
     {
         std::cout << "  skip the editor: no display" << std::endl;
-        return;
+        return {};
     }
     tolerateXErrors();
 
@@ -189,6 +217,59 @@ void checkEditor (juce::AudioPluginInstance& instance, const juce::MemoryBlock& 
                    && values.containsKey ("lufsVisible"),
                "the side-column settings are in the settings");
     }
+    return after;
+}
+
+/** Every display property away from its default, as an editor would store it. */
+void setNonDefaultDisplay (juce::XmlElement& display, const juce::File& referenceFile)
+{
+    display.setAttribute ("channelMode", 2);
+    display.setAttribute ("viewMode", 2);
+    display.setAttribute ("vScale", 3);
+    display.setAttribute ("timeDivision", 5);
+    display.setAttribute ("timeOffset", 0.25);
+    display.setAttribute ("spectralColoring", 1);
+    display.setAttribute ("primaryVisible", 0);
+    display.setAttribute ("secondaryVisible", 0);
+    display.setAttribute ("ghostVisible", 0);
+    display.setAttribute ("infinitePeak", 1);
+    display.setAttribute ("wtfFftIndex", 2);
+    display.setAttribute ("wtfScrollSpeed", 0);
+    display.setAttribute ("wtfReassign", 0);
+    display.setAttribute ("wtfColorScheme", 2);
+    display.setAttribute ("fftOrder", 14);
+    display.setAttribute ("overlapFactor", 16);
+    display.setAttribute ("curveDecay", 0.85);
+    display.setAttribute ("slope", 4.5);
+    display.setAttribute ("smoothing", 2);
+    display.setAttribute ("refPanelVisible", 1);
+    display.setAttribute ("refFilePath", referenceFile.getFullPathName());
+    display.setAttribute ("refLoopStart", 0.5);
+    display.setAttribute ("refLoopEnd", 1.5);
+    display.setAttribute ("refMatchLoudness", 1);
+    display.setAttribute ("refTrimDb", -3.0);
+    display.setAttribute ("refPlaying", 1);
+    display.setAttribute ("refSource", 1);
+    display.setAttribute ("presetName", "Host preset");
+}
+
+/** The attributes of `expected` that `actual` lacks or holds otherwise (reals
+    to float precision; booleans as the tree writes them). */
+juce::String displayDifferences (const juce::XmlElement& actual, const juce::XmlElement& expected)
+{
+    juce::StringArray differences;
+    for (int i = 0; i < expected.getNumAttributes(); ++i)
+    {
+        const auto name = expected.getAttributeName (i);
+        const auto want = expected.getAttributeValue (i);
+        const auto got = actual.getStringAttribute (name, "(none)");
+        const bool numeric = want.containsOnly ("-0123456789.") && got.containsOnly ("-0123456789.");
+        const bool same = numeric ? std::abs (got.getDoubleValue() - want.getDoubleValue()) < 1.0e-6
+                                  : got == want || (want == "1" && got == "true") || (want == "0" && got == "false");
+        if (! same)
+            differences.add (name + " " + got + " (expected " + want + ")");
+    }
+    return differences.joinIntoString (", ");
 }
 } // namespace
 
@@ -220,6 +301,7 @@ int main (int argc, char** argv)
     check (! desc.isInstrument, "it is an effect");
 
     juce::String error;
+    std::unique_ptr<juce::XmlElement> injectedDisplay;
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     auto instance = format.createInstanceFromDescription (desc, sampleRate, blockSize, error);
@@ -327,14 +409,15 @@ int main (int argc, char** argv)
             check (! text.containsAnyOf ("\r\n"), "the XML is on one line");
 
             // A display state, as an editor would have stored it, enters through a host restore.
+            const auto referenceFile = home.getChildFile ("reference.wav");
+            writeReferenceFile (referenceFile);
             if (xml != nullptr)
             {
                 auto* display = xml->getChildByName ("Display");
                 if (display == nullptr)
                     display = xml->createNewChildElement ("Display");
-                display->setAttribute ("viewMode", 2);
-                display->setAttribute ("fftOrder", 12);
-                display->setAttribute ("presetName", "Host preset");
+                setNonDefaultDisplay (*display, referenceFile);
+                injectedDisplay = std::make_unique<juce::XmlElement> (*display);
                 ComponentState withDisplay { {}, component->trailer };
                 juce::AudioProcessor::copyXmlToBinary (*xml, withDisplay.block);
                 instance->setStateInformation (saved.getData(), 0); // an empty restore is ignored
@@ -344,7 +427,10 @@ int main (int argc, char** argv)
 
             juce::MemoryBlock first;
             instance->getStateInformation (first);
-            checkEditor (*instance, first, sampleRate, blockSize);
+            // What the open editor applied and captured again is what the
+            // host saves and a fresh instance restores.
+            if (auto captured = checkEditor (*instance, first, sampleRate, blockSize); captured.getSize() > 0)
+                first = captured;
 
             auto fresh = format.createInstanceFromDescription (desc, sampleRate, blockSize, error);
             check (fresh != nullptr, "a second instance is created " + error);
@@ -372,6 +458,13 @@ int main (int argc, char** argv)
                            "the restored display state is saved again");
                     check (da != nullptr && db != nullptr && da->isEquivalentTo (db, false),
                            "the fresh instance has the same display state");
+                    if (db != nullptr && injectedDisplay != nullptr)
+                    {
+                        const auto differences = displayDifferences (*db, *injectedDisplay);
+                        check (differences.isEmpty(),
+                               "every display property survives the editor, the host save and the restore "
+                               + differences);
+                    }
                 }
 
                 juce::Array<juce::AudioProcessorParameter*> freshParams;
