@@ -109,7 +109,10 @@ void StereoMeteringPanel::clearImage()
 //==============================================================================
 void StereoMeteringPanel::processNewSamples (int numNew)
 {
-    if (numNew == 0)
+    // Hidden behind the loudness panel or with the side column closed, the
+    // panel does no analysis; its history keeps filling, so it shows the
+    // present signal again as soon as it is shown.
+    if (numNew == 0 || ! isVisible())
         return;
 
     const float dt = (float) numNew / (float) std::max (sampleRate, 1.0);

@@ -60,6 +60,7 @@ protected:
         processor.prepareToPlay (kRate, kBlock);
         lufs.setBounds (0, 0, 180, 484);
         stereo.setBounds (0, 0, 180, 484);
+        stereo.setVisible (true);
         processor.addAudioDataSink (&lufs, SinkFeed::Analysis);
         processor.addAudioDataSink (&stereo, SinkFeed::Monitor);
         set (ParameterIDs::testSignalEnable, 1.0f);

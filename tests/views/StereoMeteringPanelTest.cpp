@@ -108,6 +108,7 @@ TEST_F (StereoMeteringPanelTest, CorrelationAndPolarDirectionOfEachArrangement)
         SCOPED_TRACE (c.name);
         StereoMeteringPanel fresh;
         fresh.setBounds (0, 0, 180, 484);
+        fresh.setVisible (true);
         fresh.setGoniometerMode (GoniometerMode::Polar);
         fresh.setSampleRate (kRate);
         fresh.timerCallback();
@@ -387,6 +388,20 @@ TEST_F (StereoMeteringPanelTest, HoverHint)
     EXPECT_EQ (hints.getNumHints(), 1);
     panel.mouseExit (makeMouseEvent (panel, { -1.0f, 10.0f }));
     EXPECT_EQ (hints.getNumHints(), 0);
+}
+
+TEST_F (StereoMeteringPanelTest, AHiddenPanelAnalysesNothingAndCatchesUpWhenShown)
+{
+    panel.setVisible (false);
+    auto& recorder = RepaintRecorder::installOn (panel);
+    feed (mono, 30);
+    EXPECT_EQ (panel.getCorrelation(), 0.0f);
+    EXPECT_TRUE (recorder.areas.empty());
+
+    // Its history kept filling: the first ticks after it is shown read the signal.
+    panel.setVisible (true);
+    feed (mono, 30);
+    EXPECT_GT (panel.getCorrelation(), 0.99f);
 }
 
 } // namespace orvanta::test
