@@ -7,6 +7,7 @@
 // - one timer tick, idle and playing (player advanced by 33 ms between ticks).
 
 #include "engine/EngineInterfaces.h"
+#include "support/FakeLufsSource.h"
 #include "ui/OrvantaLookAndFeel.h"
 #include "views/ReferencePanel.h"
 
@@ -22,26 +23,6 @@ constexpr int kWidth = 1100;
 constexpr int kHeight = 56;
 constexpr double kHostRate = 48000.0;
 constexpr int kSamplesPerTick = 1584; // 33 ms at 48 kHz
-
-class NoLoudness : public orvanta::ILufsSource
-{
-public:
-    float getMomentaryLufs() override { return -100.0f; }
-    float getShortTermLufs() override { return -100.0f; }
-    float getIntegratedLufs() override { return -12.0f; }
-    float getPeakDb() override { return -100.0f; }
-    float getPeakToShortTermRatio() override { return 0.0f; }
-    float getCrestFactorDb() override { return 0.0f; }
-    float getHeadroomDb() override { return 0.0f; }
-    float getLoudnessRange() override { return 0.0f; }
-    float getMaxMomentaryLufs() override { return -100.0f; }
-    float getMaxShortTermLufs() override { return -100.0f; }
-    float getMaxPeakDb() override { return -100.0f; }
-    float getPeakToLoudnessRatio() override { return 0.0f; }
-    float getDcOffsetDb() override { return -100.0f; }
-    int copyShortTermHistory (float*, int) override { return 0; }
-    void requestLoudnessReset() override {}
-};
 
 /** A 12 s stereo file of beating noise bursts at 44.1 kHz. */
 juce::File writeReferenceFile()
@@ -115,7 +96,12 @@ struct StripRig
     std::shared_ptr<orvanta::OrvantaLnfHolder> lookAndFeel = orvanta::getSharedLookAndFeel();
     juce::File file;
     orvanta::ReferencePlayer player;
-    NoLoudness loudness;
+    orvanta::test::FakeLufsSource loudness = []
+    {
+        orvanta::test::FakeLufsSource mix;
+        mix.integrated = -12.0f;
+        return mix;
+    }();
     juce::Component holder;
     orvanta::ReferencePanel panel { player, loudness };
     juce::Image target;

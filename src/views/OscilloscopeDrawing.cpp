@@ -336,27 +336,39 @@ void OscilloscopeView::drawAmplitudeLabel (juce::Graphics& g, float value, float
 }
 
 //==============================================================================
-void OscilloscopeView::renderTraces (int fromPos, int toPos)
+bool OscilloscopeView::findTraceColumns (int fromPos, int toPos, bool roundEndUp, TraceColumns& out) const
 {
-    const int n = traceLength;
-    if (traceImage.isNull() || n <= 0 || fromPos >= toPos)
-        return;
+    if (traceImage.isNull() || traceLength <= 0 || fromPos >= toPos)
+        return false;
     const int wi = traceImage.getWidth();
-    const int hi = traceImage.getHeight();
-    if (wi <= 0 || hi <= 0)
-        return;
+    if (wi <= 0 || traceImage.getHeight() <= 0)
+        return false;
 
     const auto range = getVisibleRange();
     if (range.s1 - range.s0 <= 1)
-        return;
+        return false;
     const float k = (float) (range.s1 - range.s0) / (float) wi;
     if (k <= 0.0f)
-        return;
+        return false;
 
-    const int c0 = juce::jlimit (0, wi, (int) ((float) (fromPos - range.s0) / k));
-    const int c1 = juce::jlimit (0, wi, (int) std::ceil ((float) (toPos - range.s0) / k));
-    if (c0 >= c1)
+    const float end = (float) (toPos - range.s0) / k;
+    out.range = range;
+    out.k = k;
+    out.c0 = juce::jlimit (0, wi, (int) ((float) (fromPos - range.s0) / k));
+    out.c1 = juce::jlimit (0, wi, (int) (roundEndUp ? std::ceil (end) : end));
+    return out.c0 < out.c1;
+}
+
+void OscilloscopeView::renderTraces (int fromPos, int toPos)
+{
+    TraceColumns span;
+    if (! findTraceColumns (fromPos, toPos, true, span))
         return;
+    const auto range = span.range;
+    const float k = span.k;
+    const int c0 = span.c0;
+    const int c1 = span.c1;
+    const int hi = traceImage.getHeight();
     traceImage.clear ({ c0, 0, c1 - c0, hi });
 
     juce::Graphics g (traceImage);
@@ -496,23 +508,9 @@ void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const std::vector<fl
 
 void OscilloscopeView::clearTraceColumns (int fromPos, int toPos)
 {
-    const int n = traceLength;
-    if (traceImage.isNull() || n <= 0 || fromPos >= toPos)
-        return;
-    const int wi = traceImage.getWidth();
-    const int hi = traceImage.getHeight();
-    if (wi <= 0 || hi <= 0)
-        return;
-    const auto range = getVisibleRange();
-    if (range.s1 - range.s0 <= 1)
-        return;
-    const float k = (float) (range.s1 - range.s0) / (float) wi;
-    if (k <= 0.0f)
-        return;
-    const int c0 = juce::jlimit (0, wi, (int) ((float) (fromPos - range.s0) / k));
-    const int c1 = juce::jlimit (0, wi, (int) ((float) (toPos - range.s0) / k));
-    if (c0 < c1)
-        traceImage.clear ({ c0, 0, c1 - c0, hi });
+    TraceColumns span;
+    if (findTraceColumns (fromPos, toPos, false, span))
+        traceImage.clear ({ span.c0, 0, span.c1 - span.c0, traceImage.getHeight() });
 }
 
 void OscilloscopeView::clearOutsideLoop()

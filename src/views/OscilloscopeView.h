@@ -228,6 +228,19 @@ private:
     void rebuildGrid();
     void drawAmplitudeGrid (juce::Graphics& g, float centre, float half, bool detailed);
     void drawAmplitudeLabel (juce::Graphics& g, float value, float y);
+    /** The trace image's columns c0 (inclusive) to c1 (exclusive) that pos
+        fromPos to toPos fall in, with the visible range and k pos per column. */
+    struct TraceColumns
+    {
+        VisibleRange range;
+        float k = 0.0f;
+        int c0 = 0;
+        int c1 = 0;
+    };
+    /** False when there is nothing to touch: no trace image, an empty or
+        one-pos window, or no column in the span. A span that ends inside a
+        column takes that column when roundEndUp is set, leaves it otherwise. */
+    bool findTraceColumns (int fromPos, int toPos, bool roundEndUp, TraceColumns& out) const;
     void renderTraces (int fromPos, int toPos);
     void drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area, juce::Colour colour,
                        float alphaFactor, int c0, int c1, int toPos, float k, VisibleRange range);

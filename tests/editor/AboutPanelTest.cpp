@@ -5,6 +5,8 @@
 #include "editor/AboutPanel.h"
 
 #include "editor/DesktopLauncher.h"
+#include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
 
@@ -48,44 +50,6 @@ protected:
     int closes = 0;
 };
 
-juce::File snapshotOutputFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("panel-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
-juce::Image render (juce::Component& c, float scale = 1.0f)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
-                       juce::roundToInt ((float) c.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-/** Whether any pixel of the area is near `colour`. */
-bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear (image.getPixelAt (x, y), colour, 8))
-                return true;
-    return false;
-}
-
-/** Whether any pixel of the area differs clearly from `colour`. */
-bool anyPixelAwayFrom (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), colour, 40))
-                return true;
-    return false;
-}
 } // namespace
 
 TEST_F (AboutPanelTest, LaysOutItsRowsAndKeepsCloseAtTheBottomOfAShortPanel)
@@ -222,19 +186,16 @@ TEST_F (AboutPanelTest, PaintsSurfaceAccentBarIconAndSeparatorInEachTheme)
 
         // The icon's bars, tinted with the brand colour, centred in (0, 30, 360,
         // 60).
-        EXPECT_TRUE (anyPixelNear (image, { 130, 30, 100, 60 }, ThemePalette::primary));
-        EXPECT_FALSE (anyPixelAwayFrom (image, { 0, 30, 80, 60 }, ThemePalette::surface));
+        EXPECT_TRUE (anyPixelNear (image, { 130, 30, 100, 60 }, ThemePalette::primary, 8));
+        EXPECT_FALSE (anyPixelAwayFrom (image, { 0, 30, 80, 60 }, ThemePalette::surface, 40));
         // Heading, title, version and link text are there.
-        EXPECT_TRUE (anyPixelAwayFrom (image, { 140, 4, 80, 22 }, ThemePalette::surface));
-        EXPECT_TRUE (anyPixelNear (image, panel->titleLabel.getBounds(), ThemePalette::textBright));
-        EXPECT_TRUE (anyPixelAwayFrom (image, panel->versionLabel.getBounds(), ThemePalette::surface));
-        EXPECT_TRUE (anyPixelNear (image, panel->linkButton.getBounds(), ThemePalette::accent));
+        EXPECT_TRUE (anyPixelAwayFrom (image, { 140, 4, 80, 22 }, ThemePalette::surface, 40));
+        EXPECT_TRUE (anyPixelNear (image, panel->titleLabel.getBounds(), ThemePalette::textBright, 8));
+        EXPECT_TRUE (anyPixelAwayFrom (image, panel->versionLabel.getBounds(), ThemePalette::surface, 40));
+        EXPECT_TRUE (anyPixelNear (image, panel->linkButton.getBounds(), ThemePalette::accent, 8));
 
-        const auto file = snapshotOutputFolder().getChildFile (juce::String ("about-panel-") + names[theme] + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (render (*panel, 2.0f), out));
+        writePngFile (render (*panel, 2.0f),
+                      snapshotOutputFolder ("panel-snapshots").getChildFile (juce::String ("about-panel-") + names[theme] + ".png"));
     }
 }
 

@@ -7,9 +7,9 @@
 #include "engine/OrvantaAudioProcessor.h"
 #include "ui/OrvantaLookAndFeel.h"
 
-#include <gtest/gtest.h>
+#include "support/XWindowTestSupport.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -18,20 +18,6 @@ namespace orvanta::test
 
 namespace
 {
-/** JUCE installs its tolerant X error handler only inside a JUCEApplication,
-    which this test process is not. On a server without a window manager the
-    atom "WM_STATE" does not exist, so JUCE's first window-state query fails,
-    and Xlib's default handler would end the process: ignore X errors, as the
-    program does. */
-void tolerateXErrors()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 class HeaderBarWindowTest : public ::testing::Test
 {
 protected:
@@ -59,8 +45,6 @@ protected:
         pump();
         file.deleteFile();
     }
-
-    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); }
 
     /** Chooses the delete item and returns the confirmation box it opened. */
     juce::AlertWindow* openConfirmation()

@@ -8,28 +8,15 @@
 
 #include "editor/KeyboardShortcuts.h"
 
-#include <gtest/gtest.h>
+#include "support/XWindowTestSupport.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 namespace orvanta::test
 {
 
 namespace
 {
-/** JUCE installs its tolerant X error handler only inside a JUCEApplication,
-    which this test process is not; without a window manager JUCE's first
-    window-state query fails, and Xlib's default handler would end the
-    process. */
-void tolerateXErrors()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 /** Stands in for the spectrum: counts the wheel steps it zooms by. */
 struct Plot : public juce::Component
 {
@@ -129,21 +116,6 @@ protected:
         const auto centre = host.plot.getScreenBounds().getCentre();
         ASSERT_TRUE (xdotool ({ "mousemove", juce::String (centre.x), juce::String (centre.y) }));
         pump (100);
-    }
-
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    /** Runs xdotool while the message loop delivers what it sends. */
-    static bool xdotool (juce::StringArray arguments)
-    {
-        arguments.insert (0, "xdotool");
-        juce::ChildProcess process;
-        if (! process.start (arguments))
-            return false;
-        while (process.isRunning())
-            pump (20);
-        pump (150);
-        return process.getExitCode() == 0;
     }
 
     juce::String takeLog()

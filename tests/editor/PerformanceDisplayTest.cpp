@@ -7,6 +7,7 @@
 
 #include "engine/OrvantaAudioProcessor.h"
 #include "support/RepaintRecorder.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,6 @@ struct FakeClocks
         nowNs += wallMs * kMillisecond;
     }
 };
-
-juce::File snapshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("editor-snapshots");
-    folder.createDirectory();
-    return folder;
-}
 
 /** True when some pixel inside the frame, in the row band [top, top + height),
     lies near `colour`. */
@@ -280,11 +272,7 @@ TEST_F (PerformanceDisplayTest, PaintsEachLineInItsColour)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         display.paintEntireComponent (g, false);
     }
-    const auto file = snapshotFolder().getChildFile ("performance-display.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (big, out));
+    writePngFile (big, snapshotOutputFolder ("editor-snapshots").getChildFile ("performance-display.png"));
 }
 
 TEST_F (PerformanceDisplayTest, WithoutAProcessorOnlyTheNoticeIsDrawn)

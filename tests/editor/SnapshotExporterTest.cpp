@@ -6,6 +6,7 @@
 #include "editor/SnapshotExporter.h"
 
 #include "editor/DesktopLauncher.h"
+#include "support/RenderHelpers.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
 #include "visualizers/SpectrumAnalyzer.h"
@@ -176,16 +177,6 @@ protected:
     std::vector<ScheduledCall> scheduled;
 };
 
-/** Whether any pixel of the area differs clearly from `colour`. */
-bool anyPixelAwayFrom (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), colour, 40))
-                return true;
-    return false;
-}
-
 juce::Image loadPng (const juce::String& path)
 {
     juce::FileInputStream in { juce::File (path) };
@@ -218,12 +209,12 @@ TEST_F (SnapshotExporterTest, PictureIsTheContentAtTwiceItsSizeOverTheBackground
     for (const auto x : { 0, 1100, 2199 })
         EXPECT_TRUE (coloursNear (image.getPixelAt (x, 1200), ThemePalette::border)) << x;
     EXPECT_TRUE (coloursNear (image.getPixelAt (2199, 1259), white));
-    EXPECT_TRUE (anyPixelAwayFrom (image, { 0, 1201, 220, 59 }, white));
-    EXPECT_TRUE (anyPixelAwayFrom (image, { 244, 1201, 60, 59 }, white));
-    EXPECT_FALSE (anyPixelAwayFrom (image, { 221, 1201, 22, 59 }, white));
-    EXPECT_TRUE (anyPixelAwayFrom (image, { 2076, 1201, 100, 59 }, white));
-    EXPECT_FALSE (anyPixelAwayFrom (image, { 2177, 1201, 23, 59 }, white));
-    EXPECT_FALSE (anyPixelAwayFrom (image, { 700, 1201, 600, 59 }, white));
+    EXPECT_TRUE (anyPixelAwayFrom (image, { 0, 1201, 220, 59 }, white, 40));
+    EXPECT_TRUE (anyPixelAwayFrom (image, { 244, 1201, 60, 59 }, white, 40));
+    EXPECT_FALSE (anyPixelAwayFrom (image, { 221, 1201, 22, 59 }, white, 40));
+    EXPECT_TRUE (anyPixelAwayFrom (image, { 2076, 1201, 100, 59 }, white, 40));
+    EXPECT_FALSE (anyPixelAwayFrom (image, { 2177, 1201, 23, 59 }, white, 40));
+    EXPECT_FALSE (anyPixelAwayFrom (image, { 700, 1201, 600, 59 }, white, 40));
 
     auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                       .getParentDirectory()
@@ -243,8 +234,8 @@ TEST_F (SnapshotExporterTest, SummaryStaysInsideItsBoxAndGivesWayToTheVersion)
     content.setSize (300, 100); // 600 wide: the version ends near x 340
     const auto narrow = renderSnapshot (content, longInfo);
     ASSERT_EQ (narrow.getWidth(), 600);
-    EXPECT_TRUE (anyPixelAwayFrom (narrow, { 420, 201, 150, 59 }, ThemePalette::background));
-    EXPECT_FALSE (anyPixelAwayFrom (narrow, { 577, 201, 23, 59 }, ThemePalette::background));
+    EXPECT_TRUE (anyPixelAwayFrom (narrow, { 420, 201, 150, 59 }, ThemePalette::background, 40));
+    EXPECT_FALSE (anyPixelAwayFrom (narrow, { 577, 201, 23, 59 }, ThemePalette::background, 40));
 
     content.setSize (150,
                      100); // 300 wide: the version reaches past 276, no summary

@@ -5,7 +5,9 @@
 
 #include "editor/SpaceInvadersOverlay.h"
 
+#include "support/RenderHelpers.h"
 #include "support/RepaintRecorder.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -22,40 +24,9 @@ namespace
 {
 using Game = SpaceInvadersGame;
 
-juce::File snapshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("editor-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-bool regionHasColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
-{
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear (image.getPixelAt (x, y), colour, tolerance))
-                return true;
-    return false;
+    writePngFile (image, snapshotOutputFolder ("editor-snapshots").getChildFile (name + ".png"));
 }
 
 const juce::KeyPress kEscape (juce::KeyPress::escapeKey);
@@ -357,18 +328,18 @@ TEST_F (SpaceInvadersOverlayTest, PaintsThePlayfieldWhereTheLayoutPutsIt)
 
     // Score above the playfield's left end, three spare cannons above its right end.
     const auto statusRow = juce::Rectangle<int> (0, juce::roundToInt (field.getY()) - 22, 448, 18);
-    EXPECT_TRUE (regionHasColour (image, statusRow.withX (juce::roundToInt (field.getX())).withWidth (160),
-                                  ThemePalette::textBright));
+    EXPECT_TRUE (anyPixelNear (image, statusRow.withX (juce::roundToInt (field.getX())).withWidth (160),
+                               ThemePalette::textBright, 24));
     const float spare = 0.7f * 18.0f * s + 6.0f;
     const auto spareSlot = [&] (int i) {
         const int left = juce::roundToInt (field.getRight() - static_cast<float> (i) * spare);
         return statusRow.withX (left).withWidth (juce::roundToInt (spare - 6.0f));
     };
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE (regionHasColour (image, spareSlot (i), primary, 6)) << "spare cannon " << i;
-    EXPECT_FALSE (regionHasColour (image, spareSlot (4), primary, 6));
+        EXPECT_TRUE (anyPixelNear (image, spareSlot (i), primary, 6)) << "spare cannon " << i;
+    EXPECT_FALSE (anyPixelNear (image, spareSlot (4), primary, 6));
 
-    EXPECT_FALSE (regionHasColour (image, { 0, 250, 448, 32 }, ThemePalette::secondary, 40)) << "no banner in play";
+    EXPECT_FALSE (anyPixelNear (image, { 0, 250, 448, 32 }, ThemePalette::secondary, 40)) << "no banner in play";
 }
 
 TEST_F (SpaceInvadersOverlayTest, TheEndOfARoundVeilsTheFieldAndSaysHowItEnded)
@@ -393,9 +364,9 @@ TEST_F (SpaceInvadersOverlayTest, TheEndOfARoundVeilsTheFieldAndSaysHowItEnded)
         EXPECT_TRUE (coloursNear (image.getPixelAt (5, 1), veiled));
         // The banner ends at 0.55 of the height, the prompt starts there.
         const int split = juce::roundToInt (0.55f * 512.0f);
-        EXPECT_TRUE (regionHasColour (image, { 0, split - 40, 448, 40 }, c.bannerColour, 60));
-        EXPECT_TRUE (regionHasColour (image, { 0, split, 448, 20 }, ThemePalette::textBright, 60));
-        EXPECT_FALSE (regionHasColour (image, { 0, split + 30, 448, 100 }, ThemePalette::textBright, 60));
+        EXPECT_TRUE (anyPixelNear (image, { 0, split - 40, 448, 40 }, c.bannerColour, 60));
+        EXPECT_TRUE (anyPixelNear (image, { 0, split, 448, 20 }, ThemePalette::textBright, 60));
+        EXPECT_FALSE (anyPixelNear (image, { 0, split + 30, 448, 100 }, ThemePalette::textBright, 60));
     }
 }
 

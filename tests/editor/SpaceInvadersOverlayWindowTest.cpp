@@ -6,9 +6,9 @@
 
 #include "editor/SpaceInvadersOverlay.h"
 
-#include <gtest/gtest.h>
+#include "support/XWindowTestSupport.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -17,22 +17,6 @@ namespace orvanta::test
 
 namespace
 {
-/** As in the header bar's window test: JUCE installs its tolerant X error
-    handler only inside a JUCEApplication, which this process is not. */
-void tolerateXErrors()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
-void pump (int ms = 150)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
 bool xdotool (const char* arguments)
 {
     return std::system ((juce::String ("xdotool ") + arguments + " >/dev/null 2>&1").toRawUTF8()) == 0;

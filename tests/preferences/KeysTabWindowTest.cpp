@@ -8,27 +8,15 @@
 
 #include "preferences/PreferenceTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "support/XWindowTestSupport.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 namespace orvanta::test
 {
 
 namespace
 {
-/** JUCE installs its tolerant X error handler only inside a JUCEApplication;
-    without a window manager its first window-state query fails, and Xlib's
-    default handler would end the process. */
-void tolerateXErrors()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 /** Stands in for the editor: focusable, and its own key listener. */
 class KeyHost : public juce::Component,
                 private juce::KeyListener
@@ -83,21 +71,6 @@ protected:
         host.removeAllChildren();
         host.removeFromDesktop();
         PreferencesTest::TearDown();
-    }
-
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    /** Runs xdotool while the message loop delivers what it sends. */
-    static bool xdotool (juce::StringArray arguments)
-    {
-        arguments.insert (0, "xdotool");
-        juce::ChildProcess process;
-        if (! process.start (arguments))
-            return false;
-        while (process.isRunning())
-            pump (20);
-        pump (150);
-        return process.getExitCode() == 0;
     }
 
     static bool clickOn (juce::Component& c)

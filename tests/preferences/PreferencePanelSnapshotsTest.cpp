@@ -5,6 +5,8 @@
 #include "preferences/PreferencePanel.h"
 
 #include "preferences/PreferenceTestSupport.h"
+#include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +15,12 @@ namespace orvanta::test
 
 namespace
 {
-juce::File snapshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("preference-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
-/** Renders at twice the logical size, as on a high-density display. */
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth() * 2, c.getHeight() * 2, true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (2.0f));
-    c.paintEntireComponent (g, false);
-    return image;
-}
+/** Twice the logical size, as on a high-density display. */
+constexpr float kSnapshotScale = 2.0f;
 
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
+    writePngFile (image, snapshotOutputFolder ("preference-snapshots").getChildFile (name + ".png"));
 }
 } // namespace
 
@@ -59,7 +40,7 @@ TEST_F (PreferencePanelSnapshotsTest, EveryTabInTwoThemes)
         for (int tab = 0; tab < PreferencePanel::kNumTabs; ++tab)
         {
             p.showTab (tab);
-            const auto image = render (p);
+            const auto image = render (p, kSnapshotScale);
             writePng (image, juce::String (tab) + "-" + PreferencePanel::getTabNames()[(size_t) tab] + "-theme"
                                  + juce::String (theme));
 
@@ -87,7 +68,7 @@ TEST_F (PreferencePanelSnapshotsTest, KeysPageCapturingWithAConflict)
     table.handleKeyPress (juce::KeyPress ('r', {}, 'r'), nullptr);
     keys.beginCapture (KeyboardShortcuts::ghost);
 
-    const auto image = render (p);
+    const auto image = render (p, kSnapshotScale);
     writePng (image, "6-Keys-capturing");
 
     // A point on each button's face, clear of its centred text.
@@ -120,7 +101,7 @@ TEST_F (PreferencePanelSnapshotsTest, GuidelinesFullAndTracesMidDrag)
     click (guidelines.getAddButton(), { 5.0f, 5.0f });
     toggle (guidelines.getRow (1).enabledToggle);
     EXPECT_FALSE (guidelines.getAddButton().isEnabled());
-    const auto full = render (p);
+    const auto full = render (p, kSnapshotScale);
     writePng (full, "2-Guidelines-six-lines");
     // The card reaches below the sixth row: 78 + 8 + 18 + 4 + 6 x 38 + 30 + 8.
     EXPECT_FALSE (coloursNear (full.getPixelAt (2 * 300, 2 * (78 + 8 + 18 + 4 + 6 * 38 + 20)), ThemePalette::surface));

@@ -4,6 +4,8 @@
 #include "views/LufsMeterPanel.h"
 
 #include "services/SettingsStore.h"
+#include "support/RenderHelpers.h"
+#include "support/FakeLufsSource.h"
 #include "support/RepaintRecorder.h"
 #include "support/UiTestHelpers.h"
 #include "ui/MonoTypefaces.h"
@@ -22,31 +24,6 @@ namespace
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-/** Readings the test sets; counts reset requests. */
-struct FakeLufsSource : ILufsSource
-{
-    float momentary = -100.0f, shortTerm = -100.0f, integrated = -100.0f, peak = -100.0f, dynamics = 0.0f,
-          crest = 0.0f, range = -100.0f, maxMomentary = -100.0f, maxShortTerm = -100.0f, maxPeak = -100.0f,
-          averageDynamics = 0.0f, dc = -100.0f;
-    int resets = 0;
-
-    float getMomentaryLufs() override { return momentary; }
-    float getShortTermLufs() override { return shortTerm; }
-    float getIntegratedLufs() override { return integrated; }
-    float getPeakDb() override { return peak; }
-    float getPeakToShortTermRatio() override { return dynamics; }
-    float getCrestFactorDb() override { return crest; }
-    float getHeadroomDb() override { return 0.0f; }
-    float getLoudnessRange() override { return range; }
-    float getMaxMomentaryLufs() override { return maxMomentary; }
-    float getMaxShortTermLufs() override { return maxShortTerm; }
-    float getMaxPeakDb() override { return maxPeak; }
-    float getPeakToLoudnessRatio() override { return averageDynamics; }
-    float getDcOffsetDb() override { return dc; }
-    int copyShortTermHistory (float*, int) override { return 0; }
-    void requestLoudnessReset() override { ++resets; }
-};
-
 /** A mouse event at `position` whose press was at `downPosition`. */
 juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downPosition, juce::Point<float> position)
 {
@@ -55,14 +32,6 @@ juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downPosition,
                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
                              downPosition, now, 1, position != downPosition);
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
 }
 
 class LufsMeterPanelTest : public PaletteRestoringTest

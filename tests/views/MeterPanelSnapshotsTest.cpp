@@ -9,6 +9,8 @@
 
 #include "engine/OrvantaAudioProcessor.h"
 #include "engine/ParameterIDs.h"
+#include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
 
@@ -23,31 +25,11 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kBlocksPerTick = 3; // about 16 ms of audio between ticks
 
-juce::File snapshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getChildFile ("panel-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
 /** Renders at twice the logical size, as on a high-density display. */
 void writeSnapshot (juce::Component& c, const juce::String& name)
 {
-    juce::Image image (juce::Image::ARGB, c.getWidth() * 2, c.getHeight() * 2, true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        c.paintEntireComponent (g, false);
-    }
-    const auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
-    out.flush();
+    const auto file = snapshotOutputFolder ("panel-snapshots").getChildFile (name + ".png");
+    writePngFile (render (c, 2.0f), file);
     EXPECT_GT (file.getSize(), 0);
 }
 

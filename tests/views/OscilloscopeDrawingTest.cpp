@@ -3,6 +3,8 @@
 
 #include "views/OscilloscopeTestRig.h"
 
+#include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -20,38 +22,6 @@ constexpr float kPlotX = 40.0f;
 constexpr float kPlotY = 24.0f;
 constexpr float kPlotW = 800.0f;
 constexpr float kPlotH = 400.0f;
-
-/** src over dst, in floating point. */
-juce::Colour over (juce::Colour dst, juce::Colour src)
-{
-    const float a = src.getFloatAlpha();
-    const float da = dst.getFloatAlpha();
-    const float outA = a + da * (1.0f - a);
-    if (outA <= 0.0f)
-        return juce::Colours::transparentBlack;
-    const auto mix = [&] (float s, float d) { return (s * a + d * da * (1.0f - a)) / outA; };
-    return juce::Colour::fromFloatRGBA (mix (src.getFloatRed(), dst.getFloatRed()),
-                                        mix (src.getFloatGreen(), dst.getFloatGreen()),
-                                        mix (src.getFloatBlue(), dst.getFloatBlue()), outA);
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int tolerance = 24)
-{
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), background, tolerance))
-                return true;
-    return false;
-}
 
 /** Bounding box of the pixels that differ between two renders. */
 juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b, int skipRow = -1)
@@ -424,12 +394,7 @@ TEST_F (OscilloscopeDrawingTest, RendersATestSignalToAScreenshot)
     ASSERT_TRUE (folder.createDirectory());
     const auto save = [&] (const juce::String& name)
     {
-        const auto image = render (scope);
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        writePngFile (render (scope), folder.getChildFile (name));
     };
     save ("oscilloscope-envelopes.png");
 

@@ -8,6 +8,7 @@
 #include "services/DisplayState.h"
 #include "services/SettingsStore.h"
 #include "support/ProcessorFixture.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
 #include "views/ReferenceTestSupport.h"
@@ -676,15 +677,7 @@ TEST_F (ReferencePanelTest, RendersTheLoadedStripIntoAPicture)
     EXPECT_TRUE (coloursNear (atWaveform (5.0, 3), ThemePalette::primary, 40));
     EXPECT_TRUE (coloursNear (image.getPixelAt (4, 4), ThemePalette::background));
 
-    const auto folderOut = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getChildFile ("gallery");
-    ASSERT_TRUE (folderOut.createDirectory());
-    const auto picture = folderOut.getChildFile ("reference-strip.png");
-    picture.deleteFile();
-    juce::FileOutputStream out (picture);
-    ASSERT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePngFile (image, snapshotOutputFolder ("gallery").getChildFile ("reference-strip.png"));
 }
 
 //==============================================================================

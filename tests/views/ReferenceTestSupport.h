@@ -5,6 +5,7 @@
 // that waits for the loader thread.
 
 #include "engine/EngineInterfaces.h"
+#include "support/FakeLufsSource.h"
 #include "views/ReferencePanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,29 +17,6 @@
 
 namespace orvanta::test
 {
-
-/** A mix reading the test sets; every other reading is "none". */
-class FakeLufsSource : public ILufsSource
-{
-public:
-    float integrated = -100.0f;
-
-    float getMomentaryLufs() override { return -100.0f; }
-    float getShortTermLufs() override { return -100.0f; }
-    float getIntegratedLufs() override { return integrated; }
-    float getPeakDb() override { return -100.0f; }
-    float getPeakToShortTermRatio() override { return 0.0f; }
-    float getCrestFactorDb() override { return 0.0f; }
-    float getHeadroomDb() override { return 0.0f; }
-    float getLoudnessRange() override { return 0.0f; }
-    float getMaxMomentaryLufs() override { return -100.0f; }
-    float getMaxShortTermLufs() override { return -100.0f; }
-    float getMaxPeakDb() override { return -100.0f; }
-    float getPeakToLoudnessRatio() override { return 0.0f; }
-    float getDcOffsetDb() override { return -100.0f; }
-    int copyShortTermHistory (float*, int) override { return 0; }
-    void requestLoudnessReset() override {}
-};
 
 /** Writes a 16-bit WAV of a 440 Hz sine (the right channel at half level),
     its level shaped by `envelope` (seconds to gain) when one is given. */

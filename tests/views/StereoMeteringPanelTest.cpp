@@ -4,6 +4,7 @@
 
 #include "views/StereoMeteringPanel.h"
 
+#include "support/RenderHelpers.h"
 #include "support/RepaintRecorder.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
@@ -24,14 +25,6 @@ constexpr int kTickSamples = 768; // 16 ms at 48 kHz
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 
 using StereoSignal = std::function<std::pair<float, float> (int sampleIndex)>;
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 float sine (float hz, int i) { return std::sin (kTwoPi * hz * (float) i / (float) kRate); }
 

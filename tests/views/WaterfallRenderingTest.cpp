@@ -4,6 +4,8 @@
 
 #include "views/WaterfallColourMaps.h"
 #include "views/WaterfallTestSupport.h"
+#include "support/RenderHelpers.h"
+#include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 #include "visualizers/FrequencyAxis.h"
@@ -22,27 +24,8 @@ constexpr int kPlotY = 24;
 constexpr int kPlotW = 800;
 constexpr int kPlotH = 300;
 
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-/** True when some pixel of the area differs clearly from the background. */
-bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), background, 24))
-                return true;
-    return false;
-}
-
 /** An alpha blend of src over an opaque dst. */
-juce::Colour over (juce::Colour dst, juce::Colour src) { return dst.interpolatedWith (src.withAlpha (1.0f), src.getFloatAlpha()); }
+juce::Colour overOpaque (juce::Colour dst, juce::Colour src) { return dst.interpolatedWith (src.withAlpha (1.0f), src.getFloatAlpha()); }
 
 std::vector<float> levelRow (int width, float db) { return std::vector<float> ((size_t) width, db); }
 
@@ -90,7 +73,7 @@ protected:
         return -1;
     }
 
-    juce::Colour minorLine() const { return over (view.getBackgroundColour(), view.getGridColour().withAlpha ((juce::uint8) 92)); }
+    juce::Colour minorLine() const { return overOpaque (view.getBackgroundColour(), view.getGridColour().withAlpha ((juce::uint8) 92)); }
 
     WaterfallProbe view;
 };
@@ -274,7 +257,7 @@ TEST_F (WaterfallRenderingTest, GridFollowsNyquistAt96kHz)
         if (f != 30000.0f && f != 40000.0f)
             EXPECT_TRUE (coloursNear (image.getPixelAt (lineColumn (f), y), minorLine())) << f;
     // 1 kHz is both an unlabelled and a labelled line: two blends.
-    const auto labelledLine = over (minorLine(), view.getGridColour());
+    const auto labelledLine = overOpaque (minorLine(), view.getGridColour());
     EXPECT_TRUE (coloursNear (image.getPixelAt (lineColumn (1000.0f), y), labelledLine));
     EXPECT_TRUE (coloursNear (image.getPixelAt (lineColumn (1250.0f) , y), background));
 
@@ -357,17 +340,7 @@ TEST_F (WaterfallRenderingTest, SweepDrawsADiagonal)
         return (float) (0.5 * std::sin (reversePhase));
     };
     while (n < total)
-    {
-        juce::AudioBuffer<float> ghost (2, kTickSamples);
-        for (int i = 0; i < kTickSamples; ++i)
-        {
-            const float v = down();
-            ghost.setSample (0, i, v);
-            ghost.setSample (1, i, v);
-        }
-        sweepView.pushGhostSamples (ghost);
-        feedTick (sweepView, kTickSamples, up);
-    }
+        feedTick (sweepView, kTickSamples, up, down);
 
     const auto& pane = sweepView.getMainPane();
     const int rows = (int) (kSeconds * 120.0) - 12;
@@ -384,17 +357,8 @@ TEST_F (WaterfallRenderingTest, SweepDrawsADiagonal)
     EXPECT_GT (loudestColumn (paneRow (pane, 0)) - loudestColumn (paneRow (pane, rows - 1)), (kW - 62) * 3 / 4);
     EXPECT_LT (loudestColumn (paneRow (sweepView.getGhostPane(), 0)), loudestColumn (paneRow (sweepView.getGhostPane(), rows - 1)));
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("waterfall");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("waterfall-sweep.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (render (sweepView), out));
-    }
+    const auto file = snapshotOutputFolder ("waterfall").getChildFile ("waterfall-sweep.png");
+    writePngFile (render (sweepView), file);
     EXPECT_GT (file.getSize(), 0);
 }
 

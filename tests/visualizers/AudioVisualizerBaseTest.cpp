@@ -1,5 +1,7 @@
 #include "visualizers/AudioVisualizerBase.h"
 
+#include "support/RenderHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,13 +39,6 @@ public:
     int paints = 0;
 };
 
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 } // namespace
 
 TEST (AudioVisualizerBaseTest, AcceptsOnlyFiniteRatesFrom1000To768000)

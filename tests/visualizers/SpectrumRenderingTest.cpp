@@ -4,6 +4,7 @@
 
 #include "visualizers/SpectrumAnalyzer.h"
 #include "services/SettingsStore.h"
+#include "support/RenderHelpers.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
@@ -23,43 +24,10 @@ constexpr float kPlotY = 24.0f;
 constexpr float kPlotW = 800.0f;
 constexpr float kPlotH = 400.0f;
 
-/** src over dst with src's alpha scaled by coverage, in floating point. */
-juce::Colour over (juce::Colour dst, juce::Colour src, float coverage = 1.0f)
-{
-    const float a = src.getFloatAlpha() * coverage;
-    const float da = dst.getFloatAlpha();
-    const float outA = a + da * (1.0f - a);
-    if (outA <= 0.0f)
-        return juce::Colours::transparentBlack;
-    const auto mix = [&] (float s, float d) { return (s * a + d * da * (1.0f - a)) / outA; };
-    return juce::Colour::fromFloatRGBA (mix (src.getFloatRed(), dst.getFloatRed()),
-                                        mix (src.getFloatGreen(), dst.getFloatGreen()),
-                                        mix (src.getFloatBlue(), dst.getFloatBlue()), outA);
-}
-
 /** Share of pixel row r covered by the band [top, bottom]. */
 float rowCoverage (int r, float top, float bottom)
 {
     return std::max (0.0f, std::min ((float) r + 1.0f, bottom) - std::max ((float) r, top));
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-/** True when some pixel of the area differs clearly from the background. */
-bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), background, 24))
-                return true;
-    return false;
 }
 
 juce::uint8 alphaOf (float x) { return (juce::uint8) juce::roundToInt (255.0f * juce::jlimit (0.0f, 1.0f, x)); }

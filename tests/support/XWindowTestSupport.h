@@ -1,0 +1,46 @@
+#pragma once
+
+// What the tests that open a real X11 window share: survive X errors, let the
+// message loop run, and drive the window with xdotool.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+namespace orvanta::test
+{
+
+/** JUCE installs its tolerant X error handler only inside a JUCEApplication,
+    which a test process is not. On a server without a window manager the atom
+    "WM_STATE" does not exist, so JUCE's first window-state query fails, and
+    Xlib's default handler would end the process: ignore X errors, as the
+    program does. */
+inline void tolerateXErrors()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+/** Lets the message loop deliver what the X server sent for `ms`. */
+inline void pump (int ms = 150)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Runs xdotool while the message loop delivers what it sends. */
+inline bool xdotool (juce::StringArray arguments)
+{
+    arguments.insert (0, "xdotool");
+    juce::ChildProcess process;
+    if (! process.start (arguments))
+        return false;
+    while (process.isRunning())
+        pump (20);
+    pump (150);
+    return process.getExitCode() == 0;
+}
+
+} // namespace orvanta::test
