@@ -201,6 +201,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     };
     layoutContent (contentRoot.getLocalBounds());
 
+    wireOverlays();
+
     int sideWidth = kDefaultSideColumnWidth;
     SettingsStore::loadMeteringPanelState (sideWidth, meteringVisible, kDefaultSideColumnWidth);
     meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth, sideWidth);
@@ -271,12 +273,14 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
     referencePanel.onSourceChanged = nullptr;
     referencePanel.onClose = nullptr;
     referencePanel.onReferenceLoaded = nullptr;
+    performanceDisplay.setProcessor (nullptr);
 
     SettingsStore::setEditorSize (roundToNearestEven ((float) getWidth() / uiScale),
                                   roundToNearestEven ((float) getHeight() / uiScale));
     SettingsStore::saveMeteringPanelState (meteringPanelWidth, meteringVisible);
     SettingsStore::setLufsVisible (lufsVisible);
 
+    deleteOverlays();
     // Before the holder may destroy the look-and-feel.
     setLookAndFeel (nullptr);
 }
@@ -438,6 +442,7 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     if (footerBar != nullptr)
         place (*footerBar, layout.footer);
     place (panelDivider, layout.divider);
+    placeOverlays (layout);
 }
 
 void OrvantaAudioProcessorEditor::setViewMode (ViewMode mode)
@@ -491,6 +496,8 @@ void OrvantaAudioProcessorEditor::applyTextScale()
     textScale = ThemePalette::textScale;
     sendLookAndFeelChange();
     refreshTheme();
+    if (isOpen (preferencePanel))
+        preferencePanel->syncTextSizeSelection();
     resized();
     resizeRecursively (*this);
 }
@@ -604,12 +611,21 @@ bool OrvantaAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArra
     return containsSupportedAudioFile (files);
 }
 
-void OrvantaAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
+void OrvantaAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dropOverlay.setBounds (contentRoot.getLocalBounds());
+    dropOverlay.setVisible (true);
+    dropOverlay.toFront (false);
+}
 
-void OrvantaAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+void OrvantaAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    dropOverlay.setVisible (false);
+}
 
 void OrvantaAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
+    dropOverlay.setVisible (false);
     // The first usable file; the strip's test also turns away pipes and
     // devices named like audio files, whose reading would never end.
     for (const auto& path : files)
