@@ -11,10 +11,12 @@
 # Phases:
 #   silence  nothing connected to the inputs: a block of zeros every cycle
 #   sine     jack_simple_client's two sines (240 Hz, 720 Hz) into in_1 and in_2
+#   frozen   the sine playing, the views frozen (key Z)
+#   scope, waterfall  the sine playing, the oscilloscope or the waterfall shown
+#            (key V steps the view)
 #   settled  the sine disconnected again, once the traces have fallen back
 #            and settled at the floor
-# A frozen view cannot be measured: nothing in the program freezes the view yet
-# (neither a control nor the state it restores).
+#   scope-0, wtf-0  silence in the oscilloscope and in the waterfall
 set -u
 program="${1:?usage: $0 <Orvanta standalone> [seconds] [repeats]}"
 seconds="${2:-10}"
@@ -115,7 +117,7 @@ measure() { # phase name
     done
     local median
     median=$(printf '%s\n' "${values[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    printf '%-8s %6s %% of one core (median of %s: %s)  window %s  load %s\n' "$1" "$median" "$repeats" \
+    printf '%-9s %6s %% of one core (median of %s: %s)  window %s  load %s\n' "$1" "$median" "$repeats" \
         "${values[*]}" "$size" "$(cut -d ' ' -f 1-3 /proc/loadavg)"
     # Where the last window's time went, by thread.
     join "$work/threads0" "$work/threads1" | awk -v hz="$ticks_per_second" -v s="$seconds" \
@@ -137,12 +139,31 @@ jack_connect jack_simple_client:output2 "${inputs[1]}" || exit 1
 sleep 2
 measure sine
 
+# The default keys: Z freezes the views, V steps to the next view.
+xdotool key z
+sleep 1
+measure frozen
+xdotool key z
+xdotool key v
+sleep 2
+measure scope
+xdotool key v
+sleep 2
+measure waterfall
+xdotool key v
+sleep 1
+
 jack_disconnect jack_simple_client:output1 "${inputs[0]}"
 jack_disconnect jack_simple_client:output2 "${inputs[1]}"
 # The traces fall back to the floor at the default decay within about 15 s.
 sleep 20
 measure settled
-echo "frozen   not measured: nothing in the program can freeze the view yet"
+xdotool key v
+sleep 3
+measure scope-0
+xdotool key v
+sleep 3
+measure wtf-0
 INNER
 chmod +x "$inner"
 

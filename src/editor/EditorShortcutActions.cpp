@@ -141,6 +141,7 @@ void OrvantaAudioProcessorEditor::fillShortcutCallbacks()
         }
     };
     c.toggleReferencePanel = [this] { footerBar->toggleReferencePanel(); };
+    c.takeSnapshot = [this] { takeSnapshot(); };
     keyboardShortcuts.setCallbacks (std::move (c));
     SettingsStore::loadKeyRemaps (keyboardShortcuts.keys);
 
@@ -152,6 +153,10 @@ bool OrvantaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (keyboardShortcuts.keyCapture == nullptr)
     {
+        if (gameConsumesKey (key))
+            return true;
+        if (! (keyboardEngagement.hosted && ! keyboardEngagement.engaged) && escapeClosesPanel (key))
+            return true;
         // In a plug-in host the keys stay the host's until the user clicks into the editor.
         if (shortcutsHeldBack())
             return false;
@@ -161,6 +166,9 @@ bool OrvantaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 bool OrvantaAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
+    // The game polls its keys itself.
+    if (gameOverlay != nullptr)
+        return false;
     if (shortcutsHeldBack())
     {
         // A key pressed meanwhile still makes a Ctrl held with it a combination.

@@ -203,6 +203,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     };
     layoutContent (contentRoot.getLocalBounds());
 
+    wireOverlays();
+
     int sideWidth = kDefaultSideColumnWidth;
     SettingsStore::loadMeteringPanelState (sideWidth, meteringVisible, kDefaultSideColumnWidth);
     meteringPanelWidth = juce::jlimit (EditorLayout::kMinSideColumnWidth, EditorLayout::kMaxSideColumnWidth, sideWidth);
@@ -273,12 +275,14 @@ OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
     referencePanel.onSourceChanged = nullptr;
     referencePanel.onClose = nullptr;
     referencePanel.onReferenceLoaded = nullptr;
+    performanceDisplay.setProcessor (nullptr);
 
     SettingsStore::setEditorSize (roundToNearestEven ((float) getWidth() / uiScale),
                                   roundToNearestEven ((float) getHeight() / uiScale));
     SettingsStore::saveMeteringPanelState (meteringPanelWidth, meteringVisible);
     SettingsStore::setLufsVisible (lufsVisible);
 
+    deleteOverlays();
     // Before the holder may destroy the look-and-feel.
     setLookAndFeel (nullptr);
 }
@@ -445,6 +449,7 @@ void OrvantaAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     if (footerBar != nullptr)
         place (*footerBar, layout.footer);
     place (panelDivider, layout.divider);
+    placeOverlays (layout);
 }
 
 void OrvantaAudioProcessorEditor::setViewMode (ViewMode mode)
@@ -498,6 +503,8 @@ void OrvantaAudioProcessorEditor::applyTextScale()
     textScale = ThemePalette::textScale;
     sendLookAndFeelChange();
     refreshTheme();
+    if (isOpen (preferencePanel))
+        preferencePanel->syncTextSizeSelection();
     resized();
     resizeRecursively (*this);
 }
@@ -611,12 +618,21 @@ bool OrvantaAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArra
     return containsSupportedAudioFile (files);
 }
 
-void OrvantaAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
+void OrvantaAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dropOverlay.setBounds (contentRoot.getLocalBounds());
+    dropOverlay.setVisible (true);
+    dropOverlay.toFront (false);
+}
 
-void OrvantaAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+void OrvantaAudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    dropOverlay.setVisible (false);
+}
 
 void OrvantaAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
+    dropOverlay.setVisible (false);
     // The first usable file; the strip's test also turns away pipes and
     // devices named like audio files, whose reading would never end.
     for (const auto& path : files)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/AboutPanel.h"
+#include "editor/DropOverlay.h"
 #include "editor/EditorLayout.h"
 #include "editor/FooterBar.h"
 #include "editor/HeaderBar.h"
@@ -8,12 +10,18 @@
 #include "editor/HintBar.h"
 #include "editor/HintBarPresets.h"
 #include "editor/KeyboardEngagement.h"
+#include "editor/OverlaySlot.h"
+#include "editor/PanelBackdrop.h"
+#include "editor/PerformanceDisplay.h"
+#include "editor/SpaceInvadersOverlay.h"
 #include "editor/ViewMode.h"
 #include "engine/OrvantaAudioProcessor.h"
+#include "preferences/PreferencePanel.h"
 #include "services/PresetManager.h"
 #include "ui/Dividers.h"
 #include "ui/HintManager.h"
 #include "ui/OrvantaLookAndFeel.h"
+#include "views/CalibrationPanel.h"
 #include "views/LufsMeterPanel.h"
 #include "views/OscilloscopeView.h"
 #include "views/ReferencePanel.h"
@@ -302,6 +310,75 @@ private:
     // Binds the footer, the views, the hint bar and the reference strip to the
     // display state; it refers to all of them, so it goes first.
     std::unique_ptr<UIController> uiController;
+
+    //==============================================================================
+    // Overlays: the settings, calibration and about panels over their backdrop,
+    // the hidden game, the drop prompt, the performance display and the snapshot.
+public:
+    /** Opens the settings panel, or cancels it (reverting its pages) when open. */
+    void togglePreferencesPanel();
+    /** Opens the calibration panel, or closes it when open. */
+    void toggleCalibrationPanel();
+    /** Opens the about panel, or closes it when open. */
+    void toggleAboutPanel();
+    /** Opens the game over the whole content, or closes it when open. */
+    void toggleGame();
+    /** Deletes the game from a posted message; the game stays visible until
+        then, and a message meant for an earlier opening deletes nothing. */
+    void closeGameAsync();
+    /** Writes a PNG of the content into the snapshot folder and says so in
+        the hint bar; refused while an overlay is open. */
+    void takeSnapshot();
+
+    /** The editor's key handling while the game is open: Escape alone closes
+        it; every key is consumed. False when the game is closed. */
+    bool gameConsumesKey (const juce::KeyPress& key);
+    /** Escape alone cancels the open settings panel, or else closes the open
+        calibration panel; returns whether it did. */
+    bool escapeClosesPanel (const juce::KeyPress& key);
+
+    /** The overlays as they are now; null when closed. A panel that is
+        closing is hidden and still held until its posted deletion runs. */
+    PreferencePanel* getPreferencePanel() const noexcept { return preferencePanel.get(); }
+    CalibrationPanel* getCalibrationPanel() const noexcept { return calibrationPanel.get(); }
+    AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+    PanelBackdrop* getPanelBackdrop() const noexcept { return panelBackdrop.get(); }
+    SpaceInvadersOverlay* getGameOverlay() const noexcept { return gameOverlay.get(); }
+    PerformanceDisplay& getPerformanceDisplay() noexcept { return performanceDisplay; }
+    DropOverlay& getDropOverlay() noexcept { return dropOverlay; }
+
+private:
+    /** Constructor step: the performance display and the drop prompt. */
+    void wireOverlays();
+    /** Destructor step: the overlays go before anything they point to (the
+        settings panel's pages reach the views and the key table), whatever
+        the order of the members. */
+    void deleteOverlays();
+    /** Places whichever overlays exist; part of every layout. */
+    void placeOverlays (const EditorLayout& layout);
+    /** The settings panel's callbacks, filled at each opening. */
+    void wirePreferencePanel (PreferencePanel& panel);
+    /** A new backdrop for an opening, added below the panel about to be added. */
+    void openBackdrop (OverlayOpening opening, std::function<void()> onClick);
+    /** The close handler of a panel: hides it and its backdrop at once and
+        deletes both from a posted message, if that opening is still held. */
+    template <typename Panel>
+    void closePanelLater (OverlaySlot<Panel> OrvantaAudioProcessorEditor::*slot);
+    template <typename Panel>
+    static bool isOpen (const OverlaySlot<Panel>& slot) noexcept
+    {
+        return slot && slot->isVisible();
+    }
+
+    OverlayOpening lastOverlayOpening = 0;
+    OverlaySlot<PreferencePanel> preferencePanel;
+    OverlaySlot<CalibrationPanel> calibrationPanel;
+    OverlaySlot<AboutPanel> aboutPanel;
+    OverlaySlot<PanelBackdrop> panelBackdrop;
+    std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
+    PerformanceDisplay performanceDisplay;
+    bool performanceVisible = false;
+    DropOverlay dropOverlay { "Drop to load as reference" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantaAudioProcessorEditor)
 };
