@@ -48,11 +48,10 @@ juce::URL OrvantaAudioProcessorEditor::getManualPageUrl()
 
 void OrvantaAudioProcessorEditor::buildHeaderBar()
 {
-    // Not wired here: the SETTINGS pill (and the unused calibration toggle),
-    // onSnapshot, onAbout and onToggleGame call the editor's overlay toggles
-    // and snapshot command, which this editor does not host yet; the bar
-    // skips them while they are empty.
-    headerBar = std::make_unique<HeaderBar> (nullptr, nullptr);
+    // The bar never shows its calibration pill: the toggle is handed over and
+    // left unused.
+    headerBar =
+        std::make_unique<HeaderBar> ([this] { togglePreferencesPanel(); }, [this] { toggleCalibrationPanel(); });
 
     headerBar->setPresetManager (&presetManager);
 
@@ -60,6 +59,8 @@ void OrvantaAudioProcessorEditor::buildHeaderBar()
         trackPresetEvent (audioProcessor, "preset_loaded", name);
     };
     headerBar->onSavePreset = [this] { showSavePresetDialog(); };
+    headerBar->onSnapshot = [this] { takeSnapshot(); };
+    headerBar->onAbout = [this] { toggleAboutPanel(); };
     headerBar->onCheckForUpdates = [] { DesktopLauncher::openInBrowser (getDownloadPageUrl()); };
     headerBar->onManual = [] { DesktopLauncher::openInBrowser (getManualPageUrl()); };
     // Only the standalone program has audio settings of its own; a plug-in's
@@ -82,6 +83,7 @@ void OrvantaAudioProcessorEditor::buildHeaderBar()
 
     contentRoot.addAndMakeVisible (*headerBar);
 
+    headerBar->onToggleGame = [this] { toggleGame(); };
     // The image effect belongs to the three main views, not to the side panels.
     headerBar->onLogoAnimationToggled = [this] (bool on) {
         spectrumAnalyzer.setVisualEffectEnabled (on);

@@ -448,18 +448,40 @@ TEST_F (EditorHeaderTest, EveryHeaderControlActsWhereItShould)
               editor->timerCallback();
           },
           [&] { EXPECT_EQ (pillText(), "Mix*"); } },
-        { "About, SETTINGS, SNAPSHOT and the game are not hosted yet: their callbacks stay empty and are skipped",
+        { "SETTINGS opens the settings panel", [&] { header->settingsPill.onClick(); },
           [&] {
-              answerMenu (header->helpPill, HeaderBar::kAboutItemId);
+              ASSERT_NE (editor->getPreferencePanel(), nullptr);
+              EXPECT_TRUE (editor->getPreferencePanel()->isVisible());
+          } },
+        { "SETTINGS again closes it", [&] { header->settingsPill.onClick(); },
+          [&] {
+              EXPECT_TRUE (editor->getPreferencePanel() == nullptr || ! editor->getPreferencePanel()->isVisible());
+          } },
+        { "Help > About Orvanta opens the about panel", [&] { answerMenu (header->helpPill, HeaderBar::kAboutItemId); },
+          [&] {
+              ASSERT_NE (editor->getAboutPanel(), nullptr);
+              EXPECT_TRUE (editor->getAboutPanel()->isVisible());
+          } },
+        { "Help > About Orvanta again closes it", [&] { answerMenu (header->helpPill, HeaderBar::kAboutItemId); },
+          [&] { EXPECT_TRUE (editor->getAboutPanel() == nullptr || ! editor->getAboutPanel()->isVisible()); } },
+        { "SNAPSHOT saves a picture and says where",
+          [&] {
+              started.clear();
               header->snapshotPill.onClick();
-              header->logo.onSecretClick();
           },
           [&] {
-              EXPECT_TRUE (header->onAbout == nullptr);
-              EXPECT_TRUE (header->onSnapshot == nullptr);
-              EXPECT_TRUE (header->onToggleGame == nullptr);
-              EXPECT_TRUE (header->settingsPill.onClick == nullptr);
+              EXPECT_EQ (topHint().label, "KEY E");
+              EXPECT_TRUE (topHint().text.startsWith ("Saved to")) << topHint().text;
+              EXPECT_EQ (started.size(), 1u); // the folder opens
           } },
+        { "the logo's g opens the game", [&] { header->logo.onSecretClick(); },
+          [&] { EXPECT_NE (editor->getGameOverlay(), nullptr); } },
+        { "and closes it again",
+          [&] {
+              header->logo.onSecretClick();
+              juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+          },
+          [&] { EXPECT_EQ (editor->getGameOverlay(), nullptr); } },
         { "fullscreen hides the bar", [&] { editor->setFullscreen (true); },
           [&] { EXPECT_FALSE (header->isVisible()); } },
     };
