@@ -93,6 +93,17 @@ crop() { convert "$1" -crop "$2" +repage "$3"; }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
 # Retries a check for up to 20 s: a Debug build on a loaded machine is slow.
 within() { for _ in $(seq 1 40); do "$@" && return 0; sleep 0.5; done; return 1; }
+# Photographs NAME until its AREA differs from the crop SINCE (up to 20 s);
+# the crop of the last photograph is left in $work/NAME.png.
+shot_until_changed() {
+    for _ in $(seq 1 40); do
+        sleep 0.5
+        shot "$1"
+        crop "$outdir/standalone-$1.png" "$2" "$work/$1.png"
+        differs "$3" "$work/$1.png" && return 0
+    done
+    return 1
+}
 
 # The header: 40 high at the top, its 28-high items centred in it between the
 # 12-pixel side margins; from the right: help, settings, snapshot (28 wide,
@@ -108,13 +119,13 @@ tab_top=$((panel_y + 8 + 30 + 4))
 hint_area="${W}x24+$wx+$((wy + H - 24))"
 
 # 1. SETTINGS and its seven tabs.
+panel_area="620x550+$panel_x+$panel_y"
 shot settings-closed
+crop "$outdir/standalone-settings-closed.png" "$panel_area" "$work/settings-closed.png"
 click "$settings_x" "$header_y"
+shot_until_changed settings-open "$panel_area" "$work/settings-closed.png" || fail "SETTINGS did not open the panel"
 sleep 1
 shot settings-open
-crop "$outdir/standalone-settings-closed.png" "620x550+$panel_x+$panel_y" "$work/panel-closed.png"
-crop "$outdir/standalone-settings-open.png" "620x550+$panel_x+$panel_y" "$work/panel-open.png"
-differs "$work/panel-closed.png" "$work/panel-open.png" || fail "SETTINGS did not open the panel"
 # The tab pills' outlines along a row just inside their top edge: seven runs
 # of pixels unlike the panel's background, left to right.
 tabs=$(convert "$outdir/standalone-settings-open.png" -crop "604x1+$((panel_x + 8))+$((tab_top + 3))" +repage txt:- | python3 -c '
@@ -131,23 +142,23 @@ for i, v in enumerate(on + [False]):
 print(" ".join(str(r) for r in runs))')
 set -- $tabs
 [ "$#" = 7 ] || fail "found $# tab pills on the settings panel's tab row ($tabs)"
-previous="$work/panel-open.png"
+previous="$work/settings-open.png"
 tab=0
 for offset in $tabs; do
     click $((panel_x + 8 + offset)) $((tab_top + 14))
-    sleep 1
-    shot "settings-tab$tab"
-    crop "$outdir/standalone-settings-tab$tab.png" "620x550+$panel_x+$panel_y" "$work/tab$tab.png"
-    # Tab 0 is the one open at first; every other click shows another page.
-    [ "$tab" = 0 ] || differs "$previous" "$work/tab$tab.png" || fail "tab $tab did not open"
-    previous="$work/tab$tab.png"
+    if [ "$tab" = 0 ]; then
+        # The tab open at first: its click changes nothing but the hover.
+        sleep 1
+        shot settings-tab0
+        crop "$outdir/standalone-settings-tab0.png" "$panel_area" "$work/settings-tab0.png"
+    else
+        shot_until_changed "settings-tab$tab" "$panel_area" "$previous" || fail "tab $tab did not open"
+    fi
+    previous="$work/settings-tab$tab.png"
     tab=$((tab + 1))
 done
 click "$settings_x" "$header_y"
-sleep 1
-shot settings-closed-again
-crop "$outdir/standalone-settings-closed-again.png" "620x550+$panel_x+$panel_y" "$work/panel-closed-again.png"
-differs "$work/tab6.png" "$work/panel-closed-again.png" || fail "SETTINGS did not close the panel"
+shot_until_changed settings-closed-again "$panel_area" "$previous" || fail "SETTINGS did not close the panel"
 
 # 2. SNAPSHOT: a PNG in ~/Pictures/Orvanta and a notice in the hint bar.
 xdotool mousemove $((wx + W / 2)) $((wy + H / 2)); sleep 0.5
@@ -156,10 +167,7 @@ crop "$outdir/standalone-snapshot-before.png" "$hint_area" "$work/hint-before.pn
 click "$snapshot_x" "$header_y"
 png_written() { ls "$HOME"/Pictures/Orvanta/Orvanta-*.png >/dev/null 2>&1; }
 within png_written || fail "no PNG in ~/Pictures/Orvanta"
-sleep 0.5
-shot snapshot-notice
-crop "$outdir/standalone-snapshot-notice.png" "$hint_area" "$work/hint-after.png"
-differs "$work/hint-before.png" "$work/hint-after.png" || fail "the hint bar did not change after SNAPSHOT"
+shot_until_changed snapshot-notice "$hint_area" "$work/hint-before.png" || fail "the hint bar did not change after SNAPSHOT"
 png=$(ls "$HOME"/Pictures/Orvanta/Orvanta-*.png | head -1)
 echo "snapshot $(basename "$png"): $(identify -format "%wx%h" "$png"); opened: $(cat "$work/opened.txt" 2>/dev/null)"
 cp "$png" "$outdir/standalone-snapshot-file.png"
@@ -167,8 +175,11 @@ cp "$png" "$outdir/standalone-snapshot-file.png"
 # 3. The game fills the editor; its 224 x 256 playfield, scaled to 0.86 of the
 # editor, is centred, and the cannon's 8-unit row starts 18 units above its
 # bottom. The driver's check finds the cannon in that row.
+shot game-closed
+crop "$outdir/standalone-game-closed.png" "${W}x${H}+$wx+$wy" "$work/game-closed.png"
 click "$g_x" "$header_y"
-sleep 2
+shot_until_changed game-open "${W}x${H}+$wx+$wy" "$work/game-closed.png" || fail "the logo's g did not open the game"
+sleep 1.5
 band=$(python3 -c "
 w, h = $W, $H
 s = min(h / 256, w / 224) * 0.86
