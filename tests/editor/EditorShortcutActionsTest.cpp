@@ -1,6 +1,7 @@
 // The editor's shortcut keys, pressed as JUCE delivers them to the editor:
 // each key's action on the footer, the views, the processor and the settings.
 
+#include "editor/KeyboardShortcuts.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
 
 #include "visualizers/SpectrumSettingsStore.h"
@@ -47,6 +48,7 @@ public:
         processor.reset();
         SettingsStore::setSplitView (false);
         SettingsStore::setSplitSpectrum (false);
+        SettingsStore::saveKeyRemaps (KeyboardShortcuts::kDefaultKeys);
     }
 
     bool press (juce::juce_wchar character, juce::ModifierKeys modifiers = {})
@@ -230,6 +232,27 @@ TEST_F (EditorShortcutTest, KeysWithCtrlOrAltAndSwitchedOffShortcutsPassOn)
     SettingsStore::setKeyboardShortcutsEnabled (true);
     EXPECT_TRUE (press ('z'));
     EXPECT_TRUE (spectrum().isFrozen());
+}
+
+// A key remapped in the settings reaches a new editor: 'R' stored for MID's
+// toggle, then 'r' typed, toggles the MID pill and '1' no longer does.
+TEST_F (EditorShortcutTest, RemappedKeyFromTheSettingsReachesANewEditor)
+{
+    SettingsStore::KeyCodes saved = KeyboardShortcuts::kDefaultKeys;
+    saved[0] = 'R';
+    SettingsStore::saveKeyRemaps (saved);
+    processor->editorBeingDeleted (editor.get());
+    editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+
+    ASSERT_TRUE (footer().midButton.getToggleState());
+    EXPECT_TRUE (press ('r'));
+    EXPECT_FALSE (footer().midButton.getToggleState());
+    EXPECT_FALSE (processor->isPrimaryVisible());
+    press ('1');
+    EXPECT_FALSE (footer().midButton.getToggleState());
+    EXPECT_TRUE (press ('r'));
+    EXPECT_TRUE (footer().midButton.getToggleState());
 }
 
 } // namespace orvanta::test

@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# The real standalone program under a virtual X server, on a JACK server with
+# its dummy driver, driven with xdotool at positions taken from the editor's
+# layout rules (uiScale 1, the window is the editor):
+#  1. SETTINGS opens the settings panel; each of its seven tabs is clicked and
+#     photographed; SETTINGS closes it again;
+#  2. SNAPSHOT writes a PNG into ~/Pictures/Orvanta (a temporary HOME) and the
+#     hint bar changes to say so;
+#  3. the logo's "g" opens the game; holding Left for half a second moves the
+#     cannon left (checked on two screenshots of the cannon row).
+set -u
+standalone="$1"
+overlaysdriver="$2"
+outdir="$3"
+mkdir -p "$outdir"
+rm -f "$outdir"/standalone-*.png
+
+command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 1; }
+
+work=$(mktemp -d)
+jack_pid=""
+cleanup() {
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export JACK_DEFAULT_SERVER="orvanta-standalone-overlays-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+HOME="$work/home"
+export HOME
+mkdir -p "$HOME/.config/Vexlune/Orvanta" "$HOME/Pictures"
+# The file manager the snapshot opens: record instead of starting one.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+echo "\$@" >>"$work/opened.txt"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+started=0
+for attempt in 1 2 3; do
+    jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    if jack_wait -w -t 20 >/dev/null 2>&1; then
+        started=1
+        break
+    fi
+    echo "JACK server attempt $attempt did not start:"; cat "$work/jackd.log"
+    kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    jack_pid=""
+done
+[ "$started" = 1 ] || { echo "the JACK server did not start"; exit 1; }
+
+# The wrapper's own settings: input not muted, so no notice bar above the editor.
+cat >"$HOME/.config/Orvanta.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+XML
+
+inner="$work/inner.sh"
+cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+set -u
+standalone="$1"; overlaysdriver="$2"; outdir="$3"; work="$4"
+xdotool mousemove 1919 1079 >/dev/null 2>&1
+"$standalone" >"$work/standalone.log" 2>&1 &
+spid=$!
+fail() { echo "FAILED: $*"; grep -v BadAtom "$work/standalone.log" | tail -20; kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null; exit 1; }
+window=""
+for _ in $(seq 1 120); do
+    kill -0 "$spid" 2>/dev/null || fail "the standalone exited early"
+    window=$(xdotool search --onlyvisible --name "Orvanta" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+[ -n "$window" ] || fail "no standalone window"
+sleep 3
+# Wholly on the screen: a bare X server has no window manager to place it.
+xdotool windowmove "$window" 0 0
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+wx=$X; wy=$Y; W=$WIDTH; H=$HEIGHT
+echo "window at $wx,$wy size ${W}x$H"
+
+# The pointer arrives first, so the press lands on a component that saw it enter.
+click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
+shot() { import -window root "$outdir/standalone-$1.png"; }
+crop() { convert "$1" -crop "$2" +repage "$3"; }
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
+# Retries a check for up to 20 s: a Debug build on a loaded machine is slow.
+within() { for _ in $(seq 1 40); do "$@" && return 0; sleep 0.5; done; return 1; }
+# Photographs NAME until its AREA differs from the crop SINCE (up to 20 s);
+# the crop of the last photograph is left in $work/NAME.png.
+shot_until_changed() {
+    for _ in $(seq 1 40); do
+        sleep 0.5
+        shot "$1"
+        crop "$outdir/standalone-$1.png" "$2" "$work/$1.png"
+        differs "$3" "$work/$1.png" && return 0
+    done
+    return 1
+}
+
+# The header: 40 high at the top, its 28-high items centred in it between the
+# 12-pixel side margins; from the right: help, settings, snapshot (28 wide,
+# 8 apart). The logo fills the left; its "g" starts at 102/60 of its height.
+header_y=$((wy + 20))
+settings_x=$((wx + W - 12 - 28 - 8 - 14))
+snapshot_x=$((wx + W - 12 - 28 - 8 - 28 - 8 - 14))
+g_x=$((wx + 12 + 102 * 28 / 60 + 3))
+# The settings panel: 620 x 550 at (W - 628, 36); its tab row 28 high below
+# the 8-pixel margin and the 30-high title with a 4-pixel gap.
+panel_x=$((wx + W - 628)); panel_y=$((wy + 36))
+tab_top=$((panel_y + 8 + 30 + 4))
+hint_area="${W}x24+$wx+$((wy + H - 24))"
+
+# 1. SETTINGS and its seven tabs.
+panel_area="620x550+$panel_x+$panel_y"
+shot settings-closed
+crop "$outdir/standalone-settings-closed.png" "$panel_area" "$work/settings-closed.png"
+click "$settings_x" "$header_y"
+shot_until_changed settings-open "$panel_area" "$work/settings-closed.png" || fail "SETTINGS did not open the panel"
+sleep 1
+shot settings-open
+# The tab pills' outlines along a row just inside their top edge: seven runs
+# of pixels unlike the panel's background, left to right.
+tabs=$(convert "$outdir/standalone-settings-open.png" -crop "604x1+$((panel_x + 8))+$((tab_top + 3))" +repage txt:- | python3 -c '
+import re, sys
+px = [tuple(int(v) for v in m.groups()) for m in (re.search(r"\((\d+),(\d+),(\d+)", l) for l in sys.stdin) if m]
+bg = px[0]
+on = [max(abs(a - b) for a, b in zip(p, bg)) > 12 for p in px]
+runs, start = [], None
+for i, v in enumerate(on + [False]):
+    if v and start is None: start = i
+    if not v and start is not None:
+        if i - start >= 10: runs.append((start + i - 1) // 2)
+        start = None
+print(" ".join(str(r) for r in runs))')
+set -- $tabs
+[ "$#" = 7 ] || fail "found $# tab pills on the settings panel's tab row ($tabs)"
+previous="$work/settings-open.png"
+tab=0
+for offset in $tabs; do
+    click $((panel_x + 8 + offset)) $((tab_top + 14))
+    if [ "$tab" = 0 ]; then
+        # The tab open at first: its click changes nothing but the hover.
+        sleep 1
+        shot settings-tab0
+        crop "$outdir/standalone-settings-tab0.png" "$panel_area" "$work/settings-tab0.png"
+    else
+        shot_until_changed "settings-tab$tab" "$panel_area" "$previous" || fail "tab $tab did not open"
+    fi
+    previous="$work/settings-tab$tab.png"
+    tab=$((tab + 1))
+done
+click "$settings_x" "$header_y"
+shot_until_changed settings-closed-again "$panel_area" "$previous" || fail "SETTINGS did not close the panel"
+
+# 2. SNAPSHOT: a PNG in ~/Pictures/Orvanta and a notice in the hint bar.
+xdotool mousemove $((wx + W / 2)) $((wy + H / 2)); sleep 0.5
+shot snapshot-before
+crop "$outdir/standalone-snapshot-before.png" "$hint_area" "$work/hint-before.png"
+click "$snapshot_x" "$header_y"
+png_written() { ls "$HOME"/Pictures/Orvanta/Orvanta-*.png >/dev/null 2>&1; }
+within png_written || fail "no PNG in ~/Pictures/Orvanta"
+shot_until_changed snapshot-notice "$hint_area" "$work/hint-before.png" || fail "the hint bar did not change after SNAPSHOT"
+png=$(ls "$HOME"/Pictures/Orvanta/Orvanta-*.png | head -1)
+echo "snapshot $(basename "$png"): $(identify -format "%wx%h" "$png"); opened: $(cat "$work/opened.txt" 2>/dev/null)"
+cp "$png" "$outdir/standalone-snapshot-file.png"
+
+# 3. The game fills the editor; its 224 x 256 playfield, scaled to 0.86 of the
+# editor, is centred, and the cannon's 8-unit row starts 18 units above its
+# bottom. The driver's check finds the cannon in that row.
+shot game-closed
+crop "$outdir/standalone-game-closed.png" "${W}x${H}+$wx+$wy" "$work/game-closed.png"
+click "$g_x" "$header_y"
+shot_until_changed game-open "${W}x${H}+$wx+$wy" "$work/game-closed.png" || fail "the logo's g did not open the game"
+sleep 1.5
+band=$(python3 -c "
+w, h = $W, $H
+s = min(h / 256, w / 224) * 0.86
+fx, fy = w / 2 - 112 * s, h / 2 - 128 * s
+import math
+top = math.floor(fy + s * 238); bottom = math.ceil(fy + s * 246)
+left = math.floor(fx) + 4; right = math.ceil(fx + 224 * s) - 4
+print($wx + left, $wy + top, right - left, bottom - top)")
+echo "cannonBand=$band" >"$work/state.txt"
+shot game-before
+xdotool keydown Left; sleep 0.5; xdotool keyup Left
+sleep 0.3
+shot game-after
+"$overlaysdriver" --cannon-moved "$outdir/standalone-game-before.png" "$outdir/standalone-game-after.png" "$work/state.txt" \
+    || fail "the screenshots do not show the cannon moved left (band $band)"
+xdotool key Escape
+sleep 0.5
+kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null
+exit 0
+INNER
+chmod +x "$inner"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$overlaysdriver" "$outdir" "$work" || exit 1
+echo "standalone overlays test passed; screenshots in $outdir"
