@@ -11,6 +11,7 @@
 //   EditorDriver --check SHOT.png REPORT.txt
 //       checks that the screenshot shows the editor in the scene's theme with
 //       live content in the view.
+#include "JackEditorHost.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "ui/ThemePalette.h"
@@ -23,13 +24,12 @@
 namespace
 {
 using namespace orvanta;
+using namespace orvanta::hosttest;
 
 constexpr int kTickMs = 100;
 /** Long enough for a view to fill with the live signal after a switch. */
 constexpr int kSettleTicks = 15;
 constexpr int kTimeoutTicks = 3000;
-constexpr int kPinkNoiseIndex = 3;
-constexpr float kLevelDb = -12.0f;
 constexpr int kBackgroundTolerance = 6;
 /** Pixels of a view in its trace colour that show the live signal drawn. */
 constexpr int kMinTracePixels = 300;
@@ -72,24 +72,6 @@ std::vector<Scene> makeScenes()
     return scenes;
 }
 
-void setParameter (juce::AudioProcessor& processor, const char* id, float value)
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->paramID == id)
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
-}
-
-std::map<juce::String, juce::String> readReport (const juce::File& file)
-{
-    std::map<juce::String, juce::String> values;
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    for (const auto& line : lines)
-        if (line.containsChar ('='))
-            values[line.upToFirstOccurrenceOf ("=", false, false)] = line.fromFirstOccurrenceOf ("=", false, false);
-    return values;
-}
-
 int distance (juce::Colour a, juce::Colour b)
 {
     return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
@@ -108,7 +90,7 @@ juce::Rectangle<int> readRectangle (std::map<juce::String, juce::String>& report
 /** Returns 0 when the screenshot shows the scene of the report. */
 int check (const juce::File& shotFile, const juce::File& reportFile)
 {
-    auto report = readReport (reportFile);
+    auto report = readKeyValues (reportFile);
     const auto image = juce::ImageFileFormat::loadFrom (shotFile);
     if (! image.isValid() || report.empty())
     {
@@ -147,51 +129,16 @@ int check (const juce::File& shotFile, const juce::File& reportFile)
 }
 
 //==============================================================================
-class DriverWindow : public juce::DocumentWindow
-{
-public:
-    DriverWindow() : juce::DocumentWindow ("Orvanta", juce::Colours::black, 0) { setUsingNativeTitleBar (true); }
-};
-
-class Driver : private juce::Timer
+class Driver : private JackEditorHost,
+               private juce::Timer
 {
 public:
     explicit Driver (juce::File dir) : outDir (std::move (dir))
     {
-        processor = std::make_unique<OrvantaAudioProcessor>();
-        setParameter (*processor, ParameterIDs::testSignalType, (float) kPinkNoiseIndex);
-        setParameter (*processor, ParameterIDs::testSignalLevelDb, kLevelDb);
-        setParameter (*processor, ParameterIDs::testSignalEnable, 1.0f);
-
-        const auto error = deviceManager.initialise (2, 2, nullptr, true);
-        if (deviceManager.getCurrentAudioDeviceType() != "JACK")
-            deviceManager.setCurrentAudioDeviceType ("JACK", true);
-        if (error.isNotEmpty())
-            std::cout << "first device: " << error << "\n";
-        player.setProcessor (processor.get());
-        deviceManager.addAudioCallback (&player);
-
-        editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
-        window = std::make_unique<DriverWindow>();
-        window->setContentNonOwned (editor.get(), true);
-        window->setTopLeftPosition (0, 0);
-        window->setVisible (true);
-
         startTimer (kTickMs);
     }
 
-    ~Driver() override
-    {
-        stopTimer();
-        deviceManager.removeAudioCallback (&player);
-        player.setProcessor (nullptr);
-        deviceManager.closeAudioDevice();
-        window->clearContentComponent();
-        processor->editorBeingDeleted (editor.get());
-        editor.reset();
-        window.reset();
-        processor.reset();
-    }
+    ~Driver() override { stopTimer(); }
 
     int result = 0;
 
@@ -290,11 +237,6 @@ private:
     }
 
     juce::File outDir;
-    juce::AudioDeviceManager deviceManager;
-    juce::AudioProcessorPlayer player;
-    std::unique_ptr<OrvantaAudioProcessor> processor;
-    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
-    std::unique_ptr<DriverWindow> window;
     const std::vector<Scene> scenes = makeScenes();
     size_t sceneIndex = 0;
     bool shown = false, reported = false;

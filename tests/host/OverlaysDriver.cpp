@@ -9,6 +9,7 @@
 //   OverlaysDriver --cannon-moved BEFORE.png AFTER.png STATE.txt
 //       0 when the cannon row of the game (from the state) shows the cannon
 //       further left in AFTER than in BEFORE.
+#include "JackEditorHost.h"
 #include "editor/HeaderBar.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
 
@@ -21,6 +22,7 @@
 namespace
 {
 using namespace orvanta;
+using namespace orvanta::hosttest;
 
 constexpr int kTickMs = 100;
 /** How far a pixel must be from the game's background to count as drawn. */
@@ -40,17 +42,6 @@ juce::String centreText (juce::Component& c)
 {
     const auto centre = c.getScreenBounds().getCentre();
     return juce::String (centre.x) + " " + juce::String (centre.y);
-}
-
-std::map<juce::String, juce::String> readState (const juce::File& file)
-{
-    std::map<juce::String, juce::String> values;
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    for (const auto& line : lines)
-        if (line.containsChar ('='))
-            values[line.upToFirstOccurrenceOf ("=", false, false)] = line.fromFirstOccurrenceOf ("=", false, false);
-    return values;
 }
 
 int distance (juce::Colour a, juce::Colour b)
@@ -78,7 +69,7 @@ std::optional<float> drawnCentre (const juce::Image& image, juce::Rectangle<int>
 
 int checkCannonMoved (const juce::File& beforeFile, const juce::File& afterFile, const juce::File& stateFile)
 {
-    auto state = readState (stateFile);
+    auto state = readKeyValues (stateFile);
     juce::StringArray parts;
     parts.addTokens (state["cannonBand"], " ", {});
     if (parts.size() != 4)
@@ -100,12 +91,6 @@ int checkCannonMoved (const juce::File& beforeFile, const juce::File& afterFile,
 }
 
 //==============================================================================
-class DriverWindow : public juce::DocumentWindow
-{
-public:
-    DriverWindow() : juce::DocumentWindow ("Orvanta", juce::Colours::black, 0) { setUsingNativeTitleBar (true); }
-};
-
 class Driver : private juce::Timer
 {
 public:

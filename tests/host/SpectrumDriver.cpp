@@ -12,6 +12,7 @@
 //       analyser's own loudest bin.
 //   SpectrumDriver --check SHOT.png REPORT.txt pink|sine SINE_HZ
 //       finds the trace in the screenshot and checks it against the report.
+#include "JackEditorHost.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 
@@ -25,14 +26,13 @@
 namespace
 {
 using namespace orvanta;
+using namespace orvanta::hosttest;
 
 constexpr int kTickMs = 100;
 /** Long enough for the analyser to settle on a new signal. */
 constexpr int kSettleTicks = 30;
 constexpr int kTimeoutTicks = 1200;
-constexpr int kPinkNoiseIndex = 3;
 constexpr int kSineIndex = 0;
-constexpr float kLevelDb = -12.0f;
 
 // The check: how near a pixel must be to the trace colour, and how far the
 // drawn peak may lie from the axis position of the sine.
@@ -40,24 +40,6 @@ constexpr int kColourTolerance = 90;
 constexpr float kPeakTolerancePx = 6.0f;
 constexpr float kMinPeakProminencePx = 80.0f;
 constexpr float kMinPinkCoverage = 0.8f;
-
-void setParameter (juce::AudioProcessor& processor, const char* id, float value)
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->paramID == id)
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
-}
-
-std::map<juce::String, juce::String> readReport (const juce::File& file)
-{
-    std::map<juce::String, juce::String> values;
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    for (const auto& line : lines)
-        if (line.containsChar ('='))
-            values[line.upToFirstOccurrenceOf ("=", false, false)] = line.fromFirstOccurrenceOf ("=", false, false);
-    return values;
-}
 
 int distance (juce::Colour a, juce::Colour b)
 {
@@ -68,7 +50,7 @@ int distance (juce::Colour a, juce::Colour b)
 /** Returns 0 when the screenshot shows what the report says. */
 int check (const juce::File& shotFile, const juce::File& reportFile, const juce::String& phase, float sineHz)
 {
-    auto report = readReport (reportFile);
+    auto report = readKeyValues (reportFile);
     const auto image = juce::ImageFileFormat::loadFrom (shotFile);
     if (! image.isValid() || report.empty())
     {
@@ -167,53 +149,18 @@ int check (const juce::File& shotFile, const juce::File& reportFile, const juce:
 }
 
 //==============================================================================
-class DriverWindow : public juce::DocumentWindow
-{
-public:
-    DriverWindow() : juce::DocumentWindow ("Orvanta", juce::Colours::black, 0) { setUsingNativeTitleBar (true); }
-};
-
 /** Plays pink noise, then the sine, writing a report at each stage and waiting
     for the screenshot script between them. */
-class Driver : private juce::Timer
+class Driver : private JackEditorHost,
+               private juce::Timer
 {
 public:
     Driver (juce::File dir, float hz) : outDir (std::move (dir)), sineHz (hz)
     {
-        processor = std::make_unique<OrvantaAudioProcessor>();
-        setParameter (*processor, ParameterIDs::testSignalType, (float) kPinkNoiseIndex);
-        setParameter (*processor, ParameterIDs::testSignalLevelDb, kLevelDb);
-        setParameter (*processor, ParameterIDs::testSignalEnable, 1.0f);
-
-        const auto error = deviceManager.initialise (2, 2, nullptr, true);
-        if (deviceManager.getCurrentAudioDeviceType() != "JACK")
-            deviceManager.setCurrentAudioDeviceType ("JACK", true);
-        if (error.isNotEmpty())
-            std::cout << "first device: " << error << "\n";
-        player.setProcessor (processor.get());
-        deviceManager.addAudioCallback (&player);
-
-        editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor->createEditorIfNeeded()));
-        window = std::make_unique<DriverWindow>();
-        window->setContentNonOwned (editor.get(), true);
-        window->setTopLeftPosition (0, 0);
-        window->setVisible (true);
-
         startTimer (kTickMs);
     }
 
-    ~Driver() override
-    {
-        stopTimer();
-        deviceManager.removeAudioCallback (&player);
-        player.setProcessor (nullptr);
-        deviceManager.closeAudioDevice();
-        window->clearContentComponent();
-        processor->editorBeingDeleted (editor.get());
-        editor.reset();
-        window.reset();
-        processor.reset();
-    }
+    ~Driver() override { stopTimer(); }
 
     int result = 0;
 
@@ -284,11 +231,6 @@ private:
 
     juce::File outDir;
     float sineHz = 1000.0f;
-    juce::AudioDeviceManager deviceManager;
-    juce::AudioProcessorPlayer player;
-    std::unique_ptr<OrvantaAudioProcessor> processor;
-    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
-    std::unique_ptr<DriverWindow> window;
     int ticks = 0;
     int stage = 0;
     int switchedAt = 0;
