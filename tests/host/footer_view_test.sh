@@ -17,7 +17,7 @@ outdir="$3"
 mkdir -p "$outdir"
 rm -f "$outdir"/footer-*.png
 
-command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 1; }
+source "$(dirname "$0")/jack_server.sh"
 
 work=$(mktemp -d)
 jack_pid=""
@@ -33,19 +33,7 @@ HOME="$work/home"
 export HOME
 mkdir -p "$HOME/.config/Vexlune/Orvanta"
 
-started=0
-for attempt in 1 2 3; do
-    jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-    jack_pid=$!
-    if jack_wait -w -t 20 >/dev/null 2>&1; then
-        started=1
-        break
-    fi
-    echo "JACK server attempt $attempt did not start:"; cat "$work/jackd.log"
-    kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    jack_pid=""
-done
-[ "$started" = 1 ] || { echo "the JACK server did not start"; exit 1; }
+start_dummy_jack_server || exit 1
 
 # The wrapper's own settings: input not muted, so no notice bar above the editor.
 cat >"$HOME/.config/Orvanta.settings" <<'XML'

@@ -13,7 +13,7 @@ sine_hz=1000
 mkdir -p "$outdir"
 rm -f "$outdir"/spectrum-pink.png "$outdir"/spectrum-sine.png "$outdir"/standalone-jack.png
 
-command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 1; }
+source "$(dirname "$0")/jack_server.sh"
 
 work=$(mktemp -d)
 jack_pid=""
@@ -32,19 +32,7 @@ mkdir -p "$HOME"
 
 # A loaded machine (a parallel build, other test processes) can keep the
 # server from coming up in time: it gets three tries.
-started=0
-for attempt in 1 2 3; do
-    jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-    jack_pid=$!
-    if jack_wait -w -t 20 >/dev/null 2>&1; then
-        started=1
-        break
-    fi
-    echo "JACK server attempt $attempt did not start:"; cat "$work/jackd.log"
-    kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    jack_pid=""
-done
-[ "$started" = 1 ] || { echo "the JACK server did not start"; exit 1; }
+start_dummy_jack_server || exit 1
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
