@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orvanta
 {
@@ -103,6 +104,7 @@ void WaterfallView::resizePane (WaterfallPane& pane, juce::Rectangle<int> bounds
         pane.values.assign ((size_t) w * (size_t) h, WaterfallPane::kEmpty);
     }
     pane.writeRow = 0;
+    pane.uniformRows = 0;
 }
 
 bool WaterfallView::pushRow (WaterfallPane& pane, const std::vector<float>& levels)
@@ -114,6 +116,7 @@ bool WaterfallView::pushRow (WaterfallPane& pane, const std::vector<float>& leve
     if (width <= 0 || height <= 0 || (int) levels.size() != width)
         return false;
 
+    const int previousRow = pane.writeRow;
     pane.writeRow = (pane.writeRow - 1 + height) % height;
 
     const float span = range.maxDb - range.minDb;
@@ -131,7 +134,16 @@ bool WaterfallView::pushRow (WaterfallPane& pane, const std::vector<float>& leve
                             stored[x] = v;
                         return colourPixels[(size_t) colourIndex (v)];
                     });
-    return true;
+    if (stored == nullptr)
+        return true;
+
+    // A silence writes the floor row after row: once the whole pane holds one
+    // row, the same row again leaves every pixel as it was.
+    const float* previous = pane.values.data() + (size_t) previousRow * (size_t) width;
+    const bool sameAsNewest = pane.uniformRows > 0 && std::memcmp (stored, previous, sizeof (float) * (size_t) width) == 0;
+    const bool pictureKept = sameAsNewest && pane.uniformRows >= height;
+    pane.uniformRows = sameAsNewest ? std::min (pane.uniformRows + 1, height) : 1;
+    return ! pictureKept;
 }
 
 void WaterfallView::recolourPane (WaterfallPane& pane)
@@ -162,6 +174,7 @@ void WaterfallView::clearPane (WaterfallPane& pane)
         pane.image.clear (pane.image.getBounds(), backgroundColour);
     std::fill (pane.values.begin(), pane.values.end(), WaterfallPane::kEmpty);
     pane.writeRow = 0;
+    pane.uniformRows = 0;
 }
 
 void WaterfallView::clearHistory()

@@ -30,6 +30,9 @@ struct WaterfallPane
     int writeRow = 0;
     /** Level 0..1 of every pixel, row-major; kEmpty where no row arrived yet. */
     std::vector<float> values;
+    /** How many of the newest rows hold the newest row's levels, up to the
+        height: once every row does, a further equal row changes no pixel. */
+    int uniformRows = 0;
 
     static constexpr float kEmpty = -1.0f;
 };
@@ -173,8 +176,9 @@ protected:
     /** Gives the pane new bounds; a new size makes a new, empty image (none for
         an empty area). */
     void resizePane (WaterfallPane& pane, juce::Rectangle<int> bounds);
-    /** Adds a row of dB values as the pane's newest; false (nothing changed) when
-        the pane has no image or the row's length is not the pane's width. */
+    /** Adds a row of dB values as the pane's newest. Returns whether the pane's
+        picture changed: false when the pane has no image, when the row's length
+        is not the pane's width, or when every row already held these levels. */
     bool pushRow (WaterfallPane& pane, const std::vector<float>& values);
     /** Draws the ring with its newest row at the pane's top. */
     void drawPane (juce::Graphics& g, const WaterfallPane& pane) const;

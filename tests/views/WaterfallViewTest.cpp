@@ -2,6 +2,7 @@
 // which settings keep the history, and when the view asks for a repaint.
 
 #include "views/WaterfallTestSupport.h"
+#include "support/RenderHelpers.h"
 #include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,33 @@ TEST_F (WaterfallViewTest, RequestsARepaintOnlyWhenRowsWereWritten)
     feedTone (3);
     EXPECT_FALSE (view.requestedRepaint);
     view.setFrozen (false);
+    feedTone (1);
+    EXPECT_TRUE (view.requestedRepaint);
+}
+
+TEST_F (WaterfallViewTest, ASilenceThatFilledThePaneRepaintsNothingMore)
+{
+    ToneSource silence;
+    silence.amplitude = 0.0;
+    const auto feedSilence = [&] { feedTick (view, kTickSamples, [&] { return silence.next(); }); };
+
+    // At least one row a tick: the pane's height in ticks fills it with the floor.
+    for (int i = 0; i < view.getMainPane().image.getHeight(); ++i)
+        feedSilence();
+    const auto filled = render (view);
+    for (int i = 0; i < 5; ++i)
+    {
+        feedSilence();
+        EXPECT_FALSE (view.requestedRepaint) << i;
+    }
+    // The rows still moved through the ring, and the picture is the same.
+    const auto kept = render (view);
+    int differing = 0;
+    for (int y = 0; y < kept.getHeight(); ++y)
+        for (int x = 0; x < kept.getWidth(); ++x)
+            differing += kept.getPixelAt (x, y) != filled.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
     feedTone (1);
     EXPECT_TRUE (view.requestedRepaint);
 }
