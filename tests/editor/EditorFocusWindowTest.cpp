@@ -80,4 +80,24 @@ TEST (EditorFocusWindowTest, AClosingPanelHandsTheFocusToTheEditor)
     clearSettings();
 }
 
+// A window manager may give the dialog the focus only after it opened (or
+// back after another window had it): the name field takes it every time.
+TEST (EditorFocusWindowTest, TheSaveDialogGivesTheFocusToItsNameField)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+    tolerateXErrors();
+
+    auto dialog = OrvantaAudioProcessorEditor::createSavePresetDialog ("Mix", nullptr);
+    dialog->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    dialog->setVisible (true);
+    pump (300);
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+
+    dialog->grabKeyboardFocus();
+    pump();
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+}
+
 } // namespace orvanta::test

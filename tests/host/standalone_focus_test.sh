@@ -3,7 +3,7 @@
 # X events from xdotool: after each of these closes, the shortcut key Z
 # freezes the views (the footer's FREEZE pill lights) and Z again releases
 # them, with no click in between:
-#  1. a pick in the footer's view menu;
+#  1. a pick in the footer's channel-mode menu;
 #  2. the "Save Preset" dialog, confirmed with Return (the preset is written);
 #  3. the delete confirmation, dismissed with Escape (the preset stays);
 #  4. the settings panel, closed with its Cancel button.
@@ -84,12 +84,21 @@ shot() { import -window root "$outdir/focus-$mode-$1.png"; }
 footer_crop() { convert "$outdir/focus-$mode-$1.png" -crop "${W}x52+$wx+$((wy + H - 24 - 52))" +repage "$work/$1.png"; }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
 # Onto the spot in steps and held there, as a hand would: a menu picks an
-# item only once the pointer has rested on it, and a Debug build drawing live
-# views keeps the message thread busy.
+# item only once the pointer has rested on it, and it follows the button by
+# polling it while a Debug build drawing live views keeps the message thread
+# busy: a press held this long is seen all the same.
 click() {
     xdotool mousemove "$1" $(($2 - 4)); sleep 0.3
     xdotool mousemove "$1" "$2"; sleep 0.5
-    xdotool mousedown 1; sleep 0.8; xdotool mouseup 1
+    xdotool mousedown 1; sleep 1.5; xdotool mouseup 1
+}
+# Waits up to 10 s for a window with this title.
+window_named() {
+    for _ in $(seq 1 20); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.5
+    done
+    return 1
 }
 expect() {
     if "${@:2}"; then echo "  ok   [$mode] $1"; else echo "  FAIL [$mode] $1"; status=1; fi
@@ -120,19 +129,32 @@ presets="$HOME/.config/Vexlune/Orvanta/Presets"
 
 expect "Z acts at the start, before any click" z_acts start
 
-# 1. The footer's view pill (its first item, 28 high in the middle of the
-# footer): its menu opens above it; the second of its three items is SCOPE.
+# Picks the menu item at (x, y) that opens the window TITLE; a press the busy
+# message thread missed leaves the menu open, so it is pressed again.
+pick_opening() {
+    for _ in 1 2 3; do
+        click "$1" "$2"
+        window_named "$3" && return 0
+    done
+    return 1
+}
+
+# 1. The footer's channel-mode pill (after the view pill and a divider, 28
+# high in the middle of the footer): its menu opens above it; the second of
+# its four items is L/R.
 pill_y=$((wy + H - 24 - 26))
-xdotool mousemove $((wx + 40)) "$pill_y"; sleep 0.5
+xdotool mousemove $((wx + 160)) "$pill_y"; sleep 0.5
 xdotool click 1; sleep 2
 shot footer-menu
-click $((wx + 44)) $((pill_y - 14 - 2 - 22 - 11)); sleep 2
-expect "Z acts after a pick in the footer's view menu" z_acts footer-menu-picked
+click $((wx + 160)) $((pill_y - 14 - 2 - 3 * 22 + 11)); sleep 2
+expect "Z acts after a pick in the footer's channel-mode menu" z_acts footer-menu-picked
+expect "the pick switched the channel mode" differs "$work/start-released.png" "$work/footer-menu-picked-before.png"
 
 # 2. "Save Preset...", a name typed, Return.
 click "$preset_x" "$header_y"; sleep 2
 shot preset-menu
-click "$preset_x" $((menu_top + 22 + 10 + 11)); sleep 2
+expect "\"Save Preset...\" opened the dialog" pick_opening "$preset_x" $((menu_top + 22 + 10 + 11)) "Save Preset"
+sleep 1
 shot save-dialog
 xdotool type "Focus"; sleep 0.5
 xdotool key Return; sleep 2
@@ -142,7 +164,9 @@ expect "Z acts after the save dialog closed" z_acts save-dialog-closed
 # 3. "Delete "Focus"" (below the preset and a second separator), then Escape.
 click "$preset_x" "$header_y"; sleep 2
 shot preset-menu-2
-click "$preset_x" $((menu_top + 22 + 10 + 22 + 10 + 22 + 11)); sleep 2
+expect "\"Delete \"Focus\"\" opened the confirmation" \
+    pick_opening "$preset_x" $((menu_top + 22 + 10 + 22 + 10 + 22 + 11)) "Delete Preset"
+sleep 1
 shot delete-confirmation
 xdotool key Escape; sleep 2
 expect "Escape kept the preset" test -f "$presets/Focus.xml"
@@ -150,10 +174,17 @@ expect "Z acts after the delete confirmation closed" z_acts delete-confirmation-
 
 # 4. The settings panel (620 x 550 at (W - 628, 36)): its Cancel button sits
 # in the 30-high action row at y 512, 74 wide from x 206.
+panel_crop() { convert "$outdir/focus-$mode-$1.png" -crop "620x550+$((wx + W - 628))+$((wy + 36))" +repage "$work/panel-$1.png"; }
 click "$settings_x" "$header_y"; sleep 2
 shot settings-open
+panel_crop delete-confirmation-closed-released
+panel_crop settings-open
+expect "the gear opened the settings panel" \
+    differs "$work/panel-delete-confirmation-closed-released.png" "$work/panel-settings-open.png"
 click $((wx + W - 628 + 206 + 37)) $((wy + 36 + 512 + 15)); sleep 2
 expect "Z acts after the settings panel closed" z_acts settings-closed
+panel_crop settings-closed-before
+expect "Cancel closed the settings panel" differs "$work/panel-settings-open.png" "$work/panel-settings-closed-before.png"
 
 exit "$status"
 INNER
