@@ -1,5 +1,5 @@
 // Where the keyboard focus goes when an overlay of the editor closes, in a
-// real window: a focused button or panel hidden with the overlay would pass
+// real window: a focused control or panel hidden with the overlay would pass
 // the focus to whichever child JUCE picks next (a focused button clicks on
 // Return) or to nobody (no key reaches the editor). Needs a display; ctest
 // runs it under a virtual X server (tests/host) and it skips where there is
@@ -14,6 +14,16 @@
 
 namespace orvanta::test
 {
+
+namespace
+{
+juce::Component* lookTabThemeBox (OrvantaAudioProcessorEditor& editor)
+{
+    auto* panel = editor.getPreferencePanel();
+    panel->showTab (PreferencePanel::displayTab);
+    return &panel->getLookTab().getThemeBox();
+}
+} // namespace
 
 TEST (EditorFocusWindowTest, AClosingPanelHandsTheFocusToTheEditor)
 {
@@ -46,11 +56,12 @@ TEST (EditorFocusWindowTest, AClosingPanelHandsTheFocusToTheEditor)
     };
     auto& e = *editor;
     const Case cases[] = {
+        // A combo box keeps the focus after its menu closed.
         { "settings, by its Cancel button", [&e] { e.togglePreferencesPanel(); },
-          [&e] { return &e.getPreferencePanel()->getCancelButton(); },
+          [&e] { return lookTabThemeBox (e); },
           [&e] { e.getPreferencePanel()->getCancelButton().onClick(); } },
         { "settings, by its Save button", [&e] { e.togglePreferencesPanel(); },
-          [&e] { return &e.getPreferencePanel()->getSaveButton(); },
+          [&e] { return lookTabThemeBox (e); },
           [&e] { e.getPreferencePanel()->getSaveButton().onClick(); } },
         // It takes the focus itself when it opens.
         { "about, by its Close button", [&e] { e.toggleAboutPanel(); },
