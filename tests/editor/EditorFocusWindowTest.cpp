@@ -75,8 +75,12 @@ TEST (EditorFocusWindowTest, AClosingPanelHandsTheFocusToTheEditor)
         pump();
         auto* part = c.focusedPart();
         ASSERT_NE (part, nullptr);
-        part->grabKeyboardFocus();
-        pump();
+        // The opening panel's own posted messages may still move the focus.
+        for (int tries = 0; tries < 10 && ! part->hasKeyboardFocus (false); ++tries)
+        {
+            part->grabKeyboardFocus();
+            pump();
+        }
         ASSERT_TRUE (part->hasKeyboardFocus (false));
 
         c.close();
