@@ -362,11 +362,14 @@ private:
             labelColumn (editor->getOscilloscopeView().getPlotBounds(), 0, 36);
         if (scene.silenceAfterRestart)
         {
-            // The values under the labels of DYNAMICS, AVG DYNAMICS and CREST.
+            // The values under the labels of DYNAMICS, AVG DYNAMICS and CREST
+            // (an 11-pixel label and a 4-pixel gap).
+            constexpr int labelRow = 11 + 4;
             auto& panel = editor->getLufsPanel();
             text << "dynamicsValues=";
             for (const int block : { 3, 4, 5 })
-                text << toText (panel.localAreaToGlobal (panel.getLayout().blocks[(size_t) block].withTrimmedTop (15)))
+                text << toText (
+                    panel.localAreaToGlobal (panel.getLayout().blocks[(size_t) block].withTrimmedTop (labelRow)))
                      << " ";
             text << "\n";
         }

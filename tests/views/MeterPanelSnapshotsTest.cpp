@@ -147,7 +147,8 @@ TEST_F (MeterPanelSnapshotsTest, SilenceAfterARestartShowsNoDynamicsReadings)
     for (const float v : { r.dynamics, r.averageDynamics, r.crest, r.shortTerm, r.dcOffset })
         EXPECT_LE (v, LufsMeterPanel::kNoReadingDb);
     const auto image = render (lufs);
-    const auto valueArea = [&] (int block) { return lufs.getLayout().blocks[(size_t) block].withTrimmedTop (15); };
+    constexpr int labelRow = 11 + 4; // a small block's 11-pixel label and the gap under it
+    const auto valueArea = [&] (int block) { return lufs.getLayout().blocks[(size_t) block].withTrimmedTop (labelRow); };
     for (const int block : { 3, 4, 5 })
     {
         for (const auto status : { LufsMeterPanel::kRed, LufsMeterPanel::kOrange, LufsMeterPanel::kGreen })
