@@ -80,7 +80,10 @@ KeysTab::KeysTab() : enabledAtOpening (SettingsStore::getKeyboardShortcutsEnable
     shortcutsBox.addItem ("On", kOnId);
     shortcutsBox.setSelectedId (enabledAtOpening ? kOnId : kOffId, juce::dontSendNotification);
     shortcutsBox.onChange = [this]
-    { SettingsStore::setKeyboardShortcutsEnabled (shortcutsBox.getSelectedId() == kOnId); };
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        SettingsStore::setKeyboardShortcutsEnabled (shortcutsBox.getSelectedId() == kOnId);
+    };
     addAndMakeVisible (shortcutsBox);
     addCaption (shortcutsLabel, "Shortcuts");
 
@@ -131,6 +134,7 @@ void KeysTab::loadKeyMap()
 
 void KeysTab::commitKeyMap()
 {
+    const SettingsStore::ScopedWriter writer (this);
     SettingsStore::saveKeyRemaps (keyCodes);
     if (shortcuts != nullptr)
         shortcuts->keys = keyCodes;
@@ -209,6 +213,7 @@ void KeysTab::highlightConflicts()
 //==============================================================================
 void KeysTab::revertChanges()
 {
+    const SettingsStore::ScopedWriter writer (this);
     cancelCapture();
     keyCodes = keysAtOpening;
     if (tableChanged && shortcuts != nullptr)
@@ -227,6 +232,7 @@ void KeysTab::revertChanges()
 
 void KeysTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
     SettingsStore::setKeyboardShortcutsEnabled (true);
     shortcutsBox.setSelectedId (kOnId, juce::dontSendNotification);
     keyCodes = KeyboardShortcuts::kDefaultKeys;

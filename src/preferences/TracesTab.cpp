@@ -1,5 +1,6 @@
 #include "preferences/TracesTab.h"
 
+#include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
 #include "views/OscilloscopeView.h"
 #include "visualizers/SpectrumAnalyzer.h"
@@ -114,6 +115,7 @@ void TracesTab::revertChanges()
 
 void TracesTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
     SpectrumSettingsStore::removeTraceColours();
 
     const juce::Colour defaults[] = { ThemePalette::primary, ThemePalette::secondary, ThemePalette::referenceMid,

@@ -39,6 +39,19 @@ juce::String keyRemapKey (int index)
 {
     return "keyRemap_" + juce::String (index);
 }
+
+// Both are touched on the message thread only.
+const void* currentWriter = nullptr;
+juce::Array<SettingsStore::ChangeListener*>& changeListeners()
+{
+    static juce::Array<SettingsStore::ChangeListener*> listeners;
+    return listeners;
+}
+
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
 } // namespace
 
 juce::PropertiesFile::Options SettingsStore::getOptions()
@@ -101,20 +114,73 @@ SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : 
     // twice. It is moved aside before any write of this access replaces it.
     if (file->getAllProperties().size() == 0 && settingsFile.existsAsFile() && ! file->reload())
         settingsFile.moveFileTo (getBackupFile());
+
+    if (isMessageThread() && currentWriter != nullptr && ! changeListeners().isEmpty())
+    {
+        writer = currentWriter;
+        before = file->getAllProperties();
+    }
+}
+
+void SettingsStore::ScopedAccess::reportChanges() const
+{
+    const auto& after = file->getAllProperties();
+    const auto& keysAfter = after.getAllKeys();
+    const auto& textsAfter = after.getAllValues();
+    for (int i = 0; i < keysAfter.size(); ++i)
+    {
+        const auto& key = keysAfter[i];
+        if (! before->containsKey (key) || (*before)[key] != textsAfter[i])
+            for (auto* listener : changeListeners())
+                listener->settingChanged (writer, key, textsAfter[i]);
+    }
+    for (const auto& key : before->getAllKeys())
+        if (! after.containsKey (key))
+            for (auto* listener : changeListeners())
+                listener->settingChanged (writer, key, std::nullopt);
 }
 
 SettingsStore::ScopedAccess::ScopedAccess (ScopedAccess&& other) noexcept
-    : lock (std::exchange (other.lock, nullptr)), file (std::move (other.file))
+    : lock (std::exchange (other.lock, nullptr)),
+      file (std::move (other.file)),
+      writer (other.writer),
+      before (std::exchange (other.before, std::nullopt))
 {
 }
 
 SettingsStore::ScopedAccess::~ScopedAccess()
 {
+    if (file != nullptr && before.has_value())
+        reportChanges();
     // The file object writes any change it still holds when deleted; that must
     // happen before another thread may open the file.
     file.reset();
     if (lock != nullptr)
         lock->exit();
+}
+
+//==============================================================================
+void SettingsStore::addChangeListener (ChangeListener* listener)
+{
+    jassert (isMessageThread());
+    changeListeners().addIfNotAlreadyThere (listener);
+}
+
+void SettingsStore::removeChangeListener (ChangeListener* listener)
+{
+    jassert (isMessageThread());
+    changeListeners().removeFirstMatchingValue (listener);
+}
+
+SettingsStore::ScopedWriter::ScopedWriter (const void* writer) noexcept : previous (currentWriter)
+{
+    jassert (isMessageThread());
+    currentWriter = writer;
+}
+
+SettingsStore::ScopedWriter::~ScopedWriter()
+{
+    currentWriter = previous;
 }
 
 //==============================================================================

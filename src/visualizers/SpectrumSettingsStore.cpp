@@ -65,6 +65,9 @@ void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings)
 
 void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings, int themeIndex)
 {
+    // Named after the settings saved, so that an open preferences panel can
+    // tell this spectrum's saves (its own editor's) from another editor's.
+    const SettingsStore::ScopedWriter writer (&settings);
     auto access = SettingsStore::open();
     auto& file = *access;
 
