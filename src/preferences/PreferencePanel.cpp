@@ -141,6 +141,7 @@ void PreferencePanel::save()
     const SettingsStore::ScopedWriter writer (this);
     keysPage.cancelCapture();
     storeSpectrumSettingsAndTheme();
+    tracesPage.storeColoursPickedInOtherThemes();
     keysPage.commitKeyMap();
     if (onSaved)
         onSaved();

@@ -53,6 +53,32 @@ std::array<juce::Colour, 4> SpectrumSettingsStore::getDefaultTraceColours (int t
     return getThemeTraceColours (themeIndex);
 }
 
+namespace
+{
+// A colour is kept only while it differs from its theme's own.
+void writeTraceColours (juce::PropertiesFile& file, const SpectrumSettingsStore::TraceColours& colours,
+                        int themeIndex)
+{
+    const auto defaults = SpectrumSettingsStore::getDefaultTraceColours (themeIndex);
+    for (int c = 0; c < (int) colours.size(); ++c)
+    {
+        if (! colours[(size_t) c].has_value())
+            continue;
+        if (*colours[(size_t) c] == defaults[(size_t) c])
+            file.removeValue (colourKey (c, themeIndex));
+        else
+            file.setValue (colourKey (c, themeIndex), colourVar (*colours[(size_t) c]));
+    }
+}
+} // namespace
+
+void SpectrumSettingsStore::saveTraceColours (const TraceColours& colours, int themeIndex)
+{
+    auto access = SettingsStore::open();
+    writeTraceColours (*access, colours, themeIndex);
+    access->saveIfNeeded();
+}
+
 void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings)
 {
     save (settings, ThemePalette::theme);
@@ -77,16 +103,10 @@ void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings, int themeI
     file.setValue ("maxFreq", (double) settings.getMaxFrequency());
     file.setValue ("followNyquist", settings.getFollowNyquist());
 
-    const juce::Colour colours[] = { settings.getMidColour(), settings.getSideColour(), settings.getRefMidColour(),
-                                     settings.getRefSideColour() };
-    const auto defaults = getDefaultTraceColours (themeIndex);
-    for (int c = 0; c < 4; ++c)
-    {
-        if (colours[c] == defaults[(size_t) c])
-            file.removeValue (colourKey (c, themeIndex));
-        else
-            file.setValue (colourKey (c, themeIndex), colourVar (colours[c]));
-    }
+    writeTraceColours (file,
+                       { settings.getMidColour(), settings.getSideColour(), settings.getRefMidColour(),
+                         settings.getRefSideColour() },
+                       themeIndex);
 
     file.setValue ("smoothingMode", settings.getSmoothingMode());
     file.setValue ("fftOrder", settings.getFftOrder());
