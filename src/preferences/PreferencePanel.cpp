@@ -118,7 +118,7 @@ void PreferencePanel::showTab (int index)
     repaint();
 }
 
-void PreferencePanel::setKeyboardShortcuts (KeyboardShortcuts* shortcuts) noexcept
+void PreferencePanel::setKeyboardShortcuts (IShortcutKeyTable* shortcuts) noexcept
 {
     keyboardShortcuts = shortcuts;
     keysPage.setKeyboardShortcuts (shortcuts);

@@ -1,5 +1,6 @@
 #include "services/SettingsStore.h"
 
+#include "services/ShortcutKeys.h"
 #include "services/ThemeLimits.h"
 #include "services/ValueChecks.h"
 
@@ -16,9 +17,6 @@ constexpr float kMinUiScale = 0.5f;
 constexpr float kMaxUiScale = 2.0f;
 constexpr float kDefaultBrightness = 1.0f;
 constexpr int kNumGoniometerModes = 2;
-constexpr int kLowerCaseA = 'a';
-constexpr int kLowerCaseZ = 'z';
-constexpr int kUpperCaseOffset = 'a' - 'A';
 
 // An absent key reads as empty text, which every ValueChecks reader treats as
 // missing, so the typed readers need no separate test for the key.
@@ -325,11 +323,8 @@ void SettingsStore::loadKeyRemaps (KeyCodes& codes)
     for (int i = 0; i < kNumKeyRemaps; ++i)
     {
         if (const auto code = ValueChecks::readInt (access->getValue (keyRemapKey (i))))
-        {
             // X11 reports letters as typed; the shortcut table uses upper case.
-            const bool lowerCaseLetter = *code >= kLowerCaseA && *code <= kLowerCaseZ;
-            codes[(size_t) i] = lowerCaseLetter ? *code - kUpperCaseOffset : *code;
-        }
+            codes[(size_t) i] = ShortcutKeys::normaliseKeyCode (*code, false);
     }
 }
 
