@@ -64,9 +64,6 @@ public:
     juce::String getStoredText (const juce::String& key) const;
     bool wasStored (const juce::String& key) const;
 
-    /** Whether the panel has written this key since the opening. */
-    bool isOwnChange (const juce::String& key) const { return ownTexts.count (key) > 0; }
-
 private:
     void settingChanged (const void* writer, const juce::String& key,
                          const std::optional<juce::String>& text) override;
