@@ -296,6 +296,42 @@ TEST_F (StereoMeteringPanelTest, NonFiniteAndHugeSamplesLeaveEveryValueFinite)
     }
 }
 
+// A bad sample is left out, not allowed to decide: the correlation, overall and
+// in the tone's band, stays where the signal around it puts it.
+TEST_F (StereoMeteringPanelTest, OneNonFiniteSampleAmongACorrelatedSignalLeavesTheCorrelationAtOne)
+{
+    constexpr size_t k500HzBand = 4; // holds the 440 Hz tone
+    struct Case
+    {
+        const char* name;
+        float bad;
+        int channel;
+    };
+    const Case cases[] = {
+        { "NaN left", std::numeric_limits<float>::quiet_NaN(), 0 },
+        { "+inf left", std::numeric_limits<float>::infinity(), 0 },
+        { "-inf right", -std::numeric_limits<float>::infinity(), 1 },
+    };
+    feed (mono, 40);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        feed (mono, 12); // the previous case's bad sample has left the history
+        const int badIndex = position + kTickSamples / 2;
+        feed (
+            [&] (int i) {
+                auto pair = mono (i);
+                if (i == badIndex)
+                    (c.channel == 0 ? pair.first : pair.second) = c.bad;
+                return pair;
+            },
+            1);
+        feed (mono, 4); // the bad sample is still in the history
+        EXPECT_GT (panel.getCorrelation(), 0.99f);
+        EXPECT_GT (panel.getBandCorrelations()[k500HzBand], 0.99f);
+    }
+}
+
 TEST_F (StereoMeteringPanelTest, LayoutTable)
 {
     struct Case
