@@ -256,7 +256,9 @@ void SpaceInvadersOverlay::paintStatus (juce::Graphics& g, juce::Point<float> or
                 juce::Rectangle<float> (origin.x, origin.y - kStatusRise, kScoreWidth, kStatusHeight),
                 juce::Justification::centredLeft, true);
 
-    // Spare cannons line up leftwards from the playfield's right edge.
+    // Spare cannons line up leftwards from the playfield's right edge; those
+    // that would start left of the playfield are not drawn (a huge count would
+    // otherwise cost a transformed image each, every frame).
     const float spareWidth = kSpareCannonShare * Game::kCannonWidth * s;
     const float spareScale = spareWidth / static_cast<float> (cannonSprite.getWidth());
     const float right = origin.x + Game::kFieldWidth * s;
@@ -264,6 +266,8 @@ void SpaceInvadersOverlay::paintStatus (juce::Graphics& g, juce::Point<float> or
     {
         const juce::Point<float> at (right - static_cast<float> (i) * (spareWidth + kSpareCannonGap),
                                      origin.y - kStatusRise);
+        if (at.x < origin.x)
+            break;
         g.drawImageTransformed (cannonSprite, juce::AffineTransform::scale (spareScale).translated (at));
     }
 }

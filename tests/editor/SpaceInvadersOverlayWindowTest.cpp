@@ -64,9 +64,11 @@ TEST_F (SpaceInvadersOverlayWindowTest, AHeldKeyCountsOnlyWhileTheOverlayHasTheF
     const float start = overlay.getGame().cannonX;
 
     ASSERT_TRUE (xdotool ("keydown Left"));
-    pump (200);
-    const float moved = overlay.getGame().cannonX;
-    EXPECT_LT (moved, start - 2.0f);
+    // A loaded machine may deliver the key late; it must arrive, and move the
+    // cannon left, within a few seconds.
+    EXPECT_TRUE (pumpUntil ([&] { return overlay.getGame().cannonX < start - 2.0f; }, 3000))
+        << "cannon at " << overlay.getGame().cannonX << ", started at " << start << " after "
+        << overlay.getGame().tickCount << " ticks";
 
     // The focus moves to another window while Left is still held.
     other.grabKeyboardFocus();

@@ -1,6 +1,7 @@
 #include "services/UpdateChecker.h"
 #include "support/LocalHttpServer.h"
 #include "support/OnlineServicesSupport.h"
+#include "support/PumpUntil.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,15 +27,6 @@ struct Report
     bool onMessageThread = false;
 };
 
-/** Runs the message loop until the condition holds or the time is up. */
-template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
 } // namespace
 
 class UpdateCheckerTest : public ::testing::Test

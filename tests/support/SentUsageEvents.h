@@ -5,6 +5,7 @@
 #include "services/AnalyticsManager.h"
 #include "support/LocalHttpServer.h"
 #include "support/OnlineServicesSupport.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -14,15 +15,6 @@
 
 namespace orvanta::test
 {
-
-/** Runs the message loop until the condition holds or the time is up. */
-template <typename Condition> bool pumpUntil (Condition&& condition, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
 
 /** While alive, usage events are agreed to and go to a local collection server;
     only senders made after it post there (a sender keeps the address it was

@@ -3,6 +3,8 @@
 // What the tests that open a real X11 window share: survive X errors, let the
 // message loop run, and drive the window with xdotool.
 
+#include "support/PumpUntil.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
