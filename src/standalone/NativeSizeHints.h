@@ -1,22 +1,25 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace orvanta
 {
 
-/** Writes the size hints (WM_NORMAL_HINTS) of the program's X11 window.
+/** Keeps the size hints (WM_NORMAL_HINTS) of the program's X11 window.
 
-    JUCE 7 writes a resizable window's limits into its hints, but each time it
-    moves or resizes the window itself it replaces them by the position and
-    size alone, and writes the limits again only when a window manager's
-    report happens to reach it: a window that grew with its UI scale could be
-    left telling the window manager it has no smallest size. The standalone
-    window writes its hints again after each move or resize.
+    JUCE 7 writes a resizable window's limits into its hints, but whenever it
+    moves or resizes the window itself (also on its first paint) it replaces
+    them by the position and size alone; it writes the limits again only when
+    the window manager reports a change, and even that write waits in JUCE's
+    connection until something flushes it. A window could be left telling the
+    window manager it has no smallest size. So the standalone window keeps its
+    hints itself: it writes them, watches the property, and writes them again
+    whenever it changes to other limits.
 
     Holds a connection of its own to the X server (none without a display:
-    then it writes nothing). Kept free of JUCE's headers, which clash with
-    Xlib's. Message thread only. */
+    then it does nothing), whose events `handleEvents` reads. Kept free of
+    JUCE's headers, which clash with Xlib's. Message thread only. */
 class NativeSizeHints
 {
 public:
@@ -32,12 +35,26 @@ public:
     };
 
     /** Writes `hints` for the X window `nativeWindow` (the native handle of
-        JUCE's peer); does nothing for a null window or without a display. */
-    void write (void* nativeWindow, const Hints& hints);
+        JUCE's peer) and keeps them there from now on. */
+    void keep (void* nativeWindow, const Hints& hints);
+
+    /** Runs before each write: the window flushes JUCE's own connection, so
+        that what JUCE wrote earlier cannot arrive after it. */
+    std::function<void()> beforeWrite;
+
+    /** The connection's file descriptor, to watch for input; -1 without a display. */
+    int getConnectionFd() const;
+    /** Reads what arrived on the connection; writes the hints again where
+        something replaced their limits. */
+    void handleEvents();
 
 private:
     struct Connection;
+    void write();
+
     std::unique_ptr<Connection> connection;
+    void* window = nullptr;
+    Hints kept;
 };
 
 } // namespace orvanta

@@ -100,6 +100,13 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::PropertySet
     // limits, resizing) is set before the window goes on the desktop: a
     // recreated window forgets the frame the window manager reported.
     setUsingNativeTitleBar (true);
+    // JUCE sends what it writes only when its connection to the X server is
+    // next flushed: a round trip on that connection (the live pointer
+    // position) before each write of the hints lets nothing JUCE wrote
+    // earlier arrive after them.
+    sizeHints.beforeWrite = [] { juce::ignoreUnused (juce::Desktop::getMousePosition()); };
+    if (const int fd = sizeHints.getConnectionFd(); fd >= 0)
+        juce::LinuxEventLoop::registerFdCallback (fd, [this] (int) { sizeHints.handleEvents(); });
     sizeLimits.setMinimumOnscreenAmounts (kWholeWindow, kWholeWindow, kWholeWindow, kWholeWindow);
     setConstrainer (&sizeLimits);
     setResizable (true, false);
@@ -128,13 +135,18 @@ void StandaloneWindow::parentHierarchyChanged()
 
 StandaloneWindow::~StandaloneWindow()
 {
-    settings.setValue (kWindowXKey, getX());
-    settings.setValue (kWindowYKey, getY());
+    // Where the frame is: a window manager puts the frame where the next start
+    // asks to put the window, so the window comes back where it was.
+    const auto origin = getPeerFrame().addedTo (getBounds()).getPosition();
+    settings.setValue (kWindowXKey, origin.x);
+    settings.setValue (kWindowYKey, origin.y);
     // The editor goes before the processor, and the processor plays no more
     // while its editor goes.
     holder->stopPlaying();
     clearContentComponent();
     holder.reset();
+    if (const int fd = sizeHints.getConnectionFd(); fd >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback (fd);
 }
 
 StandaloneWindow::Content& StandaloneWindow::getContent() const
@@ -228,7 +240,7 @@ void StandaloneWindow::writeSizeHints()
     hints.minHeight = limit (sizeLimits.getMinimumHeight(), frameNow.getTopAndBottom());
     hints.maxWidth = limit (sizeLimits.getMaximumWidth(), frameNow.getLeftAndRight());
     hints.maxHeight = limit (sizeLimits.getMaximumHeight(), frameNow.getTopAndBottom());
-    sizeHints.write (peer->getNativeHandle(), hints);
+    sizeHints.keep (peer->getNativeHandle(), hints);
 }
 
 void StandaloneWindow::placeOnScreen()
@@ -249,7 +261,13 @@ void StandaloneWindow::placeOnScreen()
 
 void StandaloneWindow::keepOnScreen()
 {
-    if (isOnDesktop())
+    if (! isOnDesktop() || isWholeOnScreen())
+        return;
+    const auto outer = getPeerFrame().addedTo (getBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
+    // A window the user made larger than the screen stays where it is.
+    if (display != nullptr && outer.getWidth() <= display->userArea.getWidth()
+        && outer.getHeight() <= display->userArea.getHeight())
         setBoundsConstrained (getBounds());
 }
 

@@ -43,8 +43,8 @@ public:
     /** Saves and quits the program. */
     void closeButtonPressed() override;
 
-    /** Whole on the screen: a window larger than the display's user area is
-        left where it is. */
+    /** Moves the window, frame and all, into its display's user area; one
+        larger than that area stays where it is. */
     void keepOnScreen();
 
     void parentHierarchyChanged() override;
@@ -52,7 +52,8 @@ public:
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
 
-    /** The settings keys under which JUCE's wrapper kept the window's place. */
+    /** The settings keys under which JUCE's wrapper kept the window's place
+        (here the top left of its frame). */
     static constexpr const char* kWindowXKey = "windowX";
     static constexpr const char* kWindowYKey = "windowY";
 

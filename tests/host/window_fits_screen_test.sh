@@ -2,7 +2,7 @@
 # The real standalone program under a window manager (openbox inside a
 # virtual X server of 1920 x 1080), on a JACK server with its dummy driver:
 #  1. a first start (no settings at all) opens the whole window on the screen,
-#     centred;
+#     centred; the next start opens it where it was;
 #  2. a stored UI scale of 2.0 (too large for the screen) opens a window that
 #     fits the screen, and the stored scale stays 2.0;
 #  3. choosing 200 % in the settings panel's Display page keeps the window on
@@ -140,6 +140,12 @@ left=$((wx - fl)); right=$((screen_w - wx - W - fr)); top=$((wy - ft)); bottom=$
 holds "first start: centred ($left left, $right right, $top above, $bottom below)" \
     "[ \$(( left - right )) -le \$((fl + fr)) ] && [ \$(( right - left )) -le \$((fl + fr)) ] && [ \$(( top - bottom )) -le \$((ft + fb)) ] && [ \$(( bottom - top )) -le \$((ft + fb)) ]"
 expect_minimum_is_editor_minimum "first start" 30
+quit
+# The next start puts the window back where the first one was.
+start
+first_place="$((wx - fl)),$((wy - ft))"
+measure
+check "the next start: the window where it was" "$((wx - fl)),$((wy - ft))" "$first_place"
 quit
 
 echo "2. a stored UI scale of 2.0"
