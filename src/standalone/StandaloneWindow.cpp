@@ -280,8 +280,8 @@ void StandaloneWindow::noticeChanged()
     keepOnScreen();
 }
 
-// Each move or resize, the window's own included: JUCE has then written the
-// hints without the limits.
+// The hints also carry the window's place and size, which a window manager
+// reads when it places a new window: they follow each move and resize.
 void StandaloneWindow::moved()
 {
     juce::DocumentWindow::moved();
