@@ -7,8 +7,8 @@ namespace orvanta
 
 namespace
 {
-/** The applied scale moves in hundredths: a whole step below the exact fit
-    keeps rounding from putting the last pixel row off the area. */
+/** A capped scale is rounded down to a hundredth: a plain number, and never
+    above the exact fit. */
 constexpr double kScaleSteps = 100.0;
 /** An exact fit such as 1008 / 600 must not lose a step to the division's
     rounding error. */

@@ -12,28 +12,16 @@ set -u
 standalone="$1"
 closewindow="$2"
 outdir="$3"
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$outdir"
 rm -f "$outdir"/first-start-*.png
 
-source "$(dirname "$0")/jack_server.sh"
+source "$here/jack_server.sh"
 command -v jack_simple_client >/dev/null && command -v jack_rec >/dev/null \
     || { echo "jack_simple_client and jack_rec are missing (package jackd2)"; exit 1; }
 
-work=$(mktemp -d)
-jack_pid=""
 # The sine's client ends with the server.
-cleanup() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="orvanta-first-start-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-HOME="$work/home"
-export HOME
-mkdir -p "$HOME"
-
+prepare_window_test first-start
 start_dummy_jack_server || exit 1
 
 inner="$work/inner.sh"
@@ -41,22 +29,10 @@ cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
 standalone="$1"; closewindow="$2"; outdir="$3"; work="$4"
-status=0
+source "$5"
 "$closewindow" --intern || { echo "cannot name the close request's atoms"; exit 1; }
-xdotool mousemove 1919 1079 >/dev/null 2>&1
-"$standalone" >"$work/standalone.log" 2>&1 &
-spid=$!
-fail() { echo "FAILED: $*"; grep -v BadAtom "$work/standalone.log" | tail -20; kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null; exit 1; }
-check() { if [ "$2" = "$3" ]; then echo "  ok   $1 ($2)"; else echo "  FAIL $1: got $2, expected $3"; status=1; fi; }
-window=""
-for _ in $(seq 1 120); do
-    kill -0 "$spid" 2>/dev/null || fail "the standalone exited early"
-    window=$(xdotool search --onlyvisible --name "Orvanta" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || fail "no standalone window"
-sleep 3
+start_program "$standalone" "$work/standalone.log"
+fail() { echo "FAILED: $*"; grep -v BadAtom "$work/standalone.log" | tail -20; kill "$program_pid" 2>/dev/null; exit 1; }
 # Wholly on the screen: a bare X server has no window manager to place it.
 xdotool windowmove "$window" 0 0
 sleep 1
@@ -103,7 +79,7 @@ sleep 2
 shot silent
 crop silent "$upper"
 jack_simple_client >"$work/sine.log" 2>&1 &
-echo $! >"$work/sine.pid"
+sine_pid=$!
 for _ in $(seq 1 20); do
     jack_lsp 2>/dev/null | grep -q "^jack_simple_client:output2$" && break
     sleep 0.25
@@ -134,24 +110,13 @@ shot unmuted
 peak=$(output_peak)
 if [ "$peak" -gt 1000 ]; then echo "  ok   the outputs carry the sine once unmuted (peak $peak)"; else echo "  FAIL the outputs stay silent once unmuted (peak $peak)"; status=1; fi
 
-"$closewindow" "$window" || { echo "the close request was not sent"; status=1; }
-for _ in $(seq 1 40); do
-    kill -0 "$spid" 2>/dev/null || break
-    sleep 0.25
-done
-kill -0 "$spid" 2>/dev/null && { echo "the standalone did not quit"; kill "$spid"; status=1; }
-wait "$spid" 2>/dev/null
-kill "$(cat "$work/sine.pid")" 2>/dev/null
-stored=$(python3 - "$HOME/.config/Orvanta.settings" <<'PY'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-print(next((v.get("val") for v in root.iter("VALUE") if v.get("name") == "shouldMuteInput"), "none"))
-PY
-)
-check "the unmuted outputs are kept for the next start" "$stored" 0
+close_program "$closewindow"
+kill "$sine_pid" 2>/dev/null
+check "the unmuted outputs are kept for the next start" "$(stored "$HOME/.config/Orvanta.settings" shouldMuteInput)" 0
 exit "$status"
 INNER
 chmod +x "$inner"
 
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" || exit 1
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" \
+    "$here/program_session.sh" || exit 1
 echo "first start test passed; screenshots in $outdir"

@@ -21,20 +21,7 @@ rm -f "$outdir"/fit-*.png
 command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null \
     || { echo "openbox, xprop and xwininfo are missing (packages openbox, x11-utils)"; exit 1; }
 source "$here/jack_server.sh"
-
-work=$(mktemp -d)
-jack_pid=""
-cleanup() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="orvanta-fit-test-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-HOME="$work/home"
-export HOME
-
+prepare_window_test fit
 start_dummy_jack_server || exit 1
 
 inner="$work/inner.sh"
@@ -42,10 +29,8 @@ cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
 standalone="$1"; closewindow="$2"; outdir="$3"; work="$4"; tabpills="$5"
+source "$6"
 screen_w=1920; screen_h=1080
-status=0
-check() { if [ "$2" = "$3" ]; then echo "  ok   $1 ($2)"; else echo "  FAIL $1: got $2, expected $3"; status=1; fi; }
-holds() { if eval "$2"; then echo "  ok   $1"; else echo "  FAIL $1 ($2)"; status=1; fi; }
 
 openbox >"$work/openbox.log" 2>&1 &
 for _ in $(seq 1 40); do
@@ -54,31 +39,8 @@ for _ in $(seq 1 40); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "openbox did not start"; exit 1; }
 
-spid=""; window=""
-start() {
-    xdotool mousemove $((screen_w - 1)) $((screen_h - 1)) >/dev/null 2>&1
-    "$standalone" >>"$work/standalone.log" 2>&1 &
-    spid=$!
-    window=""
-    for _ in $(seq 1 120); do
-        kill -0 "$spid" 2>/dev/null || { echo "the standalone exited early"; grep -v BadAtom "$work/standalone.log" | tail -20; exit 1; }
-        window=$(xdotool search --onlyvisible --name "^Orvanta$" 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.5
-    done
-    [ -n "$window" ] || { echo "no standalone window"; exit 1; }
-    sleep 3
-}
-
-quit() {
-    "$closewindow" "$window" || { echo "the close request was not sent"; status=1; }
-    for _ in $(seq 1 40); do
-        kill -0 "$spid" 2>/dev/null || break
-        sleep 0.25
-    done
-    kill -0 "$spid" 2>/dev/null && { echo "the standalone did not quit"; kill "$spid"; status=1; }
-    wait "$spid" 2>/dev/null
-}
+start() { start_program "$standalone" "$work/standalone.log"; }
+quit() { close_program "$closewindow"; }
 
 # The window's inside (X Y W H, on the screen) and the frame the window
 # manager put around it (left right top bottom).
@@ -109,16 +71,6 @@ expect_minimum_is_editor_minimum() {
         "python3 -c 'import sys; w, h = $W, $H - $notice; s = w / 1100; sys.exit(abs(round(600 * s) - h) > 1)'"
 }
 
-stored() {
-    python3 - "$1" "$2" <<'PY'
-import sys, xml.etree.ElementTree as ET
-try:
-    root = ET.parse(sys.argv[1]).getroot()
-except Exception:
-    print("none"); sys.exit(0)
-print(next((v.get("val") for v in root.iter("VALUE") if v.get("name") == sys.argv[2]), "none"))
-PY
-}
 settings="$HOME/.config/Vexlune/Orvanta/Orvanta.settings"
 wrapper="$HOME/.config/Orvanta.settings"
 unmuted() {
@@ -211,5 +163,5 @@ INNER
 chmod +x "$inner"
 
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" \
-    "$here/tab_pills.py" || exit 1
+    "$here/tab_pills.py" "$here/program_session.sh" || exit 1
 echo "window fit test passed; screenshots in $outdir"
