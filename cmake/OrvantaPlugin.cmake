@@ -20,6 +20,9 @@ juce_add_plugin(Orvanta
 file(GLOB_RECURSE ORVANTA_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.cpp"
     "${PROJECT_SOURCE_DIR}/src/*.h")
+# src/standalone is the program's own window and application: the plug-in
+# links nothing of it (see the end of this file).
+list(FILTER ORVANTA_SOURCES EXCLUDE REGEX "/src/standalone/")
 target_sources(Orvanta PRIVATE ${ORVANTA_SOURCES})
 target_include_directories(Orvanta PUBLIC "${PROJECT_SOURCE_DIR}/src")
 include("${PROJECT_SOURCE_DIR}/cmake/OrvantaServices.cmake")
@@ -97,3 +100,24 @@ add_library(OrvantaShared INTERFACE)
 target_link_libraries(OrvantaShared INTERFACE Orvanta)
 target_include_directories(OrvantaShared INTERFACE $<TARGET_PROPERTY:Orvanta,INCLUDE_DIRECTORIES>)
 target_compile_definitions(OrvantaShared INTERFACE $<TARGET_PROPERTY:Orvanta,COMPILE_DEFINITIONS>)
+
+# The standalone program's window (the editor under the feedback notice, kept
+# on the screen) in a library of its own, which the program and the tests
+# link; the application class that replaces JUCE's own goes into the program
+# alone, since it defines the program's entry.
+file(GLOB ORVANTA_STANDALONE_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/standalone/*.cpp"
+    "${PROJECT_SOURCE_DIR}/src/standalone/*.h")
+set(ORVANTA_STANDALONE_APP_SOURCE "${PROJECT_SOURCE_DIR}/src/standalone/StandaloneApp.cpp")
+list(REMOVE_ITEM ORVANTA_STANDALONE_SOURCES "${ORVANTA_STANDALONE_APP_SOURCE}")
+add_library(OrvantaStandaloneWindow STATIC ${ORVANTA_STANDALONE_SOURCES})
+# Private: the program's own targets keep their own plug-in definitions.
+# Xlib: the window writes its size hints itself (see NativeSizeHints.h).
+find_package(X11 REQUIRED)
+target_link_libraries(OrvantaStandaloneWindow PRIVATE OrvantaShared X11::X11)
+target_compile_options(OrvantaStandaloneWindow PRIVATE -Wall -Wextra)
+
+target_sources(Orvanta_Standalone PRIVATE "${ORVANTA_STANDALONE_APP_SOURCE}")
+set_source_files_properties("${ORVANTA_STANDALONE_APP_SOURCE}" PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+target_compile_definitions(Orvanta_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+target_link_libraries(Orvanta_Standalone PRIVATE OrvantaStandaloneWindow)

@@ -6,6 +6,7 @@
 #include "editor/DesktopLauncher.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "editor/SnapshotExporter.h"
+#include "editor/StandaloneHost.h"
 #include "services/UpdateChecker.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -66,9 +67,10 @@ void OrvantaAudioProcessorEditor::buildHeaderBar()
     // Only the standalone program has audio settings of its own; a plug-in's
     // help menu then has no such item.
     if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        headerBar->onAudioSettings = [] {
-            if (auto* holder = juce::StandalonePluginHolder::getInstance())
-                holder->showAudioSettingsDialog();
+        headerBar->onAudioSettings = [this] {
+            if (auto* host = findParentComponentOfClass<IStandaloneHost>())
+                if (auto* holder = host->getPluginHolder())
+                    holder->showAudioSettingsDialog();
         };
 
     // The checker belongs to the processor and may report after this editor

@@ -214,11 +214,11 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     stereoPanel.setVisible (meteringVisible);
     lufsPanel.setVisible (lufsVisible);
 
-    uiScale = SettingsStore::getUiScale (1.0f);
+    // The stored scale stays what the user chose; the editor applies what its
+    // screen allows.
     const auto saved = SettingsStore::getEditorSize();
-    const int logicalWidth = juce::jlimit (kMinLogicalWidth, kMaxLogicalWidth, saved.width);
-    const int logicalHeight = juce::jlimit (kMinLogicalHeight, kMaxLogicalHeight, saved.height);
-    setSize (roundToNearestEven ((float) logicalWidth * uiScale), roundToNearestEven ((float) logicalHeight * uiScale));
+    fitToScreen (SettingsStore::getUiScale (1.0f), { juce::jlimit (kMinLogicalWidth, kMaxLogicalWidth, saved.width),
+                                                     juce::jlimit (kMinLogicalHeight, kMaxLogicalHeight, saved.height) });
     setResizable (true, true);
     applySizeLimits();
 
@@ -377,18 +377,41 @@ void OrvantaAudioProcessorEditor::applySizeLimits()
                      roundToNearestEven ((float) kMaxLogicalHeight * uiScale));
 }
 
+bool OrvantaAudioProcessorEditor::fitToScreen (float requested, juce::Point<int> logical)
+{
+    const juce::Point<int> minimum { kMinLogicalWidth, kMinLogicalHeight };
+    const auto area = ScreenFit::usableArea (*this, screenAllowance);
+    requestedUiScale = requested;
+    const float applied = ScreenFit::capScale (requested, minimum, area, kMinUiScale);
+    const auto size = ScreenFit::logicalSizeWithin (logical, minimum, applied, area);
+    const int width = roundToNearestEven ((float) size.x * applied);
+    const int height = roundToNearestEven ((float) size.y * applied);
+    const bool changed = applied != uiScale || width != getWidth() || height != getHeight();
+    uiScale = applied;
+    // The limits first: whoever follows the editor's size (the standalone
+    // window) then finds them already at the new scale.
+    applySizeLimits();
+    setBounds (getX(), getY(), width, height);
+    return changed;
+}
+
+juce::Point<int> OrvantaAudioProcessorEditor::getLogicalSize() const
+{
+    return { roundToNearestEven ((float) getWidth() / uiScale), roundToNearestEven ((float) getHeight() / uiScale) };
+}
+
 void OrvantaAudioProcessorEditor::setUiScale (float scale)
 {
     if (! std::isfinite (scale))
         return;
-    const float old = uiScale;
-    const int logicalWidth = roundToNearestEven ((float) getWidth() / old);
-    const int logicalHeight = roundToNearestEven ((float) getHeight() / old);
-    uiScale = juce::jlimit (kMinUiScale, kMaxUiScale, scale);
-    applySizeLimits();
-    setBounds (getX(), getY(), roundToNearestEven ((float) logicalWidth * uiScale),
-               roundToNearestEven ((float) logicalHeight * uiScale));
+    fitToScreen (juce::jlimit (kMinUiScale, kMaxUiScale, scale), getLogicalSize());
     resized();
+}
+
+void OrvantaAudioProcessorEditor::refitToScreen()
+{
+    if (fitToScreen (requestedUiScale, getLogicalSize()))
+        resized();
 }
 
 void OrvantaAudioProcessorEditor::setFullscreen (bool shouldBeFullscreen)
@@ -672,6 +695,10 @@ void OrvantaAudioProcessorEditor::applyRendererPreference()
 void OrvantaAudioProcessorEditor::parentHierarchyChanged()
 {
     applyRendererPreference();
+    // On screen at last: fit the display that shows the editor, which need
+    // not be the main one it was sized for.
+    if (getPeer() != nullptr)
+        refitToScreen();
     if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
             window != nullptr && ! window->isUsingNativeTitleBar())

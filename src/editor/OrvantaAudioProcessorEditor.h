@@ -14,6 +14,7 @@
 #include "editor/OverlaySlot.h"
 #include "editor/PanelBackdrop.h"
 #include "editor/PerformanceDisplay.h"
+#include "editor/ScreenFit.h"
 #include "editor/SpaceInvadersOverlay.h"
 #include "editor/ViewMode.h"
 #include "engine/OrvantaAudioProcessor.h"
@@ -104,9 +105,26 @@ public:
     /** Places every child of the content root in `area` (its local bounds). */
     void layoutContent (juce::Rectangle<int> area);
     /** Rescales the window: the logical size stays, the window grows or
-        shrinks with the scale. */
+        shrinks with the scale. The scale applied is the one asked for, lowered
+        where the editor would not fit its screen (see `ScreenFit`); the
+        logical size shrinks where it would not fit at that scale. */
     void setUiScale (float scale);
+    /** The scale applied to the content. */
     float getUiScale() const noexcept { return uiScale; }
+    /** The scale asked for: the stored one, or the Display page's choice. */
+    float getRequestedUiScale() const noexcept { return requestedUiScale; }
+
+    /** Room the editor leaves free within its display's user area for what
+        surrounds it on screen: a window's frame and title bar, a host's own
+        bar, a notice of the standalone program. Counts from the next fit. */
+    void setScreenAllowance (juce::BorderSize<int> allowance) noexcept { screenAllowance = allowance; }
+    juce::BorderSize<int> getScreenAllowance() const noexcept { return screenAllowance; }
+    /** Applies the requested scale again as far as the screen now allows: after
+        the allowance changed, or on another display. */
+    void refitToScreen();
+    /** What the editor leaves free until its container says better: a title
+        bar with a host's bar under it above, a frame on the other sides. */
+    static juce::BorderSize<int> defaultScreenAllowance() noexcept { return { 64, 8, 8, 8 }; }
     /** Shows only the current view and the hint bar over the whole content. */
     void setFullscreen (bool shouldBeFullscreen);
     bool isFullscreen() const noexcept { return fullscreen; }
@@ -191,6 +209,11 @@ private:
     /** The processor's display state and its preset name, applied. */
     void adoptProcessorDisplayState();
     void applySizeLimits();
+    /** Applies `requested` as far as the screen allows, at a logical size no
+        larger than `logical`; returns whether the scale or the size changed. */
+    bool fitToScreen (float requested, juce::Point<int> logical);
+    /** The editor's size in logical pixels: its size over the applied scale. */
+    juce::Point<int> getLogicalSize() const;
     /** The view shown for the current mode. */
     juce::Component& currentView() noexcept;
     void onDividerDragged (float distance);
@@ -210,6 +233,8 @@ private:
     std::shared_ptr<OrvantaLnfHolder> sharedLookAndFeel;
     ContentRoot contentRoot;
     float uiScale = 1.0f;
+    float requestedUiScale = 1.0f;
+    juce::BorderSize<int> screenAllowance = defaultScreenAllowance();
     float textScale = 1.0f;
     HintManager hintManager;
     SpectrumAnalyzer spectrumAnalyzer;

@@ -20,3 +20,16 @@ start_dummy_jack_server() {
     echo "the JACK server did not start"
     return 1
 }
+
+# prepare_window_test NAME: a temporary folder `work` (removed on exit, with
+# the JACK server) holding a fresh HOME, and a JACK server name of the
+# test's own.
+prepare_window_test() {
+    work=$(mktemp -d)
+    jack_pid=""
+    trap '[ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    export JACK_DEFAULT_SERVER="orvanta-$1-$$"
+    export JACK_NO_AUDIO_RESERVATION=1
+    export HOME="$work/home"
+    mkdir -p "$HOME"
+}

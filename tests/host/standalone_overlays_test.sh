@@ -53,7 +53,7 @@ inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
-standalone="$1"; overlaysdriver="$2"; outdir="$3"; work="$4"
+standalone="$1"; overlaysdriver="$2"; outdir="$3"; work="$4"; tabpills="$5"
 xdotool mousemove 1919 1079 >/dev/null 2>&1
 "$standalone" >"$work/standalone.log" 2>&1 &
 spid=$!
@@ -116,18 +116,7 @@ sleep 1
 shot settings-open
 # The tab pills' outlines along a row just inside their top edge: seven runs
 # of pixels unlike the panel's background, left to right.
-tabs=$(convert "$outdir/standalone-settings-open.png" -crop "604x1+$((panel_x + 8))+$((tab_top + 3))" +repage txt:- | python3 -c '
-import re, sys
-px = [tuple(int(v) for v in m.groups()) for m in (re.search(r"\((\d+),(\d+),(\d+)", l) for l in sys.stdin) if m]
-bg = px[0]
-on = [max(abs(a - b) for a, b in zip(p, bg)) > 12 for p in px]
-runs, start = [], None
-for i, v in enumerate(on + [False]):
-    if v and start is None: start = i
-    if not v and start is not None:
-        if i - start >= 10: runs.append((start + i - 1) // 2)
-        start = None
-print(" ".join(str(r) for r in runs))')
+tabs=$("$tabpills" "$outdir/standalone-settings-open.png" $((panel_x + 8)) $((tab_top + 3)) 604)
 set -- $tabs
 [ "$#" = 7 ] || fail "found $# tab pills on the settings panel's tab row ($tabs)"
 previous="$work/settings-open.png"
@@ -190,5 +179,6 @@ exit 0
 INNER
 chmod +x "$inner"
 
-xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$overlaysdriver" "$outdir" "$work" || exit 1
+xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$overlaysdriver" "$outdir" "$work" \
+    "$(cd "$(dirname "$0")" && pwd)/tab_pills.py" || exit 1
 echo "standalone overlays test passed; screenshots in $outdir"

@@ -1,0 +1,75 @@
+// The standalone program's application: JUCE's standalone wrapper with the
+// program's own window (see StandaloneWindow). Compiled into the program only;
+// the plug-in knows nothing of it.
+
+#include "standalone/StandaloneWindow.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <memory>
+
+namespace orvanta
+{
+
+class StandaloneApp : public juce::JUCEApplication
+{
+public:
+    StandaloneApp()
+    {
+        // The file JUCE's own wrapper keeps, ~/.config/Orvanta.settings: audio
+        // devices, the plug-in state and the feedback guard stay where users
+        // have them.
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.folderName = "~/.config";
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        window = std::make_unique<StandaloneWindow> (getApplicationName(), *appProperties.getUserSettings());
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        window = nullptr;
+        appProperties.saveIfNeeded();
+    }
+
+    // The desktop asks the program to quit: keep the plug-in state, then quit
+    // once no dialog is open any more.
+    void systemRequestedQuit() override
+    {
+        if (window != nullptr)
+            window->savePluginState();
+
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (kQuitRetryMs, [] {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    static constexpr int kQuitRetryMs = 100;
+
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<StandaloneWindow> window;
+};
+
+} // namespace orvanta
+
+START_JUCE_APPLICATION (orvanta::StandaloneApp)

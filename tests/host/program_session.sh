@@ -1,0 +1,53 @@
+# Sourced by the parts of window tests that run under the virtual X server:
+# starting the real program and finding its window, closing it as a window
+# manager's close button does, reading the settings it stored, and the
+# report lines of the checks (which set `status` to 1 on a failure).
+
+status=0
+program_pid=""
+window=""
+
+check() { if [ "$2" = "$3" ]; then echo "  ok   $1 ($2)"; else echo "  FAIL $1: got $2, expected $3"; status=1; fi; }
+holds() { if eval "$2"; then echo "  ok   $1"; else echo "  FAIL $1 ($2)"; status=1; fi; }
+
+# start_program PROGRAM LOG: starts the program with the pointer out of the
+# way (in the screen's bottom right corner) and waits for its window to show
+# and paint; sets program_pid and window.
+start_program() {
+    xdotool mousemove 1919 1079 >/dev/null 2>&1
+    "$1" >>"$2" 2>&1 &
+    program_pid=$!
+    window=""
+    for _ in $(seq 1 120); do
+        kill -0 "$program_pid" 2>/dev/null || { echo "the program exited early"; grep -v BadAtom "$2" | tail -20; exit 1; }
+        window=$(xdotool search --onlyvisible --name "^Orvanta$" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    [ -n "$window" ] || { echo "no program window"; kill "$program_pid"; exit 1; }
+    sleep 3
+}
+
+# close_program CLOSEWINDOW: asks the window to close (the program saves and
+# quits) and waits for the program to end.
+close_program() {
+    "$1" "$window" || { echo "the close request was not sent"; status=1; }
+    for _ in $(seq 1 40); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.25
+    done
+    kill -0 "$program_pid" 2>/dev/null && { echo "the program did not quit"; kill "$program_pid"; status=1; }
+    wait "$program_pid" 2>/dev/null
+}
+
+# stored FILE KEY: a value of a JUCE properties file, "none" without one.
+stored() {
+    python3 - "$1" "$2" <<'PY'
+import sys, xml.etree.ElementTree as ET
+try:
+    root = ET.parse(sys.argv[1]).getroot()
+except Exception:
+    print("none"); sys.exit(0)
+print(next((v.get("val") for v in root.iter("VALUE") if v.get("name") == sys.argv[2]), "none"))
+PY
+}
