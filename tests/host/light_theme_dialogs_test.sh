@@ -18,29 +18,12 @@ rm -f "$outdir"/light-*.png
 
 source "$(dirname "$0")/jack_server.sh"
 
-work=$(mktemp -d)
-jack_pid=""
-cleanup() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="orvanta-light-theme-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-HOME="$work/home"
-export HOME
-mkdir -p "$HOME/.config/Vexlune/Orvanta" "$HOME/Music"
+begin_window_test light-theme
+mkdir -p "$HOME/Music"
 
 start_dummy_jack_server || exit 1
 
-# The wrapper's own settings: input not muted, so no notice bar above the editor.
-cat >"$HOME/.config/Orvanta.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+unmute_standalone_input
 # The Light theme, and the file dialog's folder.
 cat >"$HOME/.config/Vexlune/Orvanta/Orvanta.settings" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
@@ -113,8 +96,11 @@ echo "file dialog at $dialog_geometry"
 IFS=, read -r dx dy dw dh <<<"$dialog_geometry"
 python3 "$probe" file-list "$outdir/light-file-dialog.png" "$dx" "$dy" "$dw" "$dh" \
     || fail "the file dialog hides text"
+crop "$outdir/light-file-dialog.png" "${dw}x$dh+$dx+$dy" "$work/file-dialog.png"
 xdotool key Escape
 window_gone "Open File..." || fail "Escape did not close the file dialog"
+shot_until_changed file-dialog-closed "${dw}x$dh+$dx+$dy" "$work/file-dialog.png" \
+    || fail "the file dialog stayed on the screen"
 
 # 2. The settings panel: 620 x 550 at (W - 628, 36); its tab row 28 high
 # below the 8-pixel margin and the 30-high title with a 4-pixel gap; Save,
@@ -130,6 +116,7 @@ shot_until_changed settings "$panel_area" "$work/settings-closed.png" || fail "S
 xdotool mousemove $((wx + 40)) "$hint_y"
 sleep 1.5
 shot settings
+crop "$outdir/light-settings.png" "$panel_area" "$work/settings.png"
 # The pills' top edges along the tab row's first pixel row: seven runs.
 tabs=$(python3 "$probe" tabs "$outdir/light-settings.png" $((panel_x + 8)) "$tab_top" 604)
 set -- $tabs
