@@ -4,6 +4,7 @@
 # from the editor's layout rules (uiScale 1, the window is the editor):
 #  1. the reference strip's file dialog lists ~/Music: its title shows, and
 #     every row that shows a size and a date also shows the file's name;
+#     closed with Escape, it leaves no picture of itself over the editor;
 #  2. the settings panel: seven tab pills and the Save, Cancel and Reset
 #     pills keep their edges, and their labels read at 4.5:1;
 #  3. a preset saved through the "Save Preset" dialog, then "Delete": the
@@ -97,6 +98,8 @@ IFS=, read -r dx dy dw dh <<<"$dialog_geometry"
 python3 "$probe" file-list "$outdir/light-file-dialog.png" "$dx" "$dy" "$dw" "$dh" \
     || fail "the file dialog hides text"
 crop "$outdir/light-file-dialog.png" "${dw}x$dh+$dx+$dy" "$work/file-dialog.png"
+# The pointer off the editor, so that no hover repaints where the dialog was.
+xdotool mousemove 1919 1079
 xdotool key Escape
 window_gone "Open File..." || fail "Escape did not close the file dialog"
 shot_until_changed file-dialog-closed "${dw}x$dh+$dx+$dy" "$work/file-dialog.png" \
@@ -146,6 +149,12 @@ menu_item_from_bottom 1 || fail "the preset menu did not open"
 save=$(window_named "Save Preset") || fail "no save dialog"
 sleep 1
 shot save-dialog
+# A click in the name field (28 high, 100 below the box's top) first: this
+# test photographs the dialogs; where the keyboard goes after a menu pick is
+# the focus test's to check, and a busy Debug build may still be closing the
+# menu here.
+IFS=, read -r sx sy sw sh <<<"$(geometry "$save")"
+click $((sx + sw / 2)) $((sy + 100))
 xdotool type --delay 50 Doomed
 xdotool key Return
 window_gone "Save Preset" || fail "Return did not close the save dialog"
@@ -161,6 +170,10 @@ editor_geometry=$(geometry "$window")
 echo "confirmation at $box_geometry, editor at $editor_geometry"
 python3 "$probe" alert "$outdir/light-delete-confirmation.png" "$box_geometry" "$editor_geometry" \
     || fail "the delete confirmation"
+# Without a window manager the keyboard focus may stay with the menu that
+# opened the box: a click on the box's title takes it first.
+IFS=, read -r bx by bw bh <<<"$box_geometry"
+click $((bx + bw / 2)) $((by + 12))
 xdotool key Escape
 window_gone "Delete Preset" || fail "Escape did not cancel the confirmation"
 [ -f "$HOME/.config/Vexlune/Orvanta/Presets/Doomed.xml" ] || fail "Escape deleted the preset"
