@@ -4,6 +4,8 @@
 #include "services/UpdateChecker.h"
 #include "ui/ThemePalette.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 
 namespace orvanta
@@ -296,7 +298,10 @@ void HeaderBar::handlePresetMenuResult (juce::Component::SafePointer<HeaderBar> 
             request.message = "Delete " + quoted (preset.name) + "? This cannot be undone.";
             request.confirmButton = "Delete";
             request.cancelButton = "Cancel";
-            request.associatedComponent = self;
+            // Centred on the editor: around the bar, the box would cover the
+            // top of the window and reach above it.
+            auto* editor = self->findParentComponentOfClass<juce::AudioProcessorEditor>();
+            request.associatedComponent = editor != nullptr ? static_cast<juce::Component*> (editor) : self;
             // The look-and-feel stays alive while the box is open, even if
             // the editor closes meanwhile.
             self->launchConfirmation (request, [bar, preset, lookAndFeel = getSharedLookAndFeel()] (int answer) {

@@ -1,6 +1,7 @@
 #include "preferences/PreferencePanel.h"
 
 #include "services/SettingsStore.h"
+#include "ui/Contrast.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 #include "views/OscilloscopeView.h"
@@ -91,6 +92,14 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings* spectrumSettings,
     cancelButton.onClick = [this] { cancel(); };
     resetButton.onClick = [this] { resetAll(); };
 
+    // The pills' fill is the control background, which the panel's surface
+    // equals in the Light theme: an outline keeps their shape.
+    for (auto& button : tabButtons)
+        button->outlined = true;
+    for (auto* button : { &saveButton, &cancelButton, &resetButton })
+        button->outlined = true;
+    applyButtonColours();
+
     for (int i = 0; i < kNumTabs; ++i)
         tabs[(size_t) i]->setVisible (i == currentTab);
     resized();
@@ -179,10 +188,13 @@ void PreferencePanel::resetAll()
 void PreferencePanel::applyButtonColours()
 {
     // The pills keep the colour they are given; a new theme must reach them.
+    // Muted text on the pill's fill reads at about 3.3:1 in the Dark and
+    // Light themes: it is shaded towards the text colour until it reads.
+    const auto label = readableOn (ThemePalette::textMuted, ThemePalette::controlBackground, ThemePalette::text);
     for (auto& button : tabButtons)
-        button->textColour = ThemePalette::textMuted;
+        button->textColour = label;
     for (auto* button : { &saveButton, &cancelButton, &resetButton })
-        button->textColour = ThemePalette::textMuted;
+        button->textColour = label;
     for (auto& button : tabButtons)
         button->repaint();
     for (auto* button : { &saveButton, &cancelButton, &resetButton })

@@ -1,5 +1,6 @@
 #include "ui/OrvantaLookAndFeel.h"
 
+#include "ui/Contrast.h"
 #include "ui/PillStyle.h"
 #include "ui/ThemePalette.h"
 
@@ -15,6 +16,37 @@ constexpr float kPopupMenuFontHeight = 17.0f;
 constexpr float kComboBoxFontHeight = 16.0f;
 constexpr float kTextButtonFontHeight = 14.0f;
 constexpr float kMaxToggleFontSize = 15.0f;
+constexpr float kMenuBrighten = 0.08f;
+constexpr juce::uint8 kHighlightAlpha = 0x4c;
+
+// JUCE's alert window keeps this column free for the icon, left of the text,
+// starts the text this far down and leaves this gap below its buttons.
+constexpr int kAlertIconColumn = 80;
+constexpr int kAlertTextTop = 30;
+constexpr int kAlertButtonGap = 20;
+constexpr int kAlertIconSize = 40;
+constexpr float kAlertIconCornerRounding = 3.0f;
+
+// JUCE's file rows: the icon column, then name, size and date at these
+// fractions of the row's width once it is wider than kFileRowDetailsWidth.
+constexpr int kFileRowIconColumn = 32;
+constexpr int kFileRowDetailsWidth = 450;
+constexpr float kFileRowSizeStart = 0.7f;
+constexpr float kFileRowDateStart = 0.8f;
+constexpr int kFileRowDetailGap = 8;
+constexpr float kFileRowNameFont = 0.7f;
+constexpr float kFileRowDetailFont = 0.5f;
+
+/** The icon's square: at the text's top in the icon column, no taller than
+    the room above the buttons; empty when there is none. */
+juce::Rectangle<float> alertIconArea (juce::Rectangle<int> box, int buttonHeight)
+{
+    const auto size = juce::jmin (kAlertIconSize, box.getHeight() - kAlertTextTop - buttonHeight, kAlertIconColumn);
+    if (size <= 0)
+        return {};
+    return juce::Rectangle<int> (box.getX() + (kAlertIconColumn - size) / 2, box.getY() + kAlertTextTop, size, size)
+        .toFloat();
+}
 
 bool isHorizontalStyle (juce::Slider::SliderStyle style)
 {
@@ -34,6 +66,16 @@ void OrvantaLookAndFeel::applyPalette()
     text = ThemePalette::text;
     textDim = ThemePalette::textDim;
     fieldBackground = ThemePalette::fieldBackground;
+    buttonLabel = readableOn (accent, ThemePalette::controlBackground, text);
+
+    const auto menuBackground = background.brighter (kMenuBrighten);
+    const auto highlight = accent.withAlpha (kHighlightAlpha);
+
+    // JUCE's own widgets that the ids below do not name (the file browser's
+    // list, path box and title, tooltips, scroll bars, the standalone's
+    // windows) take their colours from the colour scheme: JUCE's dark scheme
+    // would draw white names on the Light theme's white list.
+    setColourScheme ({ background, fieldBackground, menuBackground, border, text, accent, text, highlight, text });
 
     setColour (juce::ResizableWindow::backgroundColourId, background);
     setColour (juce::Slider::thumbColourId, accent);
@@ -43,6 +85,9 @@ void OrvantaLookAndFeel::applyPalette()
     setColour (juce::Slider::textBoxBackgroundColourId, fieldBackground);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     setColour (juce::Label::textColourId, text);
+    setColour (juce::Label::textWhenEditingColourId, text);
+    setColour (juce::Label::backgroundWhenEditingColourId, fieldBackground);
+    setColour (juce::Label::outlineWhenEditingColourId, accent);
     setColour (juce::ToggleButton::textColourId, text);
     setColour (juce::ToggleButton::tickColourId, accent);
     setColour (juce::ToggleButton::tickDisabledColourId, textDim);
@@ -51,16 +96,19 @@ void OrvantaLookAndFeel::applyPalette()
     setColour (juce::ComboBox::outlineColourId, border);
     setColour (juce::ComboBox::buttonColourId, accent.withAlpha ((juce::uint8) 0x38));
     setColour (juce::ComboBox::arrowColourId, accent.brighter (0.35f));
-    setColour (juce::PopupMenu::backgroundColourId, background.brighter (0.08f));
+    setColour (juce::PopupMenu::backgroundColourId, menuBackground);
     setColour (juce::PopupMenu::textColourId, text);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, accent.withAlpha ((juce::uint8) 0x4c));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, highlight);
     setColour (juce::PopupMenu::highlightedTextColourId, text);
     setColour (juce::AlertWindow::backgroundColourId, background);
     setColour (juce::AlertWindow::textColourId, text);
-    setColour (juce::AlertWindow::outlineColourId, fieldBackground);
+    // The field colour equals the background in the Light theme: a box outlined
+    // in it would have no edge over the white editor.
+    setColour (juce::AlertWindow::outlineColourId, border);
     setColour (juce::TextEditor::backgroundColourId, fieldBackground);
     setColour (juce::TextEditor::textColourId, text);
     setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 0x66));
+    setColour (juce::TextEditor::highlightedTextColourId, text);
     setColour (juce::TextEditor::outlineColourId, border);
     setColour (juce::TextEditor::focusedOutlineColourId, accent);
     setColour (juce::ListBox::backgroundColourId, fieldBackground);
@@ -69,6 +117,9 @@ void OrvantaLookAndFeel::applyPalette()
     setColour (juce::TextButton::buttonColourId, accent);
     setColour (juce::TextButton::textColourOffId, text);
     setColour (juce::TextButton::textColourOnId, text);
+    setColour (juce::TooltipWindow::backgroundColourId, menuBackground);
+    setColour (juce::TooltipWindow::textColourId, text);
+    setColour (juce::TooltipWindow::outlineColourId, border);
 }
 
 juce::Typeface::Ptr OrvantaLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -101,12 +152,16 @@ void OrvantaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
     g.setColour (fill);
     g.fillRoundedRectangle (PillStyle::bounds (button), PillStyle::kCornerSize);
+    // The fill is the background the dialogs are drawn on: the outline gives
+    // a button its shape.
+    g.setColour (ThemePalette::border);
+    g.drawRoundedRectangle (PillStyle::bounds (button), PillStyle::kCornerSize, 1.0f);
 }
 
 void OrvantaLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (monoFontBold (kTextButtonFontHeight));
-    g.setColour (accent);
+    g.setColour (buttonLabel);
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
 }
 
@@ -147,6 +202,110 @@ void OrvantaLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& compon
         g.setColour (component.findColour (juce::ToggleButton::tickColourId));
         g.fillPath (tick, tick.getTransformToScaleToFit (area, false));
     }
+}
+
+void OrvantaLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                       juce::TextLayout& textLayout)
+{
+    // Square corners: the box is a window of its own, and without a
+    // compositor the corners a rounded box leaves unpainted show black.
+    const auto bounds = alert.getLocalBounds();
+    g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRect (bounds);
+
+    const auto type = alert.getAlertType();
+    int textLeft = 0;
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        // JUCE's own icon is 130 pixels wide and starts above and left of the
+        // box, which cuts it off: ours fits the column left of the text.
+        textLeft = kAlertIconColumn;
+        const auto area = alertIconArea (bounds, getAlertWindowButtonHeight());
+        if (! area.isEmpty())
+        {
+            juce::Path icon;
+            juce::juce_wchar mark;
+            juce::Colour colour;
+            if (type == juce::MessageBoxIconType::WarningIcon)
+            {
+                icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                                  area.getBottom());
+                icon = icon.createPathWithRoundedCorners (kAlertIconCornerRounding);
+                mark = '!';
+                colour = juce::Colour (kWarningColour);
+            }
+            else
+            {
+                icon.addEllipse (area);
+                mark = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+                colour = accent;
+            }
+
+            // The mark is cut out of the shape, so the box shows through it;
+            // in the triangle it keeps to the wide lower part.
+            const auto markArea = type == juce::MessageBoxIconType::WarningIcon
+                                      ? area.withTrimmedTop (area.getHeight() * 0.3f).reduced (area.getWidth() * 0.3f, 0.0f)
+                                      : area.reduced (area.getWidth() * 0.2f);
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText (monoFontBold (markArea.getHeight() * 0.8f), juce::String::charToString (mark),
+                                  markArea.getX(), markArea.getY(), markArea.getWidth(), markArea.getHeight(),
+                                  juce::Justification::centred, 1);
+            glyphs.createPath (icon);
+            icon.setUsingNonZeroWinding (false);
+            g.setColour (colour);
+            g.fillPath (icon);
+        }
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + textLeft, kAlertTextTop, bounds.getWidth() - textLeft,
+                                              bounds.getHeight() - getAlertWindowButtonHeight() - kAlertButtonGap)
+                            .toFloat());
+}
+
+void OrvantaLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
+                                             const juce::String& filename, juce::Image* icon,
+                                             const juce::String& fileSizeDescription,
+                                             const juce::String& fileTimeDescription, bool isDirectory,
+                                             bool isItemSelected, int, juce::DirectoryContentsDisplayComponent& dcc)
+{
+    // JUCE's own row draws the size and date in a fixed dark grey, which
+    // vanishes on a dark list: every column takes the list's text colour.
+    auto* list = dynamic_cast<juce::Component*> (&dcc);
+    const auto colourOf = [this, list] (int id) { return list != nullptr ? list->findColour (id) : findColour (id); };
+
+    if (isItemSelected)
+        g.fillAll (colourOf (juce::DirectoryContentsDisplayComponent::highlightColourId));
+
+    const auto iconArea = juce::Rectangle<float> (2.0f, 2.0f, (float) kFileRowIconColumn - 4.0f, (float) height - 4.0f);
+    const auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
+    g.setColour (juce::Colours::black);
+    if (icon != nullptr && icon->isValid())
+        g.drawImageWithin (*icon, 2, 2, kFileRowIconColumn - 4, height - 4, placement, false);
+    else if (auto* artwork = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
+        artwork->drawWithin (g, iconArea, placement, 1.0f);
+
+    g.setColour (colourOf (isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                          : juce::DirectoryContentsDisplayComponent::textColourId));
+    g.setFont ((float) height * kFileRowNameFont);
+
+    if (width <= kFileRowDetailsWidth || isDirectory)
+    {
+        g.drawFittedText (filename, kFileRowIconColumn, 0, width - kFileRowIconColumn, height,
+                          juce::Justification::centredLeft, 1);
+        return;
+    }
+
+    const auto sizeX = juce::roundToInt ((float) width * kFileRowSizeStart);
+    const auto dateX = juce::roundToInt ((float) width * kFileRowDateStart);
+    g.drawFittedText (filename, kFileRowIconColumn, 0, sizeX - kFileRowIconColumn, height,
+                      juce::Justification::centredLeft, 1);
+    g.setFont ((float) height * kFileRowDetailFont);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - kFileRowDetailGap, height,
+                      juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - kFileRowDetailGap - dateX, height,
+                      juce::Justification::centredRight, 1);
 }
 
 juce::Font OrvantaLookAndFeel::getPopupMenuFont()

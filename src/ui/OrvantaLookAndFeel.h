@@ -25,6 +25,9 @@ public:
 
     // Copies of the palette roles of the same names, made by applyPalette.
     juce::Colour background, grid, border, accent, text, textDim, fieldBackground;
+    /** The text buttons' label: `accent`, shaded towards `text` where the
+        accent alone would not read on the control background. */
+    juce::Colour buttonLabel;
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
@@ -37,6 +40,16 @@ public:
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked,
                       bool isEnabled, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    /** The box with an icon of text size, whole inside it in the column
+        JUCE keeps free left of the text. */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+    /** JUCE's row in the list's colours, the size and date included. */
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription,
+                             const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                             int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+
     juce::Font getPopupMenuFont() override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
@@ -46,6 +59,10 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
+
+    /** The warning icon's colour: the program's red for danger, fixed in
+        every theme. */
+    static constexpr juce::uint32 kWarningColour = 0xffcc4444;
 
     /** Track width of a linear slider of the given cross size. */
     static float linearTrackWidth (float crossSize) noexcept;

@@ -64,6 +64,12 @@ void PillButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
         content = textColour;
     }
 
+    if (outlined)
+    {
+        g.setColour (ThemePalette::border);
+        g.drawRoundedRectangle (bounds, PillStyle::kCornerSize, 1.0f);
+    }
+
     const auto font = monoFontBold (fontHeight);
     const auto contentWidth = icon != nullptr ? juce::jmax (0.0f, (float) getHeight() - kIconInset)
                                               : PillStyle::textWidth (font, getButtonText());

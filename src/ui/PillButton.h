@@ -29,6 +29,10 @@ public:
     juce::Colour textColour;
     /** Nominal label height, scaled by the text scale when drawn. */
     float fontHeight;
+    /** Draws a 1-pixel outline in the theme's border colour: for pills on a
+        surface that their fill (the control background) does not stand out
+        from, as on the settings panel in the Light theme. */
+    bool outlined = false;
 
 protected:
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

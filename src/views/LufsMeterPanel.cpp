@@ -1,6 +1,7 @@
 #include "views/LufsMeterPanel.h"
 
 #include "ui/ApproximatelyEqual.h"
+#include "ui/Contrast.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 
@@ -62,6 +63,18 @@ juce::String targetDragText (float target) { return "LU target " + oneDecimal (t
 int textWidth (const juce::Font& font, const juce::String& text)
 {
     return (int) std::ceil (font.getStringWidthFloat (text));
+}
+
+/** A value's text colour on its backdrop. The status colours are the same
+    in every theme; as text they are shaded towards the theme's text where the
+    backdrop washes them out (green and orange on the Light theme's white, red
+    on the dark backgrounds). */
+juce::Colour valueTextColour (juce::Colour colour, juce::Colour backdrop)
+{
+    for (const auto status : { LufsMeterPanel::kRed, LufsMeterPanel::kOrange, LufsMeterPanel::kGreen })
+        if (colour == juce::Colour (status))
+            return readableOn (colour, backdrop, ThemePalette::text);
+    return colour;
 }
 
 /** Label on top, then value and unit centred as one line below it. */
@@ -661,7 +674,8 @@ void LufsMeterPanel::paintReadoutBlocks (juce::Graphics& g)
         }
         drawReadout (g, area, blocks[i].label, monoFont ((large ? 14.0f : 11.0f) * scale),
                      highlighted ? ThemePalette::text : ThemePalette::textDim, blocks[i].value,
-                     monoFontBold (large ? 24.0f : 18.0f), blocks[i].colour, blocks[i].unit,
+                     monoFontBold (large ? 24.0f : 18.0f),
+                     valueTextColour (blocks[i].colour, ThemePalette::panelBackground), blocks[i].unit,
                      monoFont ((large ? 12.0f : 11.0f) * scale), large ? 6 : 4);
     }
 }
@@ -688,7 +702,8 @@ void LufsMeterPanel::paintMaxRows (juce::Graphics& g)
         g.setColour (background);
         g.fillRoundedRectangle (area.toFloat(), 10.0f);
         drawReadout (g, area, labels[i], monoFont (11.0f * scale), ThemePalette::textDim, values[i],
-                     monoFontBold (18.0f), colours[i], units[i], monoFont (11.0f * scale), 4);
+                     monoFontBold (18.0f), valueTextColour (colours[i], background), units[i],
+                     monoFont (11.0f * scale), 4);
     }
 }
 

@@ -577,8 +577,15 @@ void ReferencePanel::browseForFile()
     launchFileDialog (startFolder,
                       [safeThis = juce::Component::SafePointer<ReferencePanel> (this)] (const juce::File& chosen)
                       {
+                          if (safeThis == nullptr)
+                              return;
+                          // JUCE's own dialog is a window of its own: on an X server
+                          // without a compositor its picture stays over the editor
+                          // until the editor paints that area again.
+                          if (auto* top = safeThis->getTopLevelComponent())
+                              top->repaint();
                           // A cancelled dialog, a folder or a file gone meanwhile: nothing.
-                          if (safeThis != nullptr && chosen.existsAsFile())
+                          if (chosen.existsAsFile())
                               safeThis->loadUserFile (chosen.getFullPathName());
                       });
 }

@@ -219,6 +219,28 @@ TEST_F (HeaderBarTest, PresetMenuResultsLoadResetSaveAndAskBeforeDeleting)
     EXPECT_EQ (presets.getPresetList().size(), 1);
 }
 
+TEST_F (HeaderBarTest, TheDeleteConfirmationBelongsToTheEditorAroundTheBar)
+{
+    // The bar sits in an editor's content, as in the program; the box centred
+    // on the bar would cover the top of the window and reach above it.
+    struct EditorStandIn : juce::AudioProcessorEditor
+    {
+        explicit EditorStandIn (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
+    } editor { processor };
+    juce::Component content;
+    editor.setSize (kHeaderWidth, 600);
+    content.setBounds (editor.getLocalBounds());
+    editor.addAndMakeVisible (content);
+    content.addAndMakeVisible (*header);
+
+    ASSERT_TRUE (savePreset ("Gamma"));
+    header->setPresetManager (&presets);
+    presets.setCurrentPresetName ("Gamma");
+    choosePreset (HeaderBar::kDeletePresetItemId);
+    ASSERT_TRUE (pendingConfirmation != nullptr);
+    EXPECT_EQ (confirmation.associatedComponent, &editor);
+}
+
 TEST_F (HeaderBarTest, AChosenIdKeepsMeaningTheListTheMenuShowed)
 {
     ASSERT_TRUE (savePreset ("Mix"));

@@ -7,6 +7,7 @@
 #include "engine/OrvantaAudioProcessor.h"
 #include "ui/OrvantaLookAndFeel.h"
 
+#include "support/RenderHelpers.h"
 #include "support/XWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,25 @@ TEST_F (HeaderBarWindowTest, NoKeyConfirmsTheDeletionButTheDeleteButtonDoes)
     pump();
     EXPECT_FALSE (file.existsAsFile());
     EXPECT_EQ (header.presetPill.getButtonText(), "Init");
+}
+
+TEST_F (HeaderBarWindowTest, TheWarningIconLiesWholeInsideTheBox)
+{
+    auto* box = openConfirmation();
+    ASSERT_NE (box, nullptr);
+    const auto image = render (*box);
+
+    // The icon's red: well redder than green and blue, on any theme's box.
+    juce::Rectangle<int> icon;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getRed() - juce::jmax (p.getGreen(), p.getBlue()) > 40)
+                icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({ x, y, 1, 1 });
+    ASSERT_FALSE (icon.isEmpty()) << "no warning icon";
+    // Whole, clear of every edge, and about as tall as two lines of the text.
+    EXPECT_TRUE (image.getBounds().reduced (4).contains (icon))
+        << icon.toString() << " in a box of " << image.getBounds().toString();
+    EXPECT_LE (icon.getHeight(), 64);
 }
 
 } // namespace orvanta::test

@@ -1,6 +1,7 @@
 # Sourced by the window-test scripts: a JACK server of the test's own on the
 # dummy driver (48 kHz, 512-sample periods). The caller sets `work` (its
-# temporary folder) and JACK_DEFAULT_SERVER, and its exit trap ends `jack_pid`.
+# temporary folder) and JACK_DEFAULT_SERVER, and its exit trap ends `jack_pid`;
+# `begin_window_test` does all three.
 
 command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 1; }
 
@@ -21,15 +22,39 @@ start_dummy_jack_server() {
     return 1
 }
 
-# prepare_window_test NAME: a temporary folder `work` (removed on exit, with
-# the JACK server) holding a fresh HOME, and a JACK server name of the
-# test's own.
-prepare_window_test() {
+# The usual frame of a window test: a temporary folder `work` (removed on exit,
+# after the test's JACK server is ended), HOME inside it with the program's
+# settings folder, and a JACK server name of the test's own, "orvanta-NAME-pid".
+begin_window_test() {
     work=$(mktemp -d)
     jack_pid=""
-    trap '[ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    trap end_window_test EXIT
     export JACK_DEFAULT_SERVER="orvanta-$1-$$"
     export JACK_NO_AUDIO_RESERVATION=1
-    export HOME="$work/home"
-    mkdir -p "$HOME"
+    HOME="$work/home"
+    export HOME
+    mkdir -p "$HOME/.config/Vexlune/Orvanta"
+}
+
+end_window_test() {
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
+# The standalone program's own settings with its outputs unmuted, so that no
+# feedback notice sits above the editor.
+unmute_standalone_input() {
+    cat >"$HOME/.config/Orvanta.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+XML
+}
+
+# prepare_window_test NAME: the usual frame with a HOME that holds nothing at
+# all, as on a new user's first start.
+prepare_window_test() {
+    begin_window_test "$1"
+    rm -rf "$HOME/.config"
 }

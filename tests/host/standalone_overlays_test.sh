@@ -17,19 +17,8 @@ rm -f "$outdir"/standalone-*.png
 
 source "$(dirname "$0")/jack_server.sh"
 
-work=$(mktemp -d)
-jack_pid=""
-cleanup() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="orvanta-standalone-overlays-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-HOME="$work/home"
-export HOME
-mkdir -p "$HOME/.config/Vexlune/Orvanta" "$HOME/Pictures"
+begin_window_test standalone-overlays
+mkdir -p "$HOME/Pictures"
 # The file manager the snapshot opens: record instead of starting one.
 mkdir -p "$work/bin"
 cat >"$work/bin/xdg-open" <<SCRIPT
@@ -41,57 +30,16 @@ export PATH="$work/bin:$PATH"
 
 start_dummy_jack_server || exit 1
 
-# The wrapper's own settings: input not muted, so no notice bar above the editor.
-cat >"$HOME/.config/Orvanta.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+unmute_standalone_input
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
-standalone="$1"; overlaysdriver="$2"; outdir="$3"; work="$4"; tabpills="$5"
-xdotool mousemove 1919 1079 >/dev/null 2>&1
-"$standalone" >"$work/standalone.log" 2>&1 &
-spid=$!
-fail() { echo "FAILED: $*"; grep -v BadAtom "$work/standalone.log" | tail -20; kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null; exit 1; }
-window=""
-for _ in $(seq 1 120); do
-    kill -0 "$spid" 2>/dev/null || fail "the standalone exited early"
-    window=$(xdotool search --onlyvisible --name "Orvanta" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || fail "no standalone window"
-sleep 3
-# Wholly on the screen: a bare X server has no window manager to place it.
-xdotool windowmove "$window" 0 0
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-wx=$X; wy=$Y; W=$WIDTH; H=$HEIGHT
-echo "window at $wx,$wy size ${W}x$H"
-
-# The pointer arrives first, so the press lands on a component that saw it enter.
-click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
-shot() { import -window root "$outdir/standalone-$1.png"; }
-crop() { convert "$1" -crop "$2" +repage "$3"; }
-differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
-# Retries a check for up to 20 s: a Debug build on a loaded machine is slow.
-within() { for _ in $(seq 1 40); do "$@" && return 0; sleep 0.5; done; return 1; }
-# Photographs NAME until its AREA differs from the crop SINCE (up to 20 s);
-# the crop of the last photograph is left in $work/NAME.png.
-shot_until_changed() {
-    for _ in $(seq 1 40); do
-        sleep 0.5
-        shot "$1"
-        crop "$outdir/standalone-$1.png" "$2" "$work/$1.png"
-        differs "$3" "$work/$1.png" && return 0
-    done
-    return 1
-}
+standalone="$1"; overlaysdriver="$2"; outdir="$3"; work="$4"; hostdir="$5"
+shot_prefix=standalone-
+source "$hostdir/standalone_session.sh"
+start_standalone_at_origin
 
 # The header: 40 high at the top, its 28-high items centred in it between the
 # 12-pixel side margins; from the right: help, settings, snapshot (28 wide,
@@ -116,7 +64,8 @@ sleep 1
 shot settings-open
 # The tab pills' outlines along a row just inside their top edge: seven runs
 # of pixels unlike the panel's background, left to right.
-tabs=$("$tabpills" "$outdir/standalone-settings-open.png" $((panel_x + 8)) $((tab_top + 3)) 604)
+tabs=$(python3 "$hostdir/theme_probe.py" tabs "$outdir/standalone-settings-open.png" \
+    $((panel_x + 8)) $((tab_top + 3)) 604)
 set -- $tabs
 [ "$#" = 7 ] || fail "found $# tab pills on the settings panel's tab row ($tabs)"
 previous="$work/settings-open.png"
@@ -180,5 +129,5 @@ INNER
 chmod +x "$inner"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$overlaysdriver" "$outdir" "$work" \
-    "$(cd "$(dirname "$0")" && pwd)/tab_pills.py" || exit 1
+    "$(cd "$(dirname "$0")" && pwd)" || exit 1
 echo "standalone overlays test passed; screenshots in $outdir"

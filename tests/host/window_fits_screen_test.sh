@@ -136,7 +136,7 @@ sleep 2
 panel_x=$((wx + W - 628)); panel_y=$((wy + 36))
 tab_top=$((panel_y + 8 + 30 + 4))
 import -window root "$outdir/fit-settings-open.png"
-set -- $("$tabpills" "$outdir/fit-settings-open.png" $((panel_x + 8)) $((tab_top + 3)) 604)
+set -- $(python3 "$tabpills" tabs "$outdir/fit-settings-open.png" $((panel_x + 8)) $((tab_top + 3)) 604)
 [ "$#" = 7 ] || { echo "found $# tab pills on the settings panel"; quit; exit 1; }
 # "Display" is the fourth tab.
 click $((panel_x + 8 + $4)) $((tab_top + 14))
@@ -163,5 +163,5 @@ INNER
 chmod +x "$inner"
 
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" \
-    "$here/tab_pills.py" "$here/program_session.sh" || exit 1
+    "$here/theme_probe.py" "$here/program_session.sh" || exit 1
 echo "window fit test passed; screenshots in $outdir"

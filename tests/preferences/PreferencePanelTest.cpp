@@ -6,8 +6,10 @@
 
 #include "editor/KeyboardShortcuts.h"
 #include "editor/OrvantaAudioProcessorEditor.h"
+#include "support/RenderHelpers.h"
 #include "support/UiTestHelpers.h"
 #include "preferences/PreferenceTestSupport.h"
+#include "ui/Contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -188,10 +190,42 @@ TEST_F (PreferencePanelTest, UiScale150PercentTellsTheEditorOneAndAHalfAndStaysO
 TEST_F (PreferencePanelTest, ANewThemeReachesTheButtonsOfThePanel)
 {
     auto& p = openPanel();
+    const auto balanced = p.getSaveButton().textColour;
     choose (p.getLookTab().getThemeBox(), 3); // Light
-    EXPECT_EQ (p.getTabButton (0).textColour, ThemePalette::textMuted);
-    EXPECT_EQ (p.getSaveButton().textColour, ThemePalette::textMuted);
+    // The muted text of the Light theme, shaded until it reads on the pills.
+    const auto light = readableOn (ThemePalette::textMuted, ThemePalette::controlBackground, ThemePalette::text);
+    EXPECT_NE (light, balanced);
+    EXPECT_EQ (p.getTabButton (0).textColour, light);
+    EXPECT_EQ (p.getSaveButton().textColour, light);
     EXPECT_EQ (p.getLookTab().getLabels()[0]->findColour (juce::Label::textColourId), ThemePalette::textBright);
+}
+
+TEST_F (PreferencePanelTest, TabsAndActionButtonsKeepTheirShapeAndReadInEveryTheme)
+{
+    auto& p = openPanel();
+    std::vector<std::pair<juce::String, PillButton*>> buttons { { "Save", &p.getSaveButton() },
+                                                                { "Cancel", &p.getCancelButton() },
+                                                                { "Reset", &p.getResetButton() } };
+    for (int i = 0; i < PreferencePanel::kNumTabs; ++i)
+        buttons.emplace_back (PreferencePanel::getTabNames()[(size_t) i], &p.getTabButton (i));
+
+    for (int theme : { ThemePalette::kDark, ThemePalette::kLight, ThemePalette::kBalanced })
+    {
+        setTheme (theme);
+        p.onLookChanged();
+        const auto image = renderThroughParent (p);
+        for (const auto& [name, button] : buttons)
+        {
+            const auto b = button->getBounds();
+            // The pill's top edge stands out from the panel around it.
+            EXPECT_FALSE (coloursNear (image.getPixelAt (b.getCentreX(), b.getY()), ThemePalette::surface, 8))
+                << name << " has no edge in theme " << theme;
+            // Its label reads on its fill (left of the label, inside the edge).
+            const auto fill = image.getPixelAt (b.getX() + 3, b.getCentreY());
+            EXPECT_GE (highestContrast (image, b.reduced (3), fill), kMinTextContrast)
+                << name << " in theme " << theme;
+        }
+    }
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 // Headless renders and the pixel arithmetic the rendering tests probe them with.
 
 #include "support/UiTestHelpers.h"
+#include "ui/Contrast.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,6 +54,19 @@ inline bool anyPixelAwayFrom (const juce::Image& image, juce::Rectangle<int> are
 inline bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int tolerance = 24)
 {
     return anyPixelAwayFrom (image, area, background, tolerance);
+}
+
+/** The highest contrast ratio of any pixel of the area (clipped to the
+    image) against `backdrop`: text's own colour shows where its glyphs cover
+    whole pixels, so this is the contrast the text is drawn with. */
+inline float highestContrast (const juce::Image& image, juce::Rectangle<int> area, juce::Colour backdrop)
+{
+    area = area.getIntersection (image.getBounds());
+    float highest = 1.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            highest = std::max (highest, contrastRatio (image.getPixelAt (x, y), backdrop));
+    return highest;
 }
 
 /** The runs of consecutive pixel rows of `area` that hold ink, top to bottom

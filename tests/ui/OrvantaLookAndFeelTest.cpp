@@ -1,8 +1,12 @@
 #include "ui/OrvantaLookAndFeel.h"
 
+#include "support/RenderHelpers.h"
 #include "support/UiTestHelpers.h"
+#include "ui/Contrast.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvanta::test
 {
@@ -81,7 +85,7 @@ TEST_F (OrvantaLookAndFeelTest, ColourIdsFollowApplyPalette)
                    (accent.getARGB() & 0x00ffffffu) | 0x4c000000u);
         EXPECT_EQ (lnf.findColour (juce::TextEditor::highlightColourId).getAlpha(), 0x66);
         EXPECT_EQ (lnf.findColour (juce::TextEditor::focusedOutlineColourId), accent);
-        EXPECT_EQ (lnf.findColour (juce::AlertWindow::outlineColourId), field);
+        EXPECT_EQ (lnf.findColour (juce::AlertWindow::outlineColourId), border);
         EXPECT_EQ (lnf.findColour (juce::ListBox::backgroundColourId), field);
         EXPECT_EQ (lnf.findColour (juce::ToggleButton::tickDisabledColourId), ThemePalette::textDim);
         EXPECT_EQ (lnf.findColour (juce::TextButton::textColourOnId), text);
@@ -176,6 +180,121 @@ TEST_F (OrvantaLookAndFeelTest, MenuComboAndSliderTextFollowTheTextScale)
     std::unique_ptr<juce::Label> label (lnf.createSliderTextBox (slider));
     std::unique_ptr<juce::Label> plain (lnf.juce::LookAndFeel_V4::createSliderTextBox (slider));
     EXPECT_NEAR (label->getFont().getHeight(), plain->getFont().getHeight() * 1.2f, 1.0e-4f);
+}
+
+TEST_F (OrvantaLookAndFeelTest, EveryWidgetsTextReadsOnItsBackgroundInEveryTheme)
+{
+    const auto holder = getSharedLookAndFeel();
+    auto& lnf = holder->lookAndFeel;
+
+    // A colour as a widget draws it, read from the look-and-feel.
+    using Pick = std::function<juce::Colour (OrvantaLookAndFeel&)>;
+    const auto id = [] (int colourId) -> Pick { return [colourId] (OrvantaLookAndFeel& l) { return l.findColour (colourId); }; };
+    // A translucent fill as it shows over the surface under it.
+    const auto over = [] (int fillId, int underId) -> Pick {
+        return [=] (OrvantaLookAndFeel& l) { return l.findColour (underId).overlaidWith (l.findColour (fillId)); };
+    };
+    const Pick buttonLabel = [] (OrvantaLookAndFeel& l) { return l.buttonLabel; };
+    const Pick buttonFill = [] (OrvantaLookAndFeel&) { return ThemePalette::controlBackground; };
+    // The settings pages' cards: the border at 22 % over the panel's field colour.
+    const Pick card = [] (OrvantaLookAndFeel&) {
+        return ThemePalette::fieldBackground.overlaidWith (ThemePalette::border.withAlpha ((juce::uint8) 56));
+    };
+    const Pick titleBar = [] (OrvantaLookAndFeel& l) {
+        return l.getCurrentColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground);
+    };
+
+    using Dir = juce::DirectoryContentsDisplayComponent;
+    using Browser = juce::FileBrowserComponent;
+    struct Case
+    {
+        const char* widget;
+        Pick text, background;
+    };
+    const Case cases[] = {
+        { "alert window", id (juce::AlertWindow::textColourId), id (juce::AlertWindow::backgroundColourId) },
+        { "text button of a dialog", buttonLabel, buttonFill },
+        { "label on a window", id (juce::Label::textColourId), id (juce::ResizableWindow::backgroundColourId) },
+        { "label on a dialog", id (juce::Label::textColourId), id (juce::AlertWindow::backgroundColourId) },
+        { "label being edited", id (juce::Label::textWhenEditingColourId), id (juce::Label::backgroundWhenEditingColourId) },
+        { "toggle button", id (juce::ToggleButton::textColourId), id (juce::ResizableWindow::backgroundColourId) },
+        { "toggle button on a card", id (juce::ToggleButton::textColourId), card },
+        { "text editor", id (juce::TextEditor::textColourId), id (juce::TextEditor::backgroundColourId) },
+        { "text editor selection", id (juce::TextEditor::highlightedTextColourId),
+          over (juce::TextEditor::highlightColourId, juce::TextEditor::backgroundColourId) },
+        { "combo box", id (juce::ComboBox::textColourId), id (juce::ComboBox::backgroundColourId) },
+        { "popup menu", id (juce::PopupMenu::textColourId), id (juce::PopupMenu::backgroundColourId) },
+        { "popup menu header", id (juce::PopupMenu::headerTextColourId), id (juce::PopupMenu::backgroundColourId) },
+        { "popup menu highlight", id (juce::PopupMenu::highlightedTextColourId),
+          over (juce::PopupMenu::highlightedBackgroundColourId, juce::PopupMenu::backgroundColourId) },
+        { "list box", id (juce::ListBox::textColourId), id (juce::ListBox::backgroundColourId) },
+        { "file list", id (Dir::textColourId), id (juce::ListBox::backgroundColourId) },
+        { "file list selection", id (Dir::highlightedTextColourId), over (Dir::highlightColourId, juce::ListBox::backgroundColourId) },
+        // JUCE's file dialog is drawn in the alert windows' background colour.
+        { "file dialog title", id (juce::FileChooserDialogBox::titleTextColourId), id (juce::AlertWindow::backgroundColourId) },
+        { "file dialog folder box", id (Browser::currentPathBoxTextColourId), id (Browser::currentPathBoxBackgroundColourId) },
+        { "file dialog name box", id (Browser::filenameBoxTextColourId), id (Browser::filenameBoxBackgroundColourId) },
+        { "tooltip", id (juce::TooltipWindow::textColourId), id (juce::TooltipWindow::backgroundColourId) },
+        { "slider text box", id (juce::Slider::textBoxTextColourId),
+          over (juce::Slider::textBoxBackgroundColourId, juce::ResizableWindow::backgroundColourId) },
+        { "window title bar", id (juce::DocumentWindow::textColourId), titleBar },
+    };
+
+    for (int theme : { ThemePalette::kDark, ThemePalette::kLight, ThemePalette::kBalanced })
+    {
+        setTheme (theme);
+        lnf.applyPalette();
+        for (const auto& c : cases)
+        {
+            const auto text = c.text (lnf), background = c.background (lnf);
+            EXPECT_GE (contrastRatio (text, background), kMinTextContrast)
+                << c.widget << " in theme " << theme << ": " << text.toDisplayString (true) << " on "
+                << background.toDisplayString (true);
+        }
+    }
+}
+
+TEST_F (OrvantaLookAndFeelTest, FileRowsShowNameSizeAndDateInEveryTheme)
+{
+    const auto holder = getSharedLookAndFeel();
+    auto& lnf = holder->lookAndFeel;
+    juce::TimeSliceThread thread ("unused");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+
+    // Tall rows, so that glyph stems cover whole pixels.
+    constexpr int kWidth = 700, kHeight = 50;
+    const auto sizeX = juce::roundToInt (kWidth * 0.7f), dateX = juce::roundToInt (kWidth * 0.8f);
+    const struct
+    {
+        const char* column;
+        juce::Rectangle<int> area;
+    } columns[] = { { "name", { 32, 0, sizeX - 32, kHeight } },
+                    { "size", { sizeX, 0, dateX - sizeX, kHeight } },
+                    { "date", { dateX, 0, kWidth - dateX, kHeight } } };
+
+    for (int theme : { ThemePalette::kDark, ThemePalette::kLight, ThemePalette::kBalanced })
+    {
+        setTheme (theme);
+        lnf.applyPalette();
+        for (bool selected : { false, true })
+        {
+            auto row = list.findColour (juce::ListBox::backgroundColourId);
+            if (selected)
+                row = row.overlaidWith (list.findColour (juce::DirectoryContentsDisplayComponent::highlightColourId));
+
+            juce::Image image (juce::Image::ARGB, kWidth, kHeight, true);
+            {
+                juce::Graphics g (image);
+                g.fillAll (list.findColour (juce::ListBox::backgroundColourId));
+                lnf.drawFileBrowserRow (g, kWidth, kHeight, juce::File(), "kick-loop.wav", nullptr, "1.2 MB",
+                                        "3 Jan 2024 10:15", false, selected, 0, list);
+            }
+            for (const auto& c : columns)
+                EXPECT_GE (highestContrast (image, c.area, row), kMinTextContrast)
+                    << c.column << (selected ? " of a selected row" : "") << " in theme " << theme;
+        }
+    }
 }
 
 } // namespace orvanta::test

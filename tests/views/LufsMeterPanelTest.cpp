@@ -8,6 +8,7 @@
 #include "support/FakeLufsSource.h"
 #include "support/RepaintRecorder.h"
 #include "support/UiTestHelpers.h"
+#include "ui/Contrast.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 
@@ -249,6 +250,45 @@ TEST (LufsMeterColours, StatusColoursFollowTheirThresholds)
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.rule (c.value), c.expected) << c.value;
+}
+
+TEST_F (LufsMeterPanelTest, StatusColouredReadingsReadOnTheirBackdropInEveryTheme)
+{
+    // Green, orange and red values in the readout blocks and in the maximum
+    // rows; the marked row's backdrop takes its status colour's tint.
+    source.shortTerm = -14.0f;
+    source.integrated = -5.0f;
+    source.dynamics = 2.0f;
+    source.maxMomentary = -14.0f;
+    source.maxShortTerm = -5.0f;
+    source.maxPeak = 0.5f;
+    panel.processNewSamples (0);
+    const auto& l = panel.getLayout();
+    panel.mouseDown (makeMouseEvent (panel, l.maxRows[0].getCentre().toFloat()));
+    ASSERT_EQ (panel.getSelectedMaxTracker(), 0);
+
+    const struct
+    {
+        const char* reading;
+        juce::Rectangle<int> area;
+    } cases[] = { { "short term (green)", l.blocks[0] },   { "integrated (orange)", l.blocks[1] },
+                  { "dynamics (red)", l.blocks[3] },        { "momentary max (green, marked)", l.maxRows[0] },
+                  { "short term max (orange)", l.maxRows[1] }, { "peak max (red)", l.maxRows[2] } };
+
+    for (int theme : { ThemePalette::kDark, ThemePalette::kLight, ThemePalette::kBalanced })
+    {
+        setTheme (theme);
+        const auto image = render (panel);
+        for (const auto& c : cases)
+        {
+            // Only the value draws in the lower left quarter: the label is
+            // above it and the unit right of the centre.
+            const auto value = c.area.withTrimmedTop (c.area.getHeight() / 2).withWidth (c.area.getWidth() / 2);
+            const auto backdrop = image.getPixelAt (c.area.getX() + 2, c.area.getCentreY());
+            EXPECT_GE (highestContrast (image, value, backdrop), kMinTextContrast)
+                << c.reading << " in theme " << theme;
+        }
+    }
 }
 
 TEST_F (LufsMeterPanelTest, NumberFormats)

@@ -5,6 +5,7 @@
 #include "views/ReferencePanel.h"
 
 #include "services/SettingsStore.h"
+#include "support/RepaintRecorder.h"
 #include "support/UiTestHelpers.h"
 #include "views/ReferenceTestSupport.h"
 
@@ -12,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <utility>
 #include <vector>
 
 namespace orvanta::test
@@ -302,6 +304,28 @@ TEST_F (ReferencePanelFilesTest, TheDialogStartsInTheBrowseFolderElseMusicElseHo
     dialogResult (chosen);
     EXPECT_EQ (panel->getFilePath(), chosen.getFullPathName());
     EXPECT_FALSE (panel->isLoadedFromState());
+}
+
+TEST_F (ReferencePanelFilesTest, TheWindowRepaintsWhereTheClosedDialogWas)
+{
+    // Without a compositor the dialog's picture stays over the window until
+    // the window paints that area again, whatever the dialog returned.
+    juce::Component window;
+    window.setSize (1100, 600);
+    window.setVisible (true);
+    window.addAndMakeVisible (*panel);
+    auto& recorder = RepaintRecorder::installOn (window);
+
+    for (const auto& chosen : { juce::File(), makeFile ("chosen.wav") })
+    {
+        panel->getWaveform().onClickEmpty();
+        ASSERT_TRUE (dialogResult != nullptr);
+        recorder.clear();
+        std::exchange (dialogResult, nullptr) (chosen);
+        EXPECT_GE (recorder.wholeRepaints, 1) << chosen.getFileName();
+        panel->clearReference();
+    }
+    window.removeChildComponent (panel.get());
 }
 
 TEST_F (ReferencePanelFilesTest, LongFileNamesAreCutAfterNineteenCharacters)

@@ -1,0 +1,53 @@
+# Sourced by the inner scripts of the window tests that drive the real
+# standalone under their virtual X server. The caller sets `standalone`,
+# `outdir`, `work` and `shot_prefix` (the screenshots' file-name prefix).
+
+# Starts the program and waits for its window; moves it to the top-left corner
+# (a bare X server has no window manager to place it, and a click on a menu
+# outside the program's window would not reach it). Sets spid, window, and
+# the window's wx, wy, W and H.
+start_standalone_at_origin() {
+    xdotool mousemove 1919 1079 >/dev/null 2>&1
+    "$standalone" >"$work/standalone.log" 2>&1 &
+    spid=$!
+    window=""
+    for _ in $(seq 1 120); do
+        kill -0 "$spid" 2>/dev/null || fail "the standalone exited early"
+        window=$(xdotool search --onlyvisible --name "^Orvanta$" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    [ -n "$window" ] || fail "no standalone window"
+    sleep 3
+    xdotool windowmove "$window" 0 0
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    wx=$X; wy=$Y; W=$WIDTH; H=$HEIGHT
+    echo "window at $wx,$wy size ${W}x$H"
+}
+
+fail() {
+    echo "FAILED: $*"
+    grep -v BadAtom "$work/standalone.log" | tail -20
+    kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null
+    exit 1
+}
+
+# The pointer arrives first, so the press lands on a component that saw it enter.
+click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
+shot() { import -window root "$outdir/$shot_prefix$1.png"; }
+crop() { convert "$1" -crop "$2" +repage "$3"; }
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
+# Retries a check for up to 20 s: a Debug build on a loaded machine is slow.
+within() { for _ in $(seq 1 40); do "$@" && return 0; sleep 0.5; done; return 1; }
+# Photographs NAME until its AREA differs from the crop SINCE (up to 20 s);
+# the crop of the last photograph is left in $work/NAME.png.
+shot_until_changed() {
+    for _ in $(seq 1 40); do
+        sleep 0.5
+        shot "$1"
+        crop "$outdir/$shot_prefix$1.png" "$2" "$work/$1.png"
+        differs "$3" "$work/$1.png" && return 0
+    done
+    return 1
+}
