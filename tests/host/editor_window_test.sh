@@ -66,6 +66,9 @@ for _ in $(seq 1 120); do
 done
 [ -n "$window" ] || { echo "no standalone window"; exit 1; }
 sleep 3
+# Searched again: the first window found may be one the program replaced while
+# it started.
+window=$(xdotool search --onlyvisible --name "Orvanta" 2>/dev/null | head -1)
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 import -window root "$outdir/standalone-saved-size.png"
 kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null

@@ -50,6 +50,19 @@ await() {
 }
 # The pointer arrives first, so the press lands on a component that saw it enter.
 click() { xdotool mousemove $1 >/dev/null 2>&1; sleep 0.2; xdotool click 1 >/dev/null 2>&1; }
+# Clicks POSITION until the state has key=expected: a loaded machine can lose a
+# click that arrives while the window is still busy drawing the last one.
+click_until() {
+    for _ in 1 2 3; do
+        click "$1"
+        for _ in $(seq 1 60); do
+            [ "$(value "$2")" = "$3" ] && return 0
+            echo "  waiting for $2=$3: $(value "$2")" >>"$work/await.log"
+            sleep 0.1
+        done
+    done
+    return 1
+}
 shot() { import -window root "$outdir/overlays-$1.png"; }
 
 for _ in $(seq 1 100); do [ -n "$(value g)" ] && break; sleep 0.1; done
@@ -71,8 +84,7 @@ cp "$png" "$outdir/overlays-snapshot-file.png"
 click "$(value settings)"
 await settingsOpen 1 || fail "SETTINGS did not open the panel"
 for tab in 0 1 2 3 4 5 6; do
-    click "$(value tab$tab)"
-    await currentTab "$tab" || fail "tab $tab did not open"
+    click_until "$(value tab$tab)" currentTab "$tab" || fail "tab $tab did not open"
     sleep 0.3
     shot "settings-tab$tab"
 done
