@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace orvanta
@@ -249,7 +250,24 @@ private:
     void clearTraceColumns (int fromPos, int toPos);
     void clearOutsideLoop();
     void drawDbReadout (juce::Graphics& g);
+    bool isDbReadoutShown() const noexcept;
+    /** The readout's box for its two lines in its font. */
+    juce::Rectangle<float> dbReadoutBox (const juce::StringArray& lines, const juce::Font& font) const;
     void ensureTraceImage();
+    /** Notes trace-image columns [c0, c1) that a tick changed. */
+    void noteChangedColumns (int c0, int c1);
+    /** The area of the view that shows trace-image columns [c0, c1), widened
+        by what resampling the image onto the screen may reach. */
+    juce::Rectangle<int> areaOfColumns (int c0, int c1) const;
+    /** Where the write head stands within the plot (0 at its left edge), or
+        nothing while no head is drawn. */
+    std::optional<float> writeHeadX() const noexcept;
+    /** The area the write head and the fade ahead of it cover; empty while no
+        head is drawn. */
+    juce::Rectangle<int> writeHeadArea() const;
+    /** Repaints what a tick changed: the trace columns it rendered or cleared,
+        and the write head where it stood before the tick and where it stands. */
+    void repaintTickChanges (juce::Rectangle<int> headBefore);
     Area primaryArea (float height) const noexcept;
     Area secondaryArea (float height) const noexcept;
     float traceAlpha (float alphaFactor) const noexcept;
@@ -318,6 +336,14 @@ private:
     HintManager::Handle hintHandle;
     /** Scratch of drawEnvelope, kept between calls so a tick does not allocate it. */
     std::vector<Column> columns;
+    /** A span of trace-image columns, [from, to). */
+    struct ColumnSpan
+    {
+        int from = 0;
+        int to = 0;
+    };
+    /** The trace-image columns the current tick rendered or cleared. */
+    std::vector<ColumnSpan> changedColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscilloscopeView)
 };
