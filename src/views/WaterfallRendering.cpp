@@ -221,16 +221,15 @@ void WaterfallView::paintContent (juce::Graphics& g)
 {
     {
         // The rows are opaque and cover their panes: the background is needed
-        // only around them, and under their edges and the seam between the
-        // ring's two pieces wherever the display's scale puts one of those
-        // across a pixel.
+        // only around them. JUCE leaves out only the device pixels a piece
+        // covers whole, so on a scaled display a pane's edge or the seam
+        // between the ring's two pieces that falls across a pixel still gets
+        // the background under it.
         juce::Graphics::ScopedSaveState saved (g);
-        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        const int edge = scale > 0.0f ? (int) std::ceil (1.0f / scale) + 1 : 0;
         for (const auto* pane : { &mainPane, &ghostPane })
-            if (edge > 0 && (pane == &mainPane || splitView))
+            if (pane == &mainPane || splitView)
                 for (const auto& piece : paneImagePieces (*pane))
-                    g.excludeClipRegion (piece.destination.reduced (edge));
+                    g.excludeClipRegion (piece.destination);
         g.fillAll (backgroundColour);
     }
     drawPane (g, mainPane);

@@ -105,9 +105,10 @@ TEST_F (WaterfallRepaintTest, RowsRepaintOnlyTheirPaneAndTheScreenStaysExact)
     EXPECT_EQ (wholeRepaints, 0);
 }
 
-// The rows are opaque and the background is painted only around them: on a
-// display whose scale puts a pane's edge, or the seam between the ring's two
-// pieces, across a device pixel, those pixels are still painted in full.
+// The rows are opaque and the background is painted only around them: the
+// gap between the panes, and on a display whose scale puts a pane's edge or
+// the seam between the ring's two pieces across a device pixel, those pixels,
+// are still painted in full.
 TEST_F (WaterfallRepaintTest, FractionalScalesLeaveNoPixelUnpainted)
 {
     view.setSplitView (true);
