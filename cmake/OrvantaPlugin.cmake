@@ -56,8 +56,18 @@ target_link_libraries(Orvanta
         juce::juce_gui_extra
         PkgConfig::CODECS
     PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+        juce::juce_recommended_config_flags)
+
+# Release builds optimise at link time. JUCE's own LTO flags ask GCC for plain
+# -flto, which under Ninja (no make jobserver) runs every LTRANS partition of a
+# product link on one core; -flto=auto gives the partitions the machine's
+# cores. The partitions and their code are the same either way.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(Orvanta PUBLIC $<$<CONFIG:Release>:-flto=auto>)
+    target_link_options(Orvanta PUBLIC $<$<CONFIG:Release>:-flto=auto>)
+else()
+    target_link_libraries(Orvanta PUBLIC juce::juce_recommended_lto_flags)
+endif()
 
 target_compile_options(Orvanta PRIVATE -Wall -Wextra)
 

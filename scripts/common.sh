@@ -5,7 +5,7 @@ ORVANTA_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth imagemagick xdotool
+    xvfb xauth imagemagick xdotool openbox x11-utils
     fonts-jetbrains-mono fonts-dejavu-core
     libjack-jackd2-dev libebur128-dev
     jackd2

@@ -103,6 +103,12 @@ std::unique_ptr<juce::AlertWindow> OrvantaAudioProcessorEditor::createSavePreset
     window->addTextEditor (kSaveFieldName, initialName, {}, false);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // JUCE gives its buttons the focus first, so a dialog that gets the focus
+    // back later (from a window manager) would type into "Save". Return and
+    // Escape reach the buttons from the field all the same.
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->setWantsKeyboardFocus (false);
     return window;
 }
 
@@ -143,7 +149,7 @@ void OrvantaAudioProcessorEditor::showSaveDialogWindow (const juce::String& init
         done (result, typed);
     };
     window->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finish)), true);
-    // JUCE hands the window's focus to a button; typing belongs in the field.
+    // Typing belongs in the field.
     if (auto* field = window->getTextEditor (kSaveFieldName))
         field->grabKeyboardFocus();
 }

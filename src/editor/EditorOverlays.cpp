@@ -62,6 +62,10 @@ void OrvantaAudioProcessorEditor::closePanelLater (OverlaySlot<Panel> OrvantaAud
         return;
 
     const auto opening = panel.getOpening();
+    // Hidden with the focus, the panel would pass it to whichever child JUCE
+    // picks next, or to nobody.
+    if (panel->hasKeyboardFocus (true))
+        grabKeyboardFocus();
     panel->setVisible (false);
     if (panelBackdrop.getOpening() == opening)
         panelBackdrop->setVisible (false);

@@ -13,27 +13,6 @@ void callIfSet (const std::function<void()>& callback)
         callback();
 }
 
-/** The digit under a shifted symbol of a US keyboard's digit row, or 0. JUCE
-    gives no layout-independent key on X11, so other layouts whose digit row
-    shifts to different symbols reach Shift+digit only where they agree. */
-int digitUnderUsShiftedSymbol (int keyCode) noexcept
-{
-    switch (keyCode)
-    {
-        case ')': return '0';
-        case '!': return '1';
-        case '@': return '2';
-        case '#': return '3';
-        case '$': return '4';
-        case '%': return '5';
-        case '^': return '6';
-        case '&': return '7';
-        case '*': return '8';
-        case '(': return '9';
-        default:  return 0;
-    }
-}
-
 bool isTextEntry (const juce::Component* focused)
 {
     return focused != nullptr
@@ -46,43 +25,10 @@ KeyboardShortcuts::KeyboardShortcuts() { juce::Desktop::getInstance().addFocusCh
 
 KeyboardShortcuts::~KeyboardShortcuts() { juce::Desktop::getInstance().removeFocusChangeListener (this); }
 
-juce::String KeyboardShortcuts::actionName (int index)
-{
-    switch (index)
-    {
-        case primary:        return "Primary";
-        case secondary:      return "Secondary";
-        case reference:      return "Reference";
-        case ghost:          return "Ghost";
-        case freeze:         return "Freeze";
-        case hold:           return "Hold";
-        case cycleMode:      return "Cycle Mode";
-        case cycleSlope:     return "Cycle Slope";
-        case cycleDecay:     return "Cycle Decay";
-        case cycleOverlap:   return "Cycle Overlap";
-        case cycleFft:       return "Cycle FFT";
-        case fullscreen:     return "Fullscreen";
-        case performance:    return "Performance";
-        case viewMode:       return "View Mode";
-        case spectralColor:  return "Spectral Color";
-        case splitView:      return "Split View";
-        case snapshot:       return "Snapshot";
-        case referencePanel: return "Reference Panel";
-        default:             return {};
-    }
-}
-
 juce::KeyPress KeyboardShortcuts::normaliseKey (const juce::KeyPress& key)
 {
     const int typed = key.getKeyCode();
-    int code = typed;
-
-    if (code >= 'a' && code <= 'z')
-        code += 'A' - 'a';
-    else if (key.getModifiers().isShiftDown())
-        if (const int digit = digitUnderUsShiftedSymbol (code); digit != 0)
-            code = digit;
-
+    const int code = normaliseKeyCode (typed, key.getModifiers().isShiftDown());
     if (code == typed)
         return key;
 
@@ -250,5 +196,19 @@ void KeyboardShortcuts::mouseWheelMove (const juce::MouseEvent&, const juce::Mou
 }
 
 void KeyboardShortcuts::globalFocusChanged (juce::Component*) { interruptCtrlTap(); }
+
+void KeyboardShortcuts::setKeyCapture (std::function<bool (int keyCode)> capture)
+{
+    if (capture == nullptr)
+    {
+        keyCapture = nullptr;
+        return;
+    }
+    // handleKeyPress hands a capture the key normalised already; normalising
+    // again costs nothing and keeps a key handed over from elsewhere
+    // comparable too.
+    keyCapture = [capture = std::move (capture)] (const juce::KeyPress& key)
+    { return capture (normaliseKey (key).getKeyCode()); };
+}
 
 } // namespace orvanta

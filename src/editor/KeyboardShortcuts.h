@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/PillState.h"
-#include "services/SettingsStore.h"
+#include "services/ShortcutKeys.h"
 #include "visualizers/VisualizerControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,47 +29,17 @@ namespace orvanta
     through its parents, so a child that overrides `modifierKeysChanged` must
     pass it on.
 
+    The actions, their names and default keys are `ShortcutKeys`', named
+    through this class as well (`KeyboardShortcuts::Action`); the Keys page of
+    the preferences edits the table through `IShortcutKeyTable`.
+
     Message thread only. */
-class KeyboardShortcuts : public juce::MouseListener,
+class KeyboardShortcuts : public ShortcutKeys,
+                          public IShortcutKeyTable,
+                          public juce::MouseListener,
                           public juce::FocusChangeListener
 {
 public:
-    /** Index into `keys`; also the number in the stored "keyRemap_" keys, so the
-        values never change. 12 belongs to no action. */
-    enum Action : int
-    {
-        primary = 0,
-        secondary = 1,
-        reference = 2,
-        ghost = 3,
-        freeze = 4,
-        hold = 5,
-        cycleMode = 6,
-        cycleSlope = 7,
-        cycleDecay = 8,
-        cycleOverlap = 9,
-        cycleFft = 10,
-        fullscreen = 11,
-        noAction = 12,
-        performance = 13,
-        viewMode = 14,
-        spectralColor = 15,
-        splitView = 16,
-        snapshot = 17,
-        referencePanel = 18
-    };
-
-    static constexpr int kNumActions = SettingsStore::kNumKeyRemaps;
-    using KeyCodes = SettingsStore::KeyCodes;
-
-    /** `juce::KeyPress::tabKey`, which JUCE defines out of line. */
-    static constexpr int kTabKeyCode = 9;
-
-    /** Key codes as `juce::KeyPress::getKeyCode` gives them: a letter as its
-        upper-case character; 0 for the slot without an action. */
-    static constexpr KeyCodes kDefaultKeys { '1', '2', 'R', 'G', 'Z', 'H', kTabKeyCode, 'S', 'D', 'O',
-                                             'F', 'W', 0,   'P', 'V', 'C', 'X', 'E', 'B' };
-
     /** What each action calls, filled by the editor. */
     struct Callbacks
     {
@@ -107,13 +77,8 @@ public:
     KeyboardShortcuts();
     ~KeyboardShortcuts() override;
 
-    /** The name shown in the Keys tab; empty for 12 and outside 0..18. */
-    static juce::String actionName (int index);
-
-    /** A key press as the table compares it. X11 reports the character typed,
-        so 'a'..'z' become upper case, and a digit typed with Shift arrives as
-        its symbol: with Shift held, the symbols of a US keyboard's digit row
-        ("!@#$%^&*()") become their digits. Modifiers are kept. */
+    /** A key press as the table compares it (`normaliseKeyCode`); modifiers
+        are kept. */
     static juce::KeyPress normaliseKey (const juce::KeyPress& key);
 
     void resetToDefaults();
@@ -155,6 +120,11 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void globalFocusChanged (juce::Component* focusedComponent) override;
+
+    // The Keys page's view of the table.
+    KeyCodes getKeyCodes() const override { return keys; }
+    void setKeyCodes (const KeyCodes& codes) override { keys = codes; }
+    void setKeyCapture (std::function<bool (int keyCode)> capture) override;
 
     /** The key code of each action; the editor and the Keys tab read and
         write it. */

@@ -71,6 +71,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
+      keyboardFocusReturn (*this, ! keyboardEngagement.hosted),
       sharedLookAndFeel (getSharedLookAndFeel()),
       lufsPanel (p),
       referencePanel (p.referencePlayer, p),

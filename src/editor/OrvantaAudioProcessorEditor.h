@@ -10,6 +10,7 @@
 #include "editor/HintBar.h"
 #include "editor/HintBarPresets.h"
 #include "editor/KeyboardEngagement.h"
+#include "editor/KeyboardFocusReturn.h"
 #include "editor/OverlaySlot.h"
 #include "editor/PanelBackdrop.h"
 #include "editor/PerformanceDisplay.h"
@@ -203,6 +204,8 @@ private:
     OrvantaAudioProcessor& audioProcessor;
     /** Whether keys may be taken from a plug-in host (read by the key handling). */
     KeyboardEngagement keyboardEngagement;
+    /** In the standalone: the keyboard comes back after a menu or a dialog. */
+    KeyboardFocusReturn keyboardFocusReturn;
     // The process's shared look-and-feel, kept for the editor's whole life.
     std::shared_ptr<OrvantaLnfHolder> sharedLookAndFeel;
     ContentRoot contentRoot;

@@ -26,7 +26,9 @@ public:
     virtual float getIntegratedLufs() = 0;
     /** Highest sample peak of the last 3 s, dBFS. */
     virtual float getPeakDb() = 0;
+    /** The 3 s peak minus the short-term loudness, LU. */
     virtual float getPeakToShortTermRatio() = 0;
+    /** The 3 s peak minus the 3 s RMS level, dB. */
     virtual float getCrestFactorDb() = 0;
     /** Minus the 3 s peak; 0 while there is no peak reading. */
     virtual float getHeadroomDb() = 0;
@@ -34,6 +36,7 @@ public:
     virtual float getMaxMomentaryLufs() = 0;
     virtual float getMaxShortTermLufs() = 0;
     virtual float getMaxPeakDb() = 0;
+    /** The highest peak minus the integrated loudness, LU. */
     virtual float getPeakToLoudnessRatio() = 0;
     virtual float getDcOffsetDb() = 0;
     /** Copies the newest short-term values, oldest first; returns how many. */

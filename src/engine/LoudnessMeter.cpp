@@ -49,9 +49,11 @@ void updateMaximum (std::atomic<float>& maximum, float candidate) noexcept
         maximum.store (candidate, std::memory_order_relaxed);
 }
 
+/** a - b; a difference of levels of which one is missing is missing too, not 0
+    (0 dB is a real crest factor, that of a square wave). */
 float ratioOf (float a, float b) noexcept
 {
-    return (a > LoudnessMeter::kNoReading && b > LoudnessMeter::kNoReading) ? a - b : 0.0f;
+    return (a > LoudnessMeter::kNoReading && b > LoudnessMeter::kNoReading) ? a - b : LoudnessMeter::kNoReading;
 }
 } // namespace
 
@@ -137,10 +139,8 @@ void LoudnessMeter::prepare (double newSampleRate)
 void LoudnessMeter::setReadingsToDefaults() noexcept
 {
     for (auto* r : { &momentaryLufs, &shortTermLufs, &integratedLufs, &peakDb, &loudnessRange, &maxMomentaryLufs,
-                     &maxShortTermLufs, &maxPeakDb })
+                     &maxShortTermLufs, &maxPeakDb, &peakToShortTerm, &crestFactorDb, &peakToLoudness })
         r->store (kNoReading, std::memory_order_relaxed);
-    for (auto* r : { &peakToShortTerm, &crestFactorDb, &peakToLoudness })
-        r->store (0.0f, std::memory_order_relaxed);
 }
 
 void LoudnessMeter::performReset() noexcept
@@ -158,7 +158,7 @@ void LoudnessMeter::performReset() noexcept
     maxMomentaryLufs.store (kNoReading, std::memory_order_relaxed);
     maxShortTermLufs.store (kNoReading, std::memory_order_relaxed);
     maxPeakDb.store (kNoReading, std::memory_order_relaxed);
-    peakToLoudness.store (0.0f, std::memory_order_relaxed);
+    peakToLoudness.store (kNoReading, std::memory_order_relaxed);
 }
 
 void LoudnessMeter::clearDisplayHistory() noexcept

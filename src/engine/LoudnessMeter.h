@@ -14,8 +14,9 @@ namespace orvanta
     One thread prepares and processes. Any other thread may read the readings
     and copy the short-term history at any time without a lock: every reading
     and history value is an atomic of its own, so it is read whole, from the
-    previous or the current 100 ms block. Levels in LUFS / dBFS, -100 = no
-    reading; the three ratios and the crest factor are 0 without a reading. */
+    previous or the current 100 ms block. Levels in LUFS / dBFS and the ratios
+    between them in dB; -100 = no reading (a ratio has none while either of its
+    two levels has none). */
 class LoudnessMeter
 {
 public:
@@ -133,9 +134,9 @@ private:
     std::atomic<bool> resetRequested { false };
 
     std::atomic<float> momentaryLufs { kNoReading }, shortTermLufs { kNoReading }, integratedLufs { kNoReading },
-        peakDb { kNoReading }, peakToShortTerm { 0.0f }, crestFactorDb { 0.0f }, loudnessRange { kNoReading },
-        maxMomentaryLufs { kNoReading }, maxShortTermLufs { kNoReading }, maxPeakDb { kNoReading },
-        peakToLoudness { 0.0f };
+        peakDb { kNoReading }, peakToShortTerm { kNoReading }, crestFactorDb { kNoReading },
+        loudnessRange { kNoReading }, maxMomentaryLufs { kNoReading }, maxShortTermLufs { kNoReading },
+        maxPeakDb { kNoReading }, peakToLoudness { kNoReading };
 };
 
 } // namespace orvanta

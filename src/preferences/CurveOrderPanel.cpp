@@ -1,5 +1,6 @@
 #include "preferences/CurveOrderPanel.h"
 
+#include "services/SettingsStore.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 #include "views/OscilloscopeView.h"
@@ -131,6 +132,7 @@ void CurveOrderPanel::mouseUp (const juce::MouseEvent&)
 
         // An order whose length changed since the rows were read (a reset in
         // between) is not written; the scope still takes its trace layers.
+        const SettingsStore::ScopedWriter writer (this);
         drawOrder.setOrder (newOrder);
         applyToScope (newOrder);
     }

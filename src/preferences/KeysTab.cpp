@@ -20,7 +20,7 @@ constexpr float kButtonBrightening = 0.15f;
 
 bool isShown (int row)
 {
-    return row != KeyboardShortcuts::noAction;
+    return row != ShortcutKeys::noAction;
 }
 } // namespace
 
@@ -80,14 +80,17 @@ KeysTab::KeysTab() : enabledAtOpening (SettingsStore::getKeyboardShortcutsEnable
     shortcutsBox.addItem ("On", kOnId);
     shortcutsBox.setSelectedId (enabledAtOpening ? kOnId : kOffId, juce::dontSendNotification);
     shortcutsBox.onChange = [this]
-    { SettingsStore::setKeyboardShortcutsEnabled (shortcutsBox.getSelectedId() == kOnId); };
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        SettingsStore::setKeyboardShortcutsEnabled (shortcutsBox.getSelectedId() == kOnId);
+    };
     addAndMakeVisible (shortcutsBox);
     addCaption (shortcutsLabel, "Shortcuts");
 
     for (int i = 0; i < kNumRows; ++i)
     {
         auto& row = rows[(size_t) i];
-        row.label.setText (KeyboardShortcuts::actionName (i), juce::dontSendNotification);
+        row.label.setText (ShortcutKeys::actionName (i), juce::dontSendNotification);
         row.label.setJustificationType (juce::Justification::centredRight);
         row.button.setButtonText (keyCodeToName (keyCodes[(size_t) i]));
         row.button.onClick = [this, i] { beginCapture (i); };
@@ -122,7 +125,7 @@ void KeysTab::showKeys()
 
 void KeysTab::loadKeyMap()
 {
-    keyCodes = shortcuts != nullptr ? shortcuts->keys : KeyboardShortcuts::kDefaultKeys;
+    keyCodes = shortcuts != nullptr ? shortcuts->getKeyCodes() : ShortcutKeys::kDefaultKeys;
     keysAtOpening = keyCodes;
     tableChanged = false;
     showKeys();
@@ -131,9 +134,10 @@ void KeysTab::loadKeyMap()
 
 void KeysTab::commitKeyMap()
 {
+    const SettingsStore::ScopedWriter writer (this);
     SettingsStore::saveKeyRemaps (keyCodes);
     if (shortcuts != nullptr)
-        shortcuts->keys = keyCodes;
+        shortcuts->setKeyCodes (keyCodes);
 }
 
 void KeysTab::beginCapture (int row)
@@ -151,14 +155,12 @@ void KeysTab::beginCapture (int row)
     if (isShowing())
         grabKeyboardFocus();
 
-    shortcuts->keyCapture = [this, row] (const juce::KeyPress& key) { return capture (row, key); };
+    shortcuts->setKeyCapture ([this, row] (int keyCode) { return capture (row, keyCode); });
 }
 
-bool KeysTab::capture (int row, const juce::KeyPress& key)
+bool KeysTab::capture (int row, int code)
 {
-    // The table hands over keys already normalised; normalising again costs
-    // nothing and keeps a key from elsewhere comparable too.
-    const int code = KeyboardShortcuts::normaliseKey (key).getKeyCode();
+    // The code comes normalised as the table compares it, without modifiers.
     captureIndex = -1;
     auto& button = rows[(size_t) row].button;
     button.setToggleState (false, juce::dontSendNotification);
@@ -181,7 +183,7 @@ void KeysTab::cancelCapture()
     }
     captureIndex = -1;
     if (shortcuts != nullptr)
-        shortcuts->keyCapture = nullptr;
+        shortcuts->setKeyCapture (nullptr);
 }
 
 juce::Colour KeysTab::normalButtonColour() const
@@ -209,10 +211,11 @@ void KeysTab::highlightConflicts()
 //==============================================================================
 void KeysTab::revertChanges()
 {
+    const SettingsStore::ScopedWriter writer (this);
     cancelCapture();
     keyCodes = keysAtOpening;
     if (tableChanged && shortcuts != nullptr)
-        shortcuts->keys = keysAtOpening;
+        shortcuts->setKeyCodes (keysAtOpening);
     tableChanged = false;
     showKeys();
     highlightConflicts();
@@ -227,12 +230,13 @@ void KeysTab::revertChanges()
 
 void KeysTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
     SettingsStore::setKeyboardShortcutsEnabled (true);
     shortcutsBox.setSelectedId (kOnId, juce::dontSendNotification);
-    keyCodes = KeyboardShortcuts::kDefaultKeys;
+    keyCodes = ShortcutKeys::kDefaultKeys;
     if (shortcuts != nullptr)
     {
-        shortcuts->keys = keyCodes;
+        shortcuts->setKeyCodes (keyCodes);
         tableChanged = true;
     }
     SettingsStore::saveKeyRemaps (keyCodes);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/KeyboardShortcuts.h"
 #include "preferences/PreferenceTab.h"
+#include "services/ShortcutKeys.h"
 
 #include <array>
 
@@ -33,7 +33,7 @@ juce::String keyCodeToName (int keyCode);
 class KeysTab : public PreferenceTab
 {
 public:
-    using KeyCodes = KeyboardShortcuts::KeyCodes;
+    using KeyCodes = ShortcutKeys::KeyCodes;
 
     /** A key button that shows its own colours (the look-and-feel paints every
         text button alike): the normal or conflict colour, amber while it
@@ -51,7 +51,7 @@ public:
         KeyButton button;
     };
 
-    static constexpr int kNumRows = KeyboardShortcuts::kNumActions;
+    static constexpr int kNumRows = ShortcutKeys::kNumActions;
     static constexpr int kOffId = 1;
     static constexpr int kOnId = 2;
     static constexpr juce::uint32 kConflictColour = 0xffcc5500;
@@ -62,7 +62,7 @@ public:
     ~KeysTab() override;
 
     /** The editor's shortcut table (not owned; may be null). */
-    void setKeyboardShortcuts (KeyboardShortcuts* table) noexcept { shortcuts = table; }
+    void setKeyboardShortcuts (IShortcutKeyTable* table) noexcept { shortcuts = table; }
 
     /** Copies the table's keys (the defaults without a table), shows them and
         marks conflicts; these are also what "Cancel" returns to. */
@@ -97,7 +97,7 @@ public:
     juce::Component& getListContent() noexcept { return listContent; }
 
 private:
-    bool capture (int row, const juce::KeyPress& key);
+    bool capture (int row, int code);
     void showKeys();
     juce::Colour normalButtonColour() const;
 
@@ -107,13 +107,13 @@ private:
     juce::Component listContent;
     juce::Viewport viewport;
 
-    KeyboardShortcuts* shortcuts = nullptr;
-    KeyCodes keyCodes = KeyboardShortcuts::kDefaultKeys;
+    IShortcutKeyTable* shortcuts = nullptr;
+    KeyCodes keyCodes = ShortcutKeys::kDefaultKeys;
     int captureIndex = -1;
 
     // The opening state, for "Cancel": the keys loaded from the table, and
     // whether "Reset" has since handed the table other keys.
-    KeyCodes keysAtOpening = KeyboardShortcuts::kDefaultKeys;
+    KeyCodes keysAtOpening = ShortcutKeys::kDefaultKeys;
     bool tableChanged = false;
     bool enabledAtOpening = true;
 

@@ -124,20 +124,32 @@ LookTab::LookTab (ISpectrumDisplaySettings& s, IOscilloscopeControls* oscillosco
     for (int i = 0; i < (int) std::size (uiScaleNames); ++i)
         uiScaleBox.addItem (uiScaleNames[i], i + 1);
     uiScaleBox.setSelectedId (idForUiScale (capturedUiScale), juce::dontSendNotification);
-    uiScaleBox.onChange = [this] { applyUiScale (uiScaleForId (uiScaleBox.getSelectedId())); };
+    uiScaleBox.onChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applyUiScale (uiScaleForId (uiScaleBox.getSelectedId()));
+    };
 
     const char* textSizeNames[] = { "100%", "115%", "130%" };
     for (int i = 0; i < (int) std::size (textSizeNames); ++i)
         textSizeBox.addItem (textSizeNames[i], i + 1);
     textSizeBox.setSelectedId (idForTextScale (capturedTextScale), juce::dontSendNotification);
-    textSizeBox.onChange = [this] { applyTextScale (textScaleForId (textSizeBox.getSelectedId())); };
+    textSizeBox.onChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applyTextScale (textScaleForId (textSizeBox.getSelectedId()));
+    };
 
     brightnessSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     brightnessSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, kBrightnessBoxWidth, kBrightnessBoxHeight);
     brightnessSlider.setTextBoxIsEditable (true);
     brightnessSlider.setRange (0.0, kMaxBrightness, kBrightnessStep);
     brightnessSlider.setValue (capturedBrightness, juce::dontSendNotification);
-    brightnessSlider.onValueChange = [this] { applyBrightness ((float) brightnessSlider.getValue()); };
+    brightnessSlider.onValueChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applyBrightness ((float) brightnessSlider.getValue());
+    };
 
     fillBox.addItem ("No Fill", 1);
     fillBox.addItem ("Gradient (high CPU)", 2);
@@ -162,7 +174,11 @@ LookTab::LookTab (ISpectrumDisplaySettings& s, IOscilloscopeControls* oscillosco
     for (auto& row : toggles)
     {
         row.toggle.setToggleState (row.initial, juce::dontSendNotification);
-        row.toggle.onClick = [&toggle = row.toggle, apply = row.apply] { apply (toggle.getToggleState()); };
+        row.toggle.onClick = [this, &toggle = row.toggle, apply = row.apply]
+        {
+            const SettingsStore::ScopedWriter writer (this);
+            apply (toggle.getToggleState());
+        };
         addAndMakeVisible (row.toggle);
     }
 
@@ -255,6 +271,7 @@ void LookTab::applySplitSpectrum (bool split)
 //==============================================================================
 void LookTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
     settings->setFillMode (kDefaultFillMode);
     fillBox.setSelectedId (idForFillMode (kDefaultFillMode), juce::dontSendNotification);
     settings->setShowTooltip (true);
@@ -286,6 +303,7 @@ void LookTab::resetToDefaults()
 
 void LookTab::revertChanges()
 {
+    const SettingsStore::ScopedWriter writer (this);
     settings->setFillMode (capturedFillMode);
     fillBox.setSelectedId (idForFillMode (capturedFillMode), juce::dontSendNotification);
     settings->setShowTooltip (capturedTooltip);

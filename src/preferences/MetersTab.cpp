@@ -86,15 +86,32 @@ MetersTab::MetersTab (ScaleCallback* scale, TargetCallback* target, ResetOnPlayC
     // written until a control moves.
     show (savedMin, savedMax, savedTarget, savedResetOnPlay, savedMode);
 
-    minSlider.onValueChange = [this] { minMoved(); };
-    maxSlider.onValueChange = [this] { maxMoved(); };
-    targetSlider.onValueChange = [this] { applyTarget ((float) targetSlider.getValue()); };
+    minSlider.onValueChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        minMoved();
+    };
+    maxSlider.onValueChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        maxMoved();
+    };
+    targetSlider.onValueChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applyTarget ((float) targetSlider.getValue());
+    };
     modeBox.onChange = [this]
     {
+        const SettingsStore::ScopedWriter writer (this);
         const int id = modeBox.getSelectedId();
         applyGoniometerMode (id == kLissajousId || id == kPolarId ? id - 1 : 0);
     };
-    resetOnPlayToggle.onClick = [this] { applyResetOnPlay (resetOnPlayToggle.getToggleState()); };
+    resetOnPlayToggle.onClick = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applyResetOnPlay (resetOnPlayToggle.getToggleState());
+    };
 }
 
 MetersTab::~MetersTab() = default;
@@ -154,6 +171,7 @@ void MetersTab::applyGoniometerMode (int mode)
 //==============================================================================
 void MetersTab::revertChanges()
 {
+    const SettingsStore::ScopedWriter writer (this);
     show (savedMin, savedMax, savedTarget, savedResetOnPlay, savedMode);
     applyScale (savedMin, savedMax);
     applyTarget (savedTarget);
@@ -163,6 +181,7 @@ void MetersTab::revertChanges()
 
 void MetersTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
     show (kDefaultScaleMin, kDefaultScaleMax, kDefaultTarget, false, 0);
     applyScale (kDefaultScaleMin, kDefaultScaleMax);
     applyTarget (kDefaultTarget);

@@ -1,10 +1,10 @@
-#include "visualizers/SpectrumSettingsStore.h"
 #include "preferences/PreferencePanel.h"
 
 #include "services/SettingsStore.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 #include "views/OscilloscopeView.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 namespace orvanta
 {
@@ -54,6 +54,15 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings* spectrumSettings,
         tabButtons[(size_t) i] = std::make_unique<PillButton> (getTabNames()[(size_t) i], ThemePalette::textMuted,
                                                                kButtonFontHeight);
     setOpaque (true);
+
+    // Whatever the panel, its pages, their stacking list and the spectrum's own
+    // saves write is the panel's to take back on "Cancel".
+    storedAtOpening.addOwnWriter (this);
+    storedAtOpening.addOwnWriter (settings);
+    for (auto* page : tabs)
+        storedAtOpening.addOwnWriter (page);
+    if (auto* stackingList = tracesPage.getCurveOrderPanel())
+        storedAtOpening.addOwnWriter (stackingList);
 
     for (auto* page : tabs)
         addAndMakeVisible (*page);
@@ -109,7 +118,7 @@ void PreferencePanel::showTab (int index)
     repaint();
 }
 
-void PreferencePanel::setKeyboardShortcuts (KeyboardShortcuts* shortcuts) noexcept
+void PreferencePanel::setKeyboardShortcuts (IShortcutKeyTable* shortcuts) noexcept
 {
     keyboardShortcuts = shortcuts;
     keysPage.setKeyboardShortcuts (shortcuts);
@@ -129,8 +138,10 @@ void PreferencePanel::storeSpectrumSettingsAndTheme()
 
 void PreferencePanel::save()
 {
+    const SettingsStore::ScopedWriter writer (this);
     keysPage.cancelCapture();
     storeSpectrumSettingsAndTheme();
+    tracesPage.storeColoursPickedInOtherThemes();
     keysPage.commitKeyMap();
     if (onSaved)
         onSaved();
@@ -140,20 +151,25 @@ void PreferencePanel::save()
 
 void PreferencePanel::cancel()
 {
+    const SettingsStore::ScopedWriter writer (this);
     keysPage.cancelCapture();
-    // First, so that what the pages reload while they revert (a theme's stored
-    // trace colours) is what the file held at opening; and again last, because
-    // the pages store what they show while they revert, and a key that was
-    // absent at opening must be absent again.
-    storedAtOpening.restore();
+    // Decided before anything is written: what the panel changed goes back to
+    // the opening, what others wrote meanwhile stays. Written first, so that
+    // what the pages reload while they revert (a theme's stored trace colours)
+    // is already right; and again last, because the pages store what they
+    // show while they revert, and a key that was absent at opening, or that
+    // another editor has changed since, must end as decided.
+    const auto texts = storedAtOpening.textsToRestore();
+    storedAtOpening.restore (texts);
     forEachTab (&PreferenceTab::revertChanges);
-    storedAtOpening.restore();
+    storedAtOpening.restore (texts);
     if (onClose)
         onClose();
 }
 
 void PreferencePanel::resetAll()
 {
+    const SettingsStore::ScopedWriter writer (this);
     keysPage.cancelCapture();
     forEachTab (&PreferenceTab::resetToDefaults);
     storeSpectrumSettingsAndTheme();

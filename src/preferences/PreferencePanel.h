@@ -24,7 +24,7 @@ namespace orvanta
 class ISpectrumDisplaySettings;
 class IOscilloscopeControls;
 class SpectrumAnalyzer;
-class KeyboardShortcuts;
+class IShortcutKeyTable;
 
 /** The settings overlay: a "Settings" title, seven tab buttons, the page of
     the chosen tab and the buttons "Save", "Cancel" and "Reset".
@@ -87,8 +87,8 @@ public:
     //==============================================================================
     /** The editor's key table, for the Keys page; the editor hands it over
         once after construction. */
-    void setKeyboardShortcuts (KeyboardShortcuts* shortcuts) noexcept;
-    KeyboardShortcuts* getKeyboardShortcuts() const noexcept { return keyboardShortcuts; }
+    void setKeyboardShortcuts (IShortcutKeyTable* shortcuts) noexcept;
+    IShortcutKeyTable* getKeyboardShortcuts() const noexcept { return keyboardShortcuts; }
     /** The Keys page copies the table's keys; the editor calls it right after
         setKeyboardShortcuts. */
     void loadKeyMap();
@@ -147,7 +147,7 @@ private:
     std::function<void()> lookChangedCallback;
     // Handed to the Traces page, which edits the spectrum's curve order.
     SpectrumAnalyzer* spectrum;
-    KeyboardShortcuts* keyboardShortcuts = nullptr;
+    IShortcutKeyTable* keyboardShortcuts = nullptr;
 
     // Taken before any page exists, so it holds the file as the user left it.
     PreferenceSettingsSnapshot storedAtOpening;

@@ -51,20 +51,60 @@ const juce::StringArray& PreferenceSettingsSnapshot::getKeys()
 
 PreferenceSettingsSnapshot::PreferenceSettingsSnapshot()
 {
-    auto access = SettingsStore::open();
-    for (const auto& key : getKeys())
-        if (access->containsKey (key))
-            stored[key] = access->getValue (key);
-    openingOrder = access->getAllProperties().getAllKeys();
+    {
+        auto access = SettingsStore::open();
+        for (const auto& key : getKeys())
+            if (access->containsKey (key))
+                stored[key] = access->getValue (key);
+        openingOrder = access->getAllProperties().getAllKeys();
+    }
+    SettingsStore::addChangeListener (this);
 }
 
-void PreferenceSettingsSnapshot::restore() const
+PreferenceSettingsSnapshot::~PreferenceSettingsSnapshot()
 {
+    SettingsStore::removeChangeListener (this);
+}
+
+void PreferenceSettingsSnapshot::addOwnWriter (const void* writer)
+{
+    ownWriters.insert (writer);
+}
+
+void PreferenceSettingsSnapshot::settingChanged (const void* writer, const juce::String& key,
+                                                 const std::optional<juce::String>& text)
+{
+    if (ownWriters.count (writer) > 0 && getKeys().contains (key))
+        ownTexts[key] = text;
+}
+
+PreferenceSettingsSnapshot::Texts PreferenceSettingsSnapshot::textsToRestore() const
+{
+    Texts texts;
     auto access = SettingsStore::open();
     for (const auto& key : getKeys())
     {
-        if (wasStored (key))
-            access->setValue (key, stored.at (key));
+        const auto now = access->containsKey (key) ? std::optional<juce::String> (access->getValue (key))
+                                                   : std::nullopt;
+        const auto own = ownTexts.find (key);
+        const bool stillOurs = own != ownTexts.end() && own->second == now;
+        if (! stillOurs)
+            texts[key] = now;
+        else if (wasStored (key))
+            texts[key] = stored.at (key);
+        else
+            texts[key] = std::nullopt;
+    }
+    return texts;
+}
+
+void PreferenceSettingsSnapshot::restore (const Texts& texts) const
+{
+    auto access = SettingsStore::open();
+    for (const auto& [key, text] : texts)
+    {
+        if (text.has_value())
+            access->setValue (key, *text);
         else
             access->removeValue (key);
     }

@@ -1,5 +1,6 @@
 #include "preferences/RefLinesTab.h"
 
+#include "services/SpectrumLimits.h"
 #include "ui/ThemePalette.h"
 
 namespace orvanta
@@ -12,8 +13,9 @@ constexpr int kTextBoxWidth = 46;
 constexpr int kTextBoxHeight = 20;
 constexpr double kSlopeLimit = 12.0;
 constexpr double kSlopeStep = 0.1;
-constexpr double kMinAnchor = -60.0;
-constexpr double kMaxAnchor = 12.0;
+// The settings file is read through the same range.
+constexpr double kMinAnchor = SpectrumLimits::kLowestGuideAnchorDb;
+constexpr double kMaxAnchor = SpectrumLimits::kHighestGuideAnchorDb;
 constexpr double kAnchorStep = 1.0;
 
 void setUpSlider (juce::Slider& slider)

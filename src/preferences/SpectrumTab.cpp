@@ -1,6 +1,7 @@
 #include "preferences/SpectrumTab.h"
 
 #include "engine/ParameterIDs.h"
+#include "services/SpectrumLimits.h"
 #include "ui/ApproximatelyEqual.h"
 #include "ui/ThemePalette.h"
 #include "views/ParameterAttachments.h"
@@ -32,10 +33,12 @@ struct SliderRange
     double minimum, maximum, step;
     const char* suffix;
 };
-constexpr SliderRange kMinDbRange { -120.0, -12.0, 1.0, "" };
-constexpr SliderRange kMaxDbRange { -24.0, 12.0, 1.0, "" };
-constexpr SliderRange kMinHzRange { 1.0, 200.0, 1.0, " Hz" };
-constexpr SliderRange kMaxHzRange { 5000.0, 96000.0, 50.0, " Hz" };
+// The settings file is read through the same ranges (SpectrumLimits).
+using namespace SpectrumLimits;
+constexpr SliderRange kMinDbRange { kLowestMinDb, kHighestMinDb, 1.0, "" };
+constexpr SliderRange kMaxDbRange { kLowestMaxDb, kHighestMaxDb, 1.0, "" };
+constexpr SliderRange kMinHzRange { kLowestMinFrequency, kHighestMinFrequency, 1.0, " Hz" };
+constexpr SliderRange kMaxHzRange { kLowestMaxFrequency, kHighestMaxFrequency, 50.0, " Hz" };
 constexpr SliderRange kTransientRange { 0.1, 10.0, 0.1, " ms" };
 
 void setUpSlider (juce::Slider& slider, const SliderRange& range)

@@ -36,14 +36,22 @@ SystemTab::SystemTab (std::function<void (bool)>* highDpi, std::function<void (b
     analyticsBox.addItem ("Off", kOffId);
     analyticsBox.addItem ("On", kOnId);
     analyticsBox.setSelectedId (onOffId (capturedConsent), juce::dontSendNotification);
-    analyticsBox.onChange = [this] { SettingsStore::setAnalyticsConsent (analyticsBox.getSelectedId() == kOnId); };
+    analyticsBox.onChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        SettingsStore::setAnalyticsConsent (analyticsBox.getSelectedId() == kOnId);
+    };
     addAndMakeVisible (analyticsBox);
     addCaption (analyticsLabel, "Analytics");
 
     highDpiBox.addItem ("Off", kOffId);
     highDpiBox.addItem ("On", kOnId);
     highDpiBox.setSelectedId (onOffId (capturedHighDpi), juce::dontSendNotification);
-    highDpiBox.onChange = [this] { applyHighDpi (highDpiBox.getSelectedId() == kOnId); };
+    highDpiBox.onChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applyHighDpi (highDpiBox.getSelectedId() == kOnId);
+    };
     addAndMakeVisible (highDpiBox);
     addCaption (highDpiLabel, "High-DPI Spectrum");
 
@@ -54,7 +62,11 @@ SystemTab::SystemTab (std::function<void (bool)>* highDpi, std::function<void (b
     // draws, whatever the stored preference says.
     rendererBox.setEnabled (gpuRendererAvailable);
     showRenderer (capturedSoftwareRenderer);
-    rendererBox.onChange = [this] { applySoftwareRenderer (rendererBox.getSelectedId() == kSoftwareId); };
+    rendererBox.onChange = [this]
+    {
+        const SettingsStore::ScopedWriter writer (this);
+        applySoftwareRenderer (rendererBox.getSelectedId() == kSoftwareId);
+    };
     addAndMakeVisible (rendererBox);
     addCaption (rendererLabel, "Renderer");
 }
@@ -79,6 +91,7 @@ void SystemTab::applySoftwareRenderer (bool software)
 
 void SystemTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
     SettingsStore::setAnalyticsConsent (false);
     analyticsBox.setSelectedId (kOffId, juce::dontSendNotification);
     highDpiBox.setSelectedId (kOnId, juce::dontSendNotification);
@@ -89,6 +102,7 @@ void SystemTab::resetToDefaults()
 
 void SystemTab::revertChanges()
 {
+    const SettingsStore::ScopedWriter writer (this);
     if (analyticsBox.getSelectedId() != onOffId (capturedConsent))
     {
         SettingsStore::setAnalyticsConsent (capturedConsent);

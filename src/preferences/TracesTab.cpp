@@ -1,5 +1,6 @@
 #include "preferences/TracesTab.h"
 
+#include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
 #include "views/OscilloscopeView.h"
 #include "visualizers/SpectrumAnalyzer.h"
@@ -40,6 +41,7 @@ TracesTab::TracesTab (ISpectrumDisplaySettings* spectrumSettings, std::function<
         swatch.onColourChanged = [this, i] (juce::Colour picked)
         {
             setColour (i, picked);
+            picks[ThemePalette::theme][(size_t) i] = picked;
             coloursApplied();
         };
         addAndMakeVisible (swatch);
@@ -89,6 +91,13 @@ void TracesTab::refreshSwatches()
     }
 }
 
+void TracesTab::storeColoursPickedInOtherThemes() const
+{
+    for (const auto& [theme, colours] : picks)
+        if (theme != ThemePalette::theme)
+            SpectrumSettingsStore::saveTraceColours (colours, theme);
+}
+
 void TracesTab::applyCurveOrder (const std::vector<int>& order)
 {
     if (curveOrderPanel == nullptr)
@@ -101,6 +110,7 @@ void TracesTab::applyCurveOrder (const std::vector<int>& order)
 //==============================================================================
 void TracesTab::revertChanges()
 {
+    picks.clear();
     for (int i = 0; i < kNumColours; ++i)
         setColour (i, savedColours[(size_t) i]);
     refreshSwatches();
@@ -114,6 +124,8 @@ void TracesTab::revertChanges()
 
 void TracesTab::resetToDefaults()
 {
+    const SettingsStore::ScopedWriter writer (this);
+    picks.clear();
     SpectrumSettingsStore::removeTraceColours();
 
     const juce::Colour defaults[] = { ThemePalette::primary, ThemePalette::secondary, ThemePalette::referenceMid,
@@ -139,7 +151,23 @@ void TracesTab::applyTheme()
         styleLabel (label, regular, ThemePalette::textBright);
     for (auto* title : { &coloursTitle, &stackingTitle })
         styleLabel (*title, titleFont(), titleColour());
-    // A theme change may have given the spectrum other colours.
+
+    // The spectrum has just taken its theme's palette and stored colours.
+    bool repicked = false;
+    if (const auto found = picks.find (ThemePalette::theme); found != picks.end())
+    {
+        for (int i = 0; i < kNumColours; ++i)
+        {
+            const auto& picked = found->second[(size_t) i];
+            if (picked.has_value() && getColour (i) != *picked)
+            {
+                setColour (i, *picked);
+                repicked = true;
+            }
+        }
+    }
+    if (repicked)
+        coloursApplied();
     refreshSwatches();
     if (curveOrderPanel != nullptr)
         curveOrderPanel->repaint();

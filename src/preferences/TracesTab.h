@@ -3,9 +3,11 @@
 #include "preferences/ColourSwatch.h"
 #include "preferences/CurveOrderPanel.h"
 #include "preferences/PreferenceTab.h"
+#include "visualizers/SpectrumSettingsStore.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,9 +24,17 @@ class OscilloscopeView;
 
     A colour acts at once on the spectrum and on the oscilloscope's two traces
     and is announced through the panel's trace-colours callback; it reaches the
-    settings file only when the panel saves the spectrum settings. The stacking
-    order is stored by the list at each drag. "Cancel" puts both back as they
-    were at opening. Message thread only. */
+    settings file only when the panel saves the spectrum settings.
+
+    Colours are stored per theme, and the spectrum reloads its theme's palette
+    and stored colours at every look change (a theme or a text size), which
+    would drop a colour picked here and not yet saved. So the page keeps its
+    picks per theme: after a look change the picks of the theme now shown go
+    back onto the spectrum, and "Save" stores the picks of the other themes
+    under their own keys.
+
+    The stacking order is stored by the list at each drag. "Cancel" puts both
+    back as they were at opening. Message thread only. */
 class TracesTab : public PreferenceTab
 {
 public:
@@ -40,6 +50,8 @@ public:
                SpectrumAnalyzer* spectrum, OscilloscopeView* scope);
     ~TracesTab() override;
 
+    /** Also puts the colours picked in the theme now shown back onto the
+        spectrum, which reloaded its own at the look change. */
     void applyTheme() override;
     /** The colours and the stacking order of the opening, applied to the views. */
     void revertChanges() override;
@@ -50,6 +62,10 @@ public:
 
     /** Each swatch shows its getter's colour again. */
     void refreshSwatches();
+
+    /** For "Save": stores the colours picked in themes other than the current
+        one, whose keys saving the spectrum settings does not write. */
+    void storeColoursPickedInOtherThemes() const;
 
     ColourSwatch& getSwatch (int index) noexcept { return swatches[(size_t) index]; }
     juce::Label& getRowLabel (int index) noexcept { return rowLabels[(size_t) index]; }
@@ -72,6 +88,8 @@ private:
 
     std::array<juce::Colour, kNumColours> savedColours;
     std::vector<int> savedOrder;
+    // The colours picked since the opening, by the theme they were picked in.
+    std::map<int, SpectrumSettingsStore::TraceColours> picks;
 
     juce::Label coloursTitle;
     std::array<ColourSwatch, kNumColours> swatches;

@@ -1,5 +1,6 @@
 #include "services/SettingsStore.h"
 
+#include "services/ShortcutKeys.h"
 #include "services/ThemeLimits.h"
 #include "services/ValueChecks.h"
 
@@ -16,9 +17,6 @@ constexpr float kMinUiScale = 0.5f;
 constexpr float kMaxUiScale = 2.0f;
 constexpr float kDefaultBrightness = 1.0f;
 constexpr int kNumGoniometerModes = 2;
-constexpr int kLowerCaseA = 'a';
-constexpr int kLowerCaseZ = 'z';
-constexpr int kUpperCaseOffset = 'a' - 'A';
 
 // An absent key reads as empty text, which every ValueChecks reader treats as
 // missing, so the typed readers need no separate test for the key.
@@ -38,6 +36,19 @@ void write (const juce::String& key, const juce::var& value)
 juce::String keyRemapKey (int index)
 {
     return "keyRemap_" + juce::String (index);
+}
+
+// Both are touched on the message thread only.
+const void* currentWriter = nullptr;
+juce::Array<SettingsStore::ChangeListener*>& changeListeners()
+{
+    static juce::Array<SettingsStore::ChangeListener*> listeners;
+    return listeners;
+}
+
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 } // namespace
 
@@ -101,20 +112,73 @@ SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : 
     // twice. It is moved aside before any write of this access replaces it.
     if (file->getAllProperties().size() == 0 && settingsFile.existsAsFile() && ! file->reload())
         settingsFile.moveFileTo (getBackupFile());
+
+    if (isMessageThread() && currentWriter != nullptr && ! changeListeners().isEmpty())
+    {
+        writer = currentWriter;
+        before = file->getAllProperties();
+    }
+}
+
+void SettingsStore::ScopedAccess::reportChanges() const
+{
+    const auto& after = file->getAllProperties();
+    const auto& keysAfter = after.getAllKeys();
+    const auto& textsAfter = after.getAllValues();
+    for (int i = 0; i < keysAfter.size(); ++i)
+    {
+        const auto& key = keysAfter[i];
+        if (! before->containsKey (key) || (*before)[key] != textsAfter[i])
+            for (auto* listener : changeListeners())
+                listener->settingChanged (writer, key, textsAfter[i]);
+    }
+    for (const auto& key : before->getAllKeys())
+        if (! after.containsKey (key))
+            for (auto* listener : changeListeners())
+                listener->settingChanged (writer, key, std::nullopt);
 }
 
 SettingsStore::ScopedAccess::ScopedAccess (ScopedAccess&& other) noexcept
-    : lock (std::exchange (other.lock, nullptr)), file (std::move (other.file))
+    : lock (std::exchange (other.lock, nullptr)),
+      file (std::move (other.file)),
+      writer (other.writer),
+      before (std::exchange (other.before, std::nullopt))
 {
 }
 
 SettingsStore::ScopedAccess::~ScopedAccess()
 {
+    if (file != nullptr && before.has_value())
+        reportChanges();
     // The file object writes any change it still holds when deleted; that must
     // happen before another thread may open the file.
     file.reset();
     if (lock != nullptr)
         lock->exit();
+}
+
+//==============================================================================
+void SettingsStore::addChangeListener (ChangeListener* listener)
+{
+    jassert (isMessageThread());
+    changeListeners().addIfNotAlreadyThere (listener);
+}
+
+void SettingsStore::removeChangeListener (ChangeListener* listener)
+{
+    jassert (isMessageThread());
+    changeListeners().removeFirstMatchingValue (listener);
+}
+
+SettingsStore::ScopedWriter::ScopedWriter (const void* writer) noexcept : previous (currentWriter)
+{
+    jassert (isMessageThread());
+    currentWriter = writer;
+}
+
+SettingsStore::ScopedWriter::~ScopedWriter()
+{
+    currentWriter = previous;
 }
 
 //==============================================================================
@@ -259,11 +323,8 @@ void SettingsStore::loadKeyRemaps (KeyCodes& codes)
     for (int i = 0; i < kNumKeyRemaps; ++i)
     {
         if (const auto code = ValueChecks::readInt (access->getValue (keyRemapKey (i))))
-        {
             // X11 reports letters as typed; the shortcut table uses upper case.
-            const bool lowerCaseLetter = *code >= kLowerCaseA && *code <= kLowerCaseZ;
-            codes[(size_t) i] = lowerCaseLetter ? *code - kUpperCaseOffset : *code;
-        }
+            codes[(size_t) i] = ShortcutKeys::normaliseKeyCode (*code, false);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace orvanta
 {
@@ -34,9 +35,14 @@ public:
     private:
         friend class SettingsStore;
         explicit ScopedAccess (juce::CriticalSection& lockToHold);
+        void reportChanges() const;
 
         juce::CriticalSection* lock = nullptr;
         std::unique_ptr<juce::PropertiesFile> file;
+        // What the file held at opening, kept only while a writer is named on
+        // the message thread and someone listens.
+        const void* writer = nullptr;
+        std::optional<juce::StringPairArray> before;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedAccess)
     };
@@ -58,6 +64,41 @@ public:
 
     /** Where an unparsable settings file is kept. */
     static juce::File getBackupFile();
+
+    //==============================================================================
+    /** Hears which keys the accesses of the message thread change while a
+        writer is named. The preferences panel uses it to tell what it changed
+        itself from what other editors (other plug-in instances in the same
+        host) wrote meanwhile. */
+    class ChangeListener
+    {
+    public:
+        virtual ~ChangeListener() = default;
+        /** One key an access changed, on behalf of `writer`: its new text, or
+            nothing when it was removed. Called while the access still holds
+            the lock, so it must not open another one. */
+        virtual void settingChanged (const void* writer, const juce::String& key,
+                                     const std::optional<juce::String>& text) = 0;
+    };
+
+    /** Message thread only. */
+    static void addChangeListener (ChangeListener* listener);
+    static void removeChangeListener (ChangeListener* listener);
+
+    /** While it lives, the accesses the message thread opens report their
+        changes to the listeners as made by `writer` (any address the writer
+        is known by). Nests; other threads' accesses are never reported. */
+    class ScopedWriter
+    {
+    public:
+        explicit ScopedWriter (const void* writer) noexcept;
+        ~ScopedWriter();
+
+    private:
+        const void* previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedWriter)
+    };
 
     //==============================================================================
     // Typed readers and writers of single keys. Each opens one access, so none may

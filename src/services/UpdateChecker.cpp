@@ -180,6 +180,12 @@ void UpdateChecker::setCallback (Callback newCallback)
     callback = std::move (newCallback);
 }
 
+bool UpdateChecker::hasCallback() const
+{
+    const juce::ScopedLock sl (callbackLock);
+    return callback != nullptr;
+}
+
 bool UpdateChecker::isUpdateAvailable() const
 {
     const auto stored = getLatestKnownVersion();

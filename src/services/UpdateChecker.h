@@ -57,6 +57,9 @@ public:
     /** Replaces the callback; an empty function clears it. Message thread. */
     void setCallback (Callback newCallback);
 
+    /** Whether a callback is set: a closed editor must leave none behind. */
+    bool hasCallback() const;
+
     /** From the settings only: a stored latest version newer than the running one. */
     bool isUpdateAvailable() const;
 

@@ -44,9 +44,9 @@ public:
         float shortTerm = -100.0f;
         float integrated = -100.0f;
         float loudnessRange = -100.0f;
-        float dynamics = 0.0f;
-        float crest = 0.0f;
-        float averageDynamics = 0.0f;
+        float dynamics = -100.0f;
+        float crest = -100.0f;
+        float averageDynamics = -100.0f;
         float momentaryMax = -100.0f;
         float shortTermMax = -100.0f;
         float peakMax = -100.0f;

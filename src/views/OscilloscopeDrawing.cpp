@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace orvanta
 {
@@ -379,11 +381,17 @@ void OscilloscopeView::rebuildGrid()
     }
     else
     {
-        for (const float top : { plot.getY(), plot.getY() + h / 2.0f })
+        // The upper area's -1 and the lower area's 1 stand on the divider: each
+        // keeps to its own side of the divider's pixel row.
+        const float divider = (float) (int) (plot.getY() + h / 2.0f);
+        const float anywhere = std::numeric_limits<float>::max();
+        const juce::Range<float> upper (-anywhere, divider), lower (divider + 1.0f, anywhere);
+        for (const auto& [top, rows] :
+             { std::pair { plot.getY(), upper }, std::pair { plot.getY() + h / 2.0f, lower } })
         {
-            drawAmplitudeLabel (g, 1.0f, top);
-            drawAmplitudeLabel (g, 0.0f, top + h / 4.0f);
-            drawAmplitudeLabel (g, -1.0f, top + h / 2.0f);
+            drawAmplitudeLabel (g, 1.0f, top, rows);
+            drawAmplitudeLabel (g, 0.0f, top + h / 4.0f, rows);
+            drawAmplitudeLabel (g, -1.0f, top + h / 2.0f, rows);
         }
     }
 
@@ -424,11 +432,12 @@ void OscilloscopeView::drawAmplitudeGrid (juce::Graphics& g, float c, float h, b
     }
 }
 
-void OscilloscopeView::drawAmplitudeLabel (juce::Graphics& g, float value, float y)
+void OscilloscopeView::drawAmplitudeLabel (juce::Graphics& g, float value, float y, juce::Range<float> rows)
 {
     const auto text = value == 0.0f ? juce::String ("0") : juce::String (value / verticalScale, 2);
-    g.drawText (text, juce::Rectangle<float> (plotBounds.getX() - 40.0f, y - 6.0f, 36.0f, 12.0f),
-                juce::Justification::centredRight, true);
+    juce::Rectangle<float> box (plotBounds.getX() - 40.0f, y - 6.0f, 36.0f, 12.0f);
+    box.setY (juce::jlimit (rows.getStart(), std::max (rows.getStart(), rows.getEnd() - box.getHeight()), box.getY()));
+    g.drawText (text, box, juce::Justification::centredRight, true);
 }
 
 //==============================================================================

@@ -497,10 +497,13 @@ bool OscilloscopeView::captureTempoLocked (int n)
     const double rate = sampleRate;
     const int h = fifo.getHistorySize();
 
-    const int p = juce::jlimit (0, n, beatsToSamples (wrapValue (hostPpq.load (std::memory_order_relaxed)
-                                                                    - timeOffsetBeats,
-                                                                beats)));
-    const int end = std::min (samplesSinceReset, p);
+    // The host's beat phase is the write head: every received sample sits at
+    // its own phase, the newest at end - 1. Pos before `first` would take
+    // samples from before the last clear; they stay empty.
+    const int end = juce::jlimit (0, n, beatsToSamples (wrapValue (hostPpq.load (std::memory_order_relaxed)
+                                                                      - timeOffsetBeats,
+                                                                  beats)));
+    const int first = std::max (0, end - samplesSinceReset);
 
     const int oldLoopStart = loopStartPosition, oldLoopLength = loopLengthSamples;
     loopStartPosition = loopLengthSamples = 0;
@@ -523,34 +526,34 @@ bool OscilloscopeView::captureTempoLocked (int n)
     writePosition = end;
     const int base = wrapIndex ((juce::int64) fifo.getHistoryWritePos() - end, h);
 
-    if (end > t)
+    if (end <= t)
     {
-        writeSamples (t, end - t, wrapIndex ((juce::int64) base + t, h));
-    }
-    else if (t - end <= std::max (kMinJitterSamples, (int) (rate * kJitterShareOfRate)))
-    {
-        writePosition = t;
-    }
-    else
-    {
-        if (channelMode == 2 && traceImage.isValid())
+        if (t - end <= std::max (kMinJitterSamples, (int) (rate * kJitterShareOfRate)))
         {
-            traceImage.clear (traceImage.getBounds());
-            noteChangedColumns (0, traceImage.getWidth());
-            renderedExtent = 0;
-            changed = true;
+            writePosition = t;
         }
-        t = 0;
-        writeSamples (0, end, base);
+        else // the phase wrapped or jumped back
+        {
+            if (channelMode == 2 && traceImage.isValid())
+            {
+                traceImage.clear (traceImage.getBounds());
+                noteChangedColumns (0, traceImage.getWidth());
+                renderedExtent = 0;
+                changed = true;
+            }
+            t = 0;
+        }
     }
 
-    if (ghostVisible && ghostActive && t < end)
+    if (t < end)
     {
+        const int from = std::max (t, first);
+        writeSamples (from, end - from, wrapIndex ((juce::int64) base + from, h));
         const int g = ghostFifo.getHistorySize();
-        if (g >= 1)
+        if (ghostVisible && ghostActive && g >= 1)
         {
             const int ghostBase = wrapIndex ((juce::int64) ghostFifo.getHistoryWritePos() - end, g);
-            writeGhostSamples (t, end - t, wrapIndex ((juce::int64) t + ghostBase, g));
+            writeGhostSamples (from, end - from, wrapIndex ((juce::int64) ghostBase + from, g));
         }
     }
 

@@ -228,7 +228,10 @@ private:
     // Drawing (OscilloscopeDrawing.cpp)
     void rebuildGrid();
     void drawAmplitudeGrid (juce::Graphics& g, float centre, float half, bool detailed);
-    void drawAmplitudeLabel (juce::Graphics& g, float value, float y);
+    /** A label centred on y, moved as little as needed to lie within `rows`. */
+    void drawAmplitudeLabel (juce::Graphics& g, float value, float y,
+                             juce::Range<float> rows = { std::numeric_limits<float>::lowest(),
+                                                         std::numeric_limits<float>::max() });
     /** The trace image's columns c0 (inclusive) to c1 (exclusive) that pos
         fromPos to toPos fall in, with the visible range and k pos per column. */
     struct TraceColumns

@@ -600,13 +600,27 @@ void StereoMeteringPanel::paintCorrelationSection (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (v - 0.5f, bar.getY(), 1.0f, bar.getHeight()));
     }
 
+    // The value, laid out as Graphics::drawText lays it out, so that the tick
+    // can keep clear of what is drawn.
+    const auto font = panelFont();
+    juce::GlyphArrangement value;
+    value.addCurtailedLineOfText (font, juce::String (correlation, 2), 0.0f, 0.0f, bar.getWidth(), true);
+    value.justifyGlyphs (0, value.getNumGlyphs(), bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight(),
+                         juce::Justification::centred);
+
     if (bar.getHeight() > 0.0f)
     {
+        // The value is centred on the tick: the tick stops a pixel short of its
+        // text above and below, so "0.99" does not read as "0.|99".
+        juce::Path ink;
+        value.createPath (ink);
+        juce::RectangleList<float> tick (
+            juce::Rectangle<float> ((float) juce::roundToInt (mid), bar.getY(), 1.0f, bar.getHeight()));
+        tick.subtract (ink.getBounds().expanded (0.0f, 1.0f));
         g.setColour (ThemePalette::textDim);
-        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (mid), bar.getY(), 1.0f, bar.getHeight()));
+        g.fillRectList (tick);
     }
 
-    const auto font = panelFont();
     const int lw = (int) std::ceil (std::max (font.getStringWidthFloat ("+1"), font.getStringWidthFloat ("-1"))) + 1;
     g.setColour (ThemePalette::textDim);
     g.drawText ("-1", juce::Rectangle<int> (a.getX(), labelY, lw, labelHeight), juce::Justification::centredLeft,
@@ -618,7 +632,7 @@ void StereoMeteringPanel::paintCorrelationSection (juce::Graphics& g)
                 juce::Justification::centredRight, true);
 
     g.setColour (ThemePalette::text);
-    g.drawText (juce::String (correlation, 2), bar, juce::Justification::centred, true);
+    value.draw (g);
 }
 
 float StereoMeteringPanel::octaveBarHeight() const

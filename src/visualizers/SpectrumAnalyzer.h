@@ -326,7 +326,9 @@ private:
         component has no size (the image is then released). */
     bool renderCurveImage();
     void drawCurveLayer (juce::Graphics& g, int layer);
-    void drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight);
+    /** The level grid and labels of one pane; the labels are kept within
+        `labelRows` (pixel rows, end exclusive). */
+    void drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight, juce::Range<int> labelRows);
     void drawCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
     void drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float fillAlpha,
                          float strokeAlpha);

@@ -3,6 +3,7 @@
 // Command + wheel level zoom.
 #include "visualizers/SpectrumAnalyzer.h"
 
+#include "services/SpectrumLimits.h"
 #include "visualizers/BandHints.h"
 #include "visualizers/SpectrumDrawing.h"
 
@@ -31,10 +32,11 @@ constexpr float kIdleBandQ = 1.0f;
 constexpr float kWheelZoomPerUnit = 0.08f;
 constexpr float kMinZoomFactor = 0.1f;
 constexpr float kMaxZoomFactor = 4.0f;
-constexpr float kZoomMinDbLow = -120.0f;
-constexpr float kZoomMinDbHigh = -12.0f;
-constexpr float kZoomMaxDbLow = -24.0f;
-constexpr float kZoomMaxDbHigh = 12.0f;
+// The level range's controls in the preferences have the same limits.
+constexpr float kZoomMinDbLow = SpectrumLimits::kLowestMinDb;
+constexpr float kZoomMinDbHigh = SpectrumLimits::kHighestMinDb;
+constexpr float kZoomMaxDbLow = SpectrumLimits::kLowestMaxDb;
+constexpr float kZoomMaxDbHigh = SpectrumLimits::kHighestMaxDb;
 constexpr float kMinZoomSpanDb = 12.0f;
 constexpr float kWheelDeadZone = 0.00001f;
 constexpr float kZoomChangeEpsilon = 0.0001f;

@@ -10,8 +10,10 @@
 #include "visualizers/FrequencyAxis.h"
 #include "visualizers/SpectrumDrawing.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace orvanta
 {
@@ -132,16 +134,20 @@ void SpectrumAnalyzer::rebuildGridImage()
                         juce::Justification::centredTop, true);
         }
 
-        // Level grid: one pane, or two with a separator.
+        // Level grid: one pane, or two with a separator. The panes' labels
+        // stay on their own side of the separator: the upper pane's floor and
+        // the lower pane's top level stand at the same height.
+        constexpr int anyRow = std::numeric_limits<int>::max() / 2;
         if (! splitView)
         {
-            drawLevelGrid (g, plotY, plotH);
+            drawLevelGrid (g, plotY, plotH, { -anyRow, anyRow });
         }
         else
         {
             const float half = plotH * 0.5f;
-            drawLevelGrid (g, plotY, half);
-            drawLevelGrid (g, plotY + half, half);
+            const int separator = (int) (plotY + half);
+            drawLevelGrid (g, plotY, half, { -anyRow, separator });
+            drawLevelGrid (g, plotY + half, half, { separator + 1, anyRow });
             g.setColour (gridColour);
             if (plotW > 0.0f)
                 g.fillRect (juce::Rectangle<float> (plotX, (float) (int) (plotY + half), plotW, 1.0f));
@@ -163,7 +169,7 @@ void SpectrumAnalyzer::rebuildGridImage()
     computeBinPositions();
 }
 
-void SpectrumAnalyzer::drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight)
+void SpectrumAnalyzer::drawLevelGrid (juce::Graphics& g, float paneY, float paneHeight, juce::Range<int> labelRows)
 {
     const float plotX = plotArea.getX();
     const float plotW = plotArea.getWidth();
@@ -175,23 +181,38 @@ void SpectrumAnalyzer::drawLevelGrid (juce::Graphics& g, float paneY, float pane
         if ((float) level >= range.minDb && (float) level <= range.maxDb && plotW > 0.0f)
             g.fillRect (juce::Rectangle<float> (plotX, (float) (int) yOf ((float) level), plotW, 1.0f));
 
+    g.setColour (gridColour);
+    for (const float level : kLevels)
+        if (level >= range.minDb && level <= range.maxDb && plotW > 0.0f)
+            g.fillRect (juce::Rectangle<float> (plotX, (float) (int) yOf (level), plotW, 1.0f));
+
+    // A short pane (split view, a small window) puts the 3 dB steps closer than
+    // a line of text: a label whose text would print over one already placed is
+    // left out, and the round tens are placed first so they are the ones kept.
     const auto& labels = levelLabels();
-    for (size_t i = 0; i < kLevels.size(); ++i)
-    {
-        const float level = kLevels[i];
-        if (level < range.minDb || level > range.maxDb)
-            continue;
+    const int minSpacing = (int) std::ceil (g.getCurrentFont().getHeight());
+    std::array<int, kLevels.size()> placed {};
+    size_t numPlaced = 0;
+    g.setColour (ThemePalette::scaleMarker);
+    for (const bool roundTens : { true, false })
+        for (size_t i = 0; i < kLevels.size(); ++i)
+        {
+            const float level = kLevels[i];
+            if (level < range.minDb || level > range.maxDb || (std::fmod (level, 10.0f) == 0.0f) != roundTens)
+                continue;
 
-        const int y = (int) yOf (level);
-        g.setColour (gridColour);
-        if (plotW > 0.0f)
-            g.fillRect (juce::Rectangle<float> (plotX, (float) y, plotW, 1.0f));
+            juce::Rectangle<int> box (kLevelLabelX, (int) yOf (level) - kLevelLabelHeight / 2, kLevelLabelWidth,
+                                      kLevelLabelHeight);
+            const int lowestTop = std::max (labelRows.getStart(), labelRows.getEnd() - box.getHeight());
+            box.setY (juce::jlimit (labelRows.getStart(), lowestTop, box.getY()));
+            const int centre = box.getCentreY();
+            if (std::any_of (placed.begin(), placed.begin() + (std::ptrdiff_t) numPlaced,
+                             [&] (int other) { return std::abs (other - centre) < minSpacing; }))
+                continue;
 
-        g.setColour (ThemePalette::scaleMarker);
-        g.drawText (labels[(int) i],
-                    juce::Rectangle<int> (kLevelLabelX, y - kLevelLabelHeight / 2, kLevelLabelWidth, kLevelLabelHeight),
-                    juce::Justification::centredRight, true);
-    }
+            placed[numPlaced++] = centre;
+            g.drawText (labels[(int) i], box, juce::Justification::centredRight, true);
+        }
 }
 
 } // namespace orvanta

@@ -1,6 +1,7 @@
 #include "visualizers/SpectrumSettingsStore.h"
 
 #include "services/SettingsStore.h"
+#include "services/SpectrumLimits.h"
 #include "services/ValueChecks.h"
 #include "ui/ThemePalette.h"
 #include "visualizers/SpectrumDisplaySettings.h"
@@ -53,6 +54,32 @@ std::array<juce::Colour, 4> SpectrumSettingsStore::getDefaultTraceColours (int t
     return getThemeTraceColours (themeIndex);
 }
 
+namespace
+{
+// A colour is kept only while it differs from its theme's own.
+void writeTraceColours (juce::PropertiesFile& file, const SpectrumSettingsStore::TraceColours& colours,
+                        int themeIndex)
+{
+    const auto defaults = SpectrumSettingsStore::getDefaultTraceColours (themeIndex);
+    for (int c = 0; c < (int) colours.size(); ++c)
+    {
+        if (! colours[(size_t) c].has_value())
+            continue;
+        if (*colours[(size_t) c] == defaults[(size_t) c])
+            file.removeValue (colourKey (c, themeIndex));
+        else
+            file.setValue (colourKey (c, themeIndex), colourVar (*colours[(size_t) c]));
+    }
+}
+} // namespace
+
+void SpectrumSettingsStore::saveTraceColours (const TraceColours& colours, int themeIndex)
+{
+    auto access = SettingsStore::open();
+    writeTraceColours (*access, colours, themeIndex);
+    access->saveIfNeeded();
+}
+
 void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings)
 {
     save (settings, ThemePalette::theme);
@@ -65,6 +92,9 @@ void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings)
 
 void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings, int themeIndex)
 {
+    // Named after the settings saved, so that an open preferences panel can
+    // tell this spectrum's saves (its own editor's) from another editor's.
+    const SettingsStore::ScopedWriter writer (&settings);
     auto access = SettingsStore::open();
     auto& file = *access;
 
@@ -74,16 +104,10 @@ void SpectrumSettingsStore::save (ISpectrumDisplaySettings& settings, int themeI
     file.setValue ("maxFreq", (double) settings.getMaxFrequency());
     file.setValue ("followNyquist", settings.getFollowNyquist());
 
-    const juce::Colour colours[] = { settings.getMidColour(), settings.getSideColour(), settings.getRefMidColour(),
-                                     settings.getRefSideColour() };
-    const auto defaults = getDefaultTraceColours (themeIndex);
-    for (int c = 0; c < 4; ++c)
-    {
-        if (colours[c] == defaults[(size_t) c])
-            file.removeValue (colourKey (c, themeIndex));
-        else
-            file.setValue (colourKey (c, themeIndex), colourVar (colours[c]));
-    }
+    writeTraceColours (file,
+                       { settings.getMidColour(), settings.getSideColour(), settings.getRefMidColour(),
+                         settings.getRefSideColour() },
+                       themeIndex);
 
     file.setValue ("smoothingMode", settings.getSmoothingMode());
     file.setValue ("fftOrder", settings.getFftOrder());
@@ -134,10 +158,18 @@ void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings, int themeI
     auto& file = *access;
     using namespace ValueChecks;
 
+    // Each value held to the range of the control that edits it (a damaged
+    // file must not give the view a range the panel cannot show).
+    using namespace SpectrumLimits;
     if (const auto minDb = readFiniteFloat (file.getValue ("minDb")))
-        settings.setDbRange (*minDb, readFiniteFloat (file.getValue ("maxDb")).value_or (3.0f));
+        settings.setDbRange (juce::jlimit (kLowestMinDb, kHighestMinDb, *minDb),
+                             juce::jlimit (kLowestMaxDb, kHighestMaxDb,
+                                           readFiniteFloat (file.getValue ("maxDb")).value_or (3.0f)));
     if (const auto minFreq = readFiniteFloat (file.getValue ("minFreq")))
-        settings.setFrequencyRange (*minFreq, readFiniteFloat (file.getValue ("maxFreq")).value_or (20000.0f));
+        settings.setFrequencyRange (
+            juce::jlimit (kLowestMinFrequency, kHighestMinFrequency, *minFreq),
+            juce::jlimit (kLowestMaxFrequency, kHighestMaxFrequency,
+                          readFiniteFloat (file.getValue ("maxFreq")).value_or (20000.0f)));
     settings.setFollowNyquist (readBool (file.getValue ("followNyquist")).value_or (true));
 
     loadTraceColours (file, settings, themeIndex);
@@ -153,7 +185,8 @@ void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings, int themeI
     if (const auto v = readFiniteFloat (file.getValue ("slopeDb")))
         settings.setSlopeDb (*v);
     if (const auto v = readInt (file.getValue ("fillMode")))
-        settings.setFillMode (*v);
+        // The Fill selector shows an unknown mode as no fill.
+        settings.setFillMode (*v >= 0 && *v < kNumFillModes ? *v : 0);
     else if (const auto solid = readBool (file.getValue ("solidFill")))
         settings.setFillMode (*solid ? kSolidFillMode : 0);
     if (const auto v = readBool (file.getValue ("showTooltip")))
@@ -187,7 +220,7 @@ void SpectrumSettingsStore::load (ISpectrumDisplaySettings& settings, int themeI
         if (const auto enabled = readBool (file.getValue (lineKey (i, "Enabled"))))
             settings.setLineEnabled (i, *enabled);
         if (const auto anchor = readFiniteFloat (file.getValue (lineKey (i, "AnchorDb"))))
-            settings.setLineAnchorDb (i, *anchor);
+            settings.setLineAnchorDb (i, juce::jlimit (kLowestGuideAnchorDb, kHighestGuideAnchorDb, *anchor));
         if (const auto colour = readColour (file, lineKey (i, "Colour")))
             settings.setLineColour (i, *colour);
         if (file.containsKey (lineKey (i, "Label")))

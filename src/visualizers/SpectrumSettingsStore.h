@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 
 namespace orvanta
 {
@@ -36,6 +37,12 @@ struct SpectrumSettingsStore
     static void loadTraceColours (juce::PropertiesFile& file, IColorSettings& colours, int themeIndex);
     /** The default trace colours of a theme: mid, side, ref mid, ref side. */
     static std::array<juce::Colour, 4> getDefaultTraceColours (int themeIndex);
+    /** Trace colours of one theme, in the order above; a colour not given keeps
+        what is stored. */
+    using TraceColours = std::array<std::optional<juce::Colour>, 4>;
+    /** Stores the given trace colours under the keys of the theme in one
+        access; a colour equal to the theme's default removes its key. */
+    static void saveTraceColours (const TraceColours& colours, int themeIndex);
     /** Removes the stored trace colours of all three themes in one access, so
         every theme shows its own default colours again. */
     static void removeTraceColours();

@@ -3,12 +3,14 @@
 
 #include "editor/OrvantaAudioProcessorEditor.h"
 
+#include "support/SentUsageEvents.h"
 #include "views/ReferenceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orvanta::test
 {
@@ -29,6 +31,13 @@ public:
             processor->editorBeingDeleted (editor.get());
         editor.reset();
         processor.reset();
+    }
+
+    /** A new processor and editor, e.g. for a usage-event sender made now. */
+    void reopen()
+    {
+        TearDown();
+        SetUp();
     }
 
     FooterBar& footer() { return editor->getFooterBar(); }
@@ -189,6 +198,28 @@ TEST_F (EditorFooterTest, RefPillNamesTheSourceInEffect)
     EXPECT_FALSE (footer().ghostButton.mark);
     EXPECT_FALSE (footer().ghostButton.isEnabled());
     EXPECT_EQ (label(), FooterBar::makeSourceLabel ("NO SOURCE"));
+}
+
+// Every channel-mode choice is reported, also the current mode again; a view
+// choice only when the view changes.
+TEST_F (EditorFooterTest, ViewAndChannelModeChoicesAreSentAsUsageEvents)
+{
+    SentUsageEvents events;
+    reopen();
+    auto& bar = footer();
+    for (const int mode : { 1, 1, 3, 2, 0 })
+        bar.channelModePill.onChange (mode);
+    for (const int view : { 1, 1, 2, 0 })
+        bar.viewPill.onChange (view);
+
+    auto& sender = *processor->getAnalyticsManager();
+    EXPECT_EQ (events.named (sender, "channel_mode_changed"),
+               (std::vector<juce::String>{ "channel_mode_changed Left/Right", "channel_mode_changed Left/Right",
+                                           "channel_mode_changed Mono (L+R)", "channel_mode_changed Tonal/Transient",
+                                           "channel_mode_changed Mid/Side" }));
+    EXPECT_EQ (events.named (sender, "view_mode_changed"),
+               (std::vector<juce::String>{ "view_mode_changed Oscilloscope", "view_mode_changed Waterfall",
+                                           "view_mode_changed Spectrum" }));
 }
 
 TEST_F (EditorFooterTest, SidePanelPillsFollowTheStoredColumn)

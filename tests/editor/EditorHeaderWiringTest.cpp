@@ -4,10 +4,12 @@
 #include "engine/ParameterIDs.h"
 #include "support/LocalHttpServer.h"
 #include "support/OnlineServicesSupport.h"
+#include "support/SentUsageEvents.h"
 #include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -17,62 +19,6 @@ namespace orvanta::test
 namespace
 {
 constexpr int kWaitMs = 5000;
-
-/** Runs the message loop until the condition holds or the time is up. */
-template <typename Condition> bool pumpUntil (Condition&& condition, int timeoutMs = kWaitMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
-
-/** The usage events that reach a local collection server, as "name param". */
-class SentEvents
-{
-public:
-    SentEvents()
-        : server ([] (const LocalHttpServer::Request&) {
-            return LocalHttpServer::Reply{ 204, {} };
-        })
-    {
-        OnlineServiceConfig config;
-        config.analyticsBaseUrl = server.getBaseUrl();
-        config.measurementId = "G-TEST123456";
-        config.apiSecret = "abc-DEF_ghi-JKL_mno-PQ";
-        pointedAtServer = std::make_unique<OnlineServiceConfig::ScopedOverride> (config);
-        writeSetting ("analyticsConsent", true);
-    }
-
-    /** Every preset event sent so far. Events go out in order, so once a
-        marker queued now has arrived, everything queued before it has too. */
-    std::vector<juce::String> presetEvents (OrvantaAudioProcessor& processor)
-    {
-        const auto marker = "marker_" + juce::String (++markers);
-        processor.getAnalyticsManager()->trackEvent ({ marker });
-        std::vector<juce::String> names;
-        const auto arrived = pumpUntil ([&] {
-            names.clear();
-            bool sawMarker = false;
-            for (const auto& request : server.getRequests())
-            {
-                const auto event = juce::JSON::parse (request.body)["events"][0];
-                const auto name = event["name"].toString();
-                sawMarker = sawMarker || name == marker;
-                if (name.startsWith ("preset_"))
-                    names.push_back (name + " " + event["params"]["name"].toString());
-            }
-            return sawMarker;
-        });
-        EXPECT_TRUE (arrived);
-        return names;
-    }
-
-private:
-    LocalHttpServer server;
-    std::unique_ptr<OnlineServiceConfig::ScopedOverride> pointedAtServer;
-    int markers = 0;
-};
 
 using Events = std::vector<juce::String>;
 
@@ -169,6 +115,11 @@ protected:
         finishSaveDialog (typed, 1);
     }
 
+    Events presetEvents (SentUsageEvents& events)
+    {
+        return events.named (*processor->getAnalyticsManager(), "preset_");
+    }
+
     juce::String pillText() const { return header->presetPill.getButtonText(); }
     HintManager::HintContent topHint() { return editor->getHintManager().getTopContent(); }
 
@@ -210,7 +161,7 @@ TEST_F (EditorHeaderTest, TheSaveDialogStartsWithTheCurrentNameExceptForInit)
 
 TEST_F (EditorHeaderTest, SavingTrimsTheNameShowsItAndAnnouncesOnlyWhatWasSaved)
 {
-    SentEvents events;
+    SentUsageEvents events;
     openEditor();
     const auto folder = editor->getPresetManager().getPresetFolder();
 
@@ -224,13 +175,13 @@ TEST_F (EditorHeaderTest, SavingTrimsTheNameShowsItAndAnnouncesOnlyWhatWasSaved)
     saveThroughDialog ("  Mix A \t");
     EXPECT_TRUE (folder.getChildFile ("Mix A.xml").existsAsFile());
     EXPECT_EQ (pillText(), "Mix A");
-    EXPECT_EQ (events.presetEvents (*processor), (Events{ "preset_saved Mix A" }));
+    EXPECT_EQ (presetEvents (events), (Events{ "preset_saved Mix A" }));
     EXPECT_TRUE (scheduled.empty()); // no notice for a save that worked
 }
 
 TEST_F (EditorHeaderTest, ARefusedOrFailedSaveIsShownAndNeitherNamedNorAnnounced)
 {
-    SentEvents events;
+    SentUsageEvents events;
     openEditor();
     auto& presets = editor->getPresetManager();
     const auto folder = presets.getPresetFolder();
@@ -263,12 +214,12 @@ TEST_F (EditorHeaderTest, ARefusedOrFailedSaveIsShownAndNeitherNamedNorAnnounced
     EXPECT_TRUE (topHint().text.startsWith ("The preset could not be written")) << topHint().text;
     folder.deleteFile();
 
-    EXPECT_TRUE (events.presetEvents (*processor).empty());
+    EXPECT_TRUE (presetEvents (events).empty());
 }
 
 TEST_F (EditorHeaderTest, ADialogAnsweredAfterTheEditorClosedSavesNothing)
 {
-    SentEvents events;
+    SentUsageEvents events;
     openEditor();
     openSaveDialog();
     auto done = std::move (pendingDialog);
@@ -276,12 +227,12 @@ TEST_F (EditorHeaderTest, ADialogAnsweredAfterTheEditorClosedSavesNothing)
 
     done (1, "Orphan");
     EXPECT_FALSE (PresetManager::getDefaultPresetFolder().getChildFile ("Orphan.xml").exists());
-    EXPECT_TRUE (events.presetEvents (*processor).empty());
+    EXPECT_TRUE (presetEvents (events).empty());
 }
 
 TEST_F (EditorHeaderTest, PresetMenuResultsLoadAndAnnounceButAVanishedFileChangesNothing)
 {
-    SentEvents events;
+    SentUsageEvents events;
     openEditor();
     auto& presets = editor->getPresetManager();
 
@@ -309,7 +260,7 @@ TEST_F (EditorHeaderTest, PresetMenuResultsLoadAndAnnounceButAVanishedFileChange
     // The MID pill's mark follows the loaded parameters at once.
     EXPECT_FALSE (editor->getFooterBar().midButton.mark);
 
-    EXPECT_EQ (events.presetEvents (*processor), (Events{ "preset_loaded Init", "preset_loaded Loud" }));
+    EXPECT_EQ (presetEvents (events), (Events{ "preset_loaded Init", "preset_loaded Loud" }));
 }
 
 TEST_F (EditorHeaderTest, APresetSavedThroughTheDialogShowsAfterARestart)
@@ -348,8 +299,10 @@ TEST_F (EditorHeaderTest, TheUpdateResultReachesTheHeaderOnlyWhileTheEditorLives
     closeEditor();
     processor.reset();
 
-    LocalHttpServer server ([] (const LocalHttpServer::Request&) {
-        return LocalHttpServer::Reply{ 200, R"({"version":"99.1.0"})" };
+    // Each check finds a newer version: 99.1.0, then 99.2.0.
+    std::atomic<int> checks { 0 };
+    LocalHttpServer server ([&checks] (const LocalHttpServer::Request&) {
+        return LocalHttpServer::Reply{ 200, R"({"version":"99.)" + juce::String (++checks) + R"(.0"})" };
     });
     OnlineServiceConfig config;
     config.updateBaseUrl = server.getBaseUrl();
@@ -360,14 +313,19 @@ TEST_F (EditorHeaderTest, TheUpdateResultReachesTheHeaderOnlyWhileTheEditorLives
     ASSERT_TRUE (pumpUntil ([this] { return header->isUpdateAvailable(); }));
     EXPECT_EQ (header->getLatestVersion(), "99.1.0");
 
-    // A result that arrives after the editor closed is dropped.
+    // A result that arrives after the editor closed finds no receiver of that
+    // editor; it waits in the settings for the next one.
     closeEditor();
     processor.reset();
     writeSetting ("lastUpdateCheckDate", "2000-01-01");
     openEditor();
     closeEditor();
+    EXPECT_FALSE (processor->getUpdateChecker().hasCallback());
     ASSERT_TRUE (processor->getUpdateChecker().waitForThreadToExit (kWaitMs));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    openEditor();
+    EXPECT_TRUE (header->isUpdateAvailable());
+    EXPECT_EQ (header->getLatestVersion(), "99.2.0");
 }
 
 // Every control of the header against what it must do to the views, the

@@ -203,12 +203,12 @@ TEST (LoudnessMeterTest, SilenceGivesNoReadings)
     meter.prepare (48000.0);
     SignalFeeder (meter, 48000.0).silence (5.0);
 
+    // The ratios too: a difference of two missing levels is no reading, not 0 dB.
     for (float v : { meter.getMomentaryLufs(), meter.getShortTermLufs(), meter.getIntegratedLufs(),
                      meter.getLoudnessRange(), meter.getPeakDb(), meter.getMaxPeakDb(), meter.getMaxMomentaryLufs(),
-                     meter.getMaxShortTermLufs() })
+                     meter.getMaxShortTermLufs(), meter.getPeakToShortTermRatio(), meter.getCrestFactorDb(),
+                     meter.getPeakToLoudnessRatio() })
         EXPECT_EQ (v, -100.0f);
-    for (float v : { meter.getPeakToShortTermRatio(), meter.getCrestFactorDb(), meter.getPeakToLoudnessRatio() })
-        EXPECT_EQ (v, 0.0f);
     float history[4];
     EXPECT_EQ (meter.copyShortTermHistory (history, 4), 0);
 }
@@ -255,6 +255,7 @@ TEST (LoudnessMeterTest, ResetRestartsGatedReadingsOnly)
     EXPECT_FALSE (meter.isResetRequested());
     EXPECT_EQ (meter.getIntegratedLufs(), -100.0f);
     EXPECT_EQ (meter.getLoudnessRange(), -100.0f);
+    EXPECT_EQ (meter.getPeakToLoudnessRatio(), -100.0f); // no integrated loudness to compare the peak with
     EXPECT_LT (meter.getMaxMomentaryLufs(), maxBefore);
     EXPECT_NEAR (meter.getMomentaryLufs(), -23.0, 0.1); // no gap
     EXPECT_EQ (meter.getShortTermHistoryWritten(), 1);
@@ -315,10 +316,9 @@ TEST (LoudnessMeterTest, PrepareAgainMatchesAFreshMeter)
     EXPECT_EQ (used.getShortTermHistoryWritten(), 0);
     for (float reading : { used.getMomentaryLufs(), used.getShortTermLufs(), used.getIntegratedLufs(),
                            used.getPeakDb(), used.getLoudnessRange(), used.getMaxMomentaryLufs(),
-                           used.getMaxShortTermLufs(), used.getMaxPeakDb() })
+                           used.getMaxShortTermLufs(), used.getMaxPeakDb(), used.getPeakToShortTermRatio(),
+                           used.getCrestFactorDb(), used.getPeakToLoudnessRatio() })
         EXPECT_EQ (reading, -100.0f);
-    for (float ratio : { used.getPeakToShortTermRatio(), used.getCrestFactorDb(), used.getPeakToLoudnessRatio() })
-        EXPECT_EQ (ratio, 0.0f);
 
     LoudnessMeter fresh;
     fresh.prepare (rate);

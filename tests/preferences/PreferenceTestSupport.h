@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/KeyboardShortcuts.h"
+#include "editor/OrvantaAudioProcessorEditor.h"
 #include "engine/OrvantaAudioProcessor.h"
 #include "engine/ParameterIDs.h"
 #include "preferences/PreferencePanel.h"
@@ -58,6 +60,31 @@ struct CallbackSpy
                 return *it;
         return {};
     }
+};
+
+/** One plug-in instance as a host holds it: a processor and its editor, which
+    opens its own settings panel (whose look changes reach the editor's views). */
+struct EditorInstance
+{
+    EditorInstance() : editor (dynamic_cast<OrvantaAudioProcessorEditor*> (processor.createEditorIfNeeded())) {}
+
+    ~EditorInstance()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+    }
+
+    /** Opens the editor's settings panel and returns it. */
+    PreferencePanel& openSettings()
+    {
+        editor->togglePreferencesPanel();
+        auto* panel = editor->getPreferencePanel();
+        jassert (panel != nullptr);
+        return *panel;
+    }
+
+    OrvantaAudioProcessor processor;
+    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
 };
 
 /** A panel over a real spectrum analyser, oscilloscope and processor, with

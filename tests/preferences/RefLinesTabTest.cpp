@@ -58,19 +58,28 @@ protected:
 
 TEST_F (RefLinesTabTest, TheRowsShowTheSpectrumsLinesWithoutTouchingThem)
 {
+    // One line enabled, so that filling its row switches a toggle on too.
+    spectrum.setLineEnabled (1, true);
+    spectrum.setBounds (0, 0, 862, 450);
+    renderSpectrum(); // from here only a setter marks the curve image dirty
+
     auto& tab = guidelinesPage();
+    pump(); // a change message sent while the rows were filled arrives now
+    EXPECT_FALSE (spectrum.isCurveImageDirty()) << "filling the rows set nothing on the spectrum";
+
     EXPECT_EQ (rowLabels (tab), (std::vector<juce::String> { "Flat", "Pink", "Beige", "Red" }));
     for (int i = 0; i < 4; ++i)
     {
         auto& row = tab.getRow (i);
         EXPECT_EQ (row.getComponentID(), "orvanta.guidelineRow");
-        EXPECT_FALSE (row.enabledToggle.getToggleState());
+        EXPECT_EQ (row.enabledToggle.getToggleState(), i == 1) << i;
         EXPECT_DOUBLE_EQ (row.slopeSlider.getValue(), referenceLinePresets()[(size_t) i].slopeDbPerOct);
         EXPECT_DOUBLE_EQ (row.anchorSlider.getValue(), -30.0);
         EXPECT_EQ (row.swatch.colour, referenceLinePresets()[(size_t) i].colour);
     }
     EXPECT_FALSE (tab.getRow (4).isVisible());
     EXPECT_FALSE (spectrum.isLineEnabled (0));
+    EXPECT_TRUE (spectrum.isLineEnabled (1));
     EXPECT_EQ (tab.getRow (2).slopeSlider.getTextFromValue (-4.5), "-4.5");
     EXPECT_EQ (tab.getRow (2).anchorSlider.getTextFromValue (-30.0), "-30dB");
 }

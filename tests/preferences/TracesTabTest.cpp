@@ -118,6 +118,60 @@ TEST_F (TracesTabTest, ColoursAreStoredPerThemeAndResetRemovesThoseOfEveryTheme)
     EXPECT_EQ (traceColourCallbacks(), 1);
 }
 
+// A look change makes the editor's spectrum reload its theme's palette and
+// stored colours; a colour picked and not yet saved must survive it.
+TEST_F (TracesTabTest, APickedColourSurvivesALookChangeInTheEditorUntilSave)
+{
+    const juce::Colour picked (0xff112233);
+    const auto pickedText = juce::String ((int) picked.getARGB());
+    constexpr int kBalancedId = 1, kDarkId = 2, kTextSize115Id = 2;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (LookTab&)> change;
+        // What the spectrum's secondary trace shows after the change.
+        juce::Colour shownAfter;
+        // Stored by Save: the key of the theme picked in, and of the theme shown.
+        int themeSaved;
+    };
+    const Case cases[] = {
+        { "text size", [&] (LookTab& d) { choose (d.getTextSizeBox(), kTextSize115Id); }, picked, ThemePalette::kBalanced },
+        { "theme away and back",
+          [&] (LookTab& d)
+          {
+              choose (d.getThemeBox(), kDarkId);
+              choose (d.getThemeBox(), kBalancedId);
+          },
+          picked, ThemePalette::kBalanced },
+        { "another theme", [&] (LookTab& d) { choose (d.getThemeBox(), kDarkId); },
+          getThemeTraceColours (ThemePalette::kDark)[1], ThemePalette::kDark },
+    };
+    for (const auto& c : cases)
+    {
+        clearSettings();
+        setTheme (ThemePalette::kBalanced);
+        setTextScale (1.0f);
+        EditorInstance instance;
+        ASSERT_NE (instance.editor, nullptr);
+        auto& shown = instance.editor->getSpectrumAnalyzer();
+        auto& p = instance.openSettings();
+        auto& swatch = p.getTracesTab().getSwatch (1);
+
+        swatch.onColourChanged (picked);
+        c.change (p.getLookTab());
+        EXPECT_EQ (shown.getSideColour(), c.shownAfter) << c.name;
+        EXPECT_EQ (swatch.colour, c.shownAfter) << c.name;
+
+        p.getSaveButton().onClick();
+        EXPECT_EQ (shown.getSideColour(), c.shownAfter) << c.name;
+        EXPECT_EQ (storedText ("sideColour_2"), pickedText) << c.name << ": kept for the theme picked in";
+        if (c.themeSaved != ThemePalette::kBalanced)
+            EXPECT_EQ (storedText ("sideColour_" + juce::String (c.themeSaved)), "<absent>")
+                << c.name << ": the theme shown keeps its own colour";
+    }
+}
+
 TEST_F (TracesTabTest, TheStackingDragIsStoredAndDrawnByTheSpectrumAndTheScope)
 {
     spectrum.setBounds (0, 0, 862, 450);

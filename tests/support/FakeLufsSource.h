@@ -11,9 +11,9 @@ namespace orvanta::test
 /** Readings the test sets; counts reset requests. */
 struct FakeLufsSource : ILufsSource
 {
-    float momentary = -100.0f, shortTerm = -100.0f, integrated = -100.0f, peak = -100.0f, dynamics = 0.0f,
-          crest = 0.0f, range = -100.0f, maxMomentary = -100.0f, maxShortTerm = -100.0f, maxPeak = -100.0f,
-          averageDynamics = 0.0f, dc = -100.0f;
+    float momentary = -100.0f, shortTerm = -100.0f, integrated = -100.0f, peak = -100.0f, dynamics = -100.0f,
+          crest = -100.0f, range = -100.0f, maxMomentary = -100.0f, maxShortTerm = -100.0f, maxPeak = -100.0f,
+          averageDynamics = -100.0f, dc = -100.0f;
     int resets = 0;
 
     float getMomentaryLufs() override { return momentary; }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvanta::test
 {
@@ -52,6 +53,26 @@ inline bool anyPixelAwayFrom (const juce::Image& image, juce::Rectangle<int> are
 inline bool hasInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int tolerance = 24)
 {
     return anyPixelAwayFrom (image, area, background, tolerance);
+}
+
+/** The runs of consecutive pixel rows of `area` that hold ink, top to bottom
+    (row ranges, end exclusive): separate lines of text give separate runs, and
+    text printed over other text gives one run taller than a line. */
+inline std::vector<juce::Range<int>> inkRows (const juce::Image& image, juce::Rectangle<int> area,
+                                              juce::Colour background, int tolerance = 24)
+{
+    area = area.getIntersection (image.getBounds());
+    std::vector<juce::Range<int>> runs;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        if (! hasInk (image, area.withY (y).withHeight (1), background, tolerance))
+            continue;
+        if (! runs.empty() && runs.back().getEnd() == y)
+            runs.back().setEnd (y + 1);
+        else
+            runs.push_back ({ y, y + 1 });
+    }
+    return runs;
 }
 
 /** src over dst with src's alpha scaled by coverage, in floating point. */

@@ -353,6 +353,17 @@ TEST_F (LufsMeterPanelTest, TickStepFollowsTheBarHeight)
     }
 }
 
+TEST_F (LufsMeterPanelTest, BeforeTheFirstTickNoValueHasAStatusColour)
+{
+    // Every value is "--" in the dim text until the source has been read.
+    const auto image = render (panel);
+    const auto& l = panel.getLayout();
+    for (const auto& area : { l.blocks[0], l.blocks[1], l.blocks[3], l.blocks[4], l.blocks[5], l.blocks[6],
+                              l.maxRows[0], l.maxRows[1], l.maxRows[2] })
+        for (const auto status : { LufsMeterPanel::kRed, LufsMeterPanel::kOrange, LufsMeterPanel::kGreen })
+            EXPECT_FALSE (anyPixelNear (image, area, juce::Colour (status), 40)) << area.toString();
+}
+
 TEST_F (LufsMeterPanelTest, BarFillAndIntegratedMarkerPixels)
 {
     source.shortTerm = -5.0f;

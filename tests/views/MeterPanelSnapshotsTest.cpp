@@ -13,6 +13,7 @@
 #include "support/SnapshotFiles.h"
 #include "support/UiTestHelpers.h"
 #include "ui/OrvantaLookAndFeel.h"
+#include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,39 @@ TEST_F (MeterPanelSnapshotsTest, QuadratureAndAntiPhaseSines)
     EXPECT_LT (stereo.getCorrelation(), -0.99f);
     EXPECT_LT (stereo.getBandCorrelations()[2], -0.9f);
     writeSnapshot (stereo, "stereo-lissajous-sine-antiphase");
+}
+
+TEST_F (MeterPanelSnapshotsTest, SilenceAfterARestartShowsNoDynamicsReadings)
+{
+    run (4.0); // a sine first: every reading has had a value
+    ASSERT_GT (lufs.getReadings().crest, 0.0f);
+    set (ParameterIDs::testSignalEnable, 0.0f);
+    processor.prepareToPlay (kRate, kBlock); // the program restarts its audio
+    run (4.0);
+
+    // With no loudness there is no difference to a peak either: the three
+    // dynamics blocks print "--" in the dim text, as DC OFFSET ("--" dB) does,
+    // not a red "0.0".
+    const auto& r = lufs.getReadings();
+    for (const float v : { r.dynamics, r.averageDynamics, r.crest, r.shortTerm, r.dcOffset })
+        EXPECT_LE (v, LufsMeterPanel::kNoReadingDb);
+    const auto image = render (lufs);
+    constexpr int labelRow = 11 + 4; // a small block's 11-pixel label and the gap under it
+    const auto valueArea = [&] (int block) { return lufs.getLayout().blocks[(size_t) block].withTrimmedTop (labelRow); };
+    for (const int block : { 3, 4, 5 })
+    {
+        for (const auto status : { LufsMeterPanel::kRed, LufsMeterPanel::kOrange, LufsMeterPanel::kGreen })
+            EXPECT_FALSE (anyPixelNear (image, valueArea (block), juce::Colour (status), 40)) << block;
+        EXPECT_TRUE (anyPixelNear (image, valueArea (block), ThemePalette::textDim, 40)) << block;
+    }
+    const auto crest = valueArea (5), dc = valueArea (6);
+    ASSERT_EQ (crest.getHeight(), dc.getHeight());
+    for (int y = 0; y < crest.getHeight(); ++y)
+        for (int x = 0; x < crest.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (crest.getX() + x, crest.getY() + y),
+                       image.getPixelAt (dc.getX() + x, dc.getY() + y))
+                << x << ", " << y;
+    writeSnapshot (lufs, "lufs-silence-after-restart");
 }
 
 TEST_F (MeterPanelSnapshotsTest, CalibrationPanelWithDcOffset)

@@ -143,6 +143,30 @@ TEST_F (OscilloscopeDrawingTest, AmplitudeGridClipLinesAndLabelsAtThreeQuartersS
     EXPECT_TRUE (coloursNear (split.getPixelAt (x, centre - 150), background));
 }
 
+TEST_F (OscilloscopeDrawingTest, SplitViewLabelsKeepToTheirOwnArea)
+{
+    // The label column left of the plot, down to the plot's bottom edge (the
+    // time labels begin 2 pixels below it): one run of inked rows per label.
+    view.setSplitView (true);
+    for (const int height : { 450, 250, 150 })
+    {
+        view.setSize (862, height);
+        const auto plot = view.getPlotBounds();
+        const int divider = (int) (plot.getY() + plot.getHeight() / 2.0f);
+        const auto runs = inkRows (render (view), { 0, 0, 36, (int) plot.getBottom() + 1 }, background);
+
+        // 1, 0 and -1 in each area, the upper area's -1 above the divider's
+        // row and the lower area's 1 below it.
+        ASSERT_EQ (runs.size(), 6u) << height;
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_LE (runs[i].getLength(), 12) << height;
+            EXPECT_EQ (runs[i].getEnd() <= divider, i < 3) << height << " " << runs[i].getStart();
+            EXPECT_FALSE (runs[i].contains (divider)) << height;
+        }
+    }
+}
+
 TEST_F (OscilloscopeDrawingTest, TimeLabelsThinOutAtLowZoom)
 {
     struct Case

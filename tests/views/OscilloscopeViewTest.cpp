@@ -83,6 +83,39 @@ TEST (OscilloscopeCaptureTest, SmallStepBackIsJitterALargerOneRestarts)
     EXPECT_EQ (view.getPrimaryTrace()[1000], before[1000]);
 }
 
+TEST (OscilloscopeCaptureTest, ADivisionChangeWhilePlayingKeepsEverySampleAtItsBeatPhase)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setGhostActive (true);
+    view.setGhostVisible (true);
+    for (int i = 0; i < 20; ++i) // "1/4" up to sample 15360, 320 ms into the beat
+        rig.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+
+    view.setTimeDivision (3); // "1/2": 48000 samples, the host still at 15360
+    for (int i = 0; i < 3; ++i)
+        rig.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+
+    // The host started at beat 0, so sample s sits at pos s; only what came
+    // after the change is there, and before it the window stays empty.
+    ASSERT_EQ (view.getTraceLength(), 48000);
+    const int now = (int) rig.next;
+    const int changedAt = 20 * OscilloscopeRig::kBlock;
+    EXPECT_EQ (view.getWritePosition(), now);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), changedAt, now, (double) changedAt));
+    EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), changedAt, now, (double) changedAt, 2.0));
+    for (const auto* trace : { &view.getPrimaryTrace(), &view.getGhostPrimaryTrace() })
+        EXPECT_TRUE (std::all_of (trace->begin(), trace->begin() + changedAt, [] (float v) { return v == 0.0f; }));
+
+    // Round the window: the next pass fills it from pos 0.
+    while (rig.next < 48000 + 2000)
+        rig.playBlock (OscilloscopeRig::kBlock, 0.0, true);
+    const int wrapped = (int) rig.next - 48000;
+    EXPECT_EQ (view.getWritePosition(), wrapped);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, wrapped, 48000.0));
+    EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), 0, wrapped, 48000.0, 2.0));
+}
+
 TEST (OscilloscopeCaptureTest, HoldsWhenTheHostStopsAfterPlaying)
 {
     OscilloscopeRig rig;
@@ -174,13 +207,61 @@ TEST (OscilloscopeCaptureTest, FrozenOrHiddenTakesNothingAndDrainsTheGhost)
     EXPECT_EQ (view.getGhostPendingSamples(), 0);
 }
 
+// A steady tone has settled into the tonal part; a channel-mode change starts
+// the split afresh, so the same tone reads as an onset again, in the input and
+// in the ghost alike.
+TEST (OscilloscopeCaptureTest, AChannelModeChangeRestartsTheTonalTransientSplit)
+{
+    for (const int via : { 2, 0 })
+    {
+        SCOPED_TRACE ("via mode " + juce::String (via));
+        OscilloscopeRig rig;
+        auto& view = rig.view;
+        view.setGhostActive (true);
+        view.setGhostVisible (true);
+        view.setChannelMode (2);
+
+        juce::AudioBuffer<float> steady (2, OscilloscopeRig::kBlock);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (steady.getWritePointer (ch), 0.5f, OscilloscopeRig::kBlock);
+        const auto tick = [&] {
+            const int first = view.getWritePosition();
+            view.pushGhostSamples (steady);
+            view.pushSamples (steady);
+            view.timerCallback();
+            return (size_t) first;
+        };
+
+        for (int i = 0; i < 60; ++i) // about twelve slow time constants
+            tick();
+        auto pos = tick();
+        ASSERT_LT (view.getPrimaryTrace()[pos], 0.01f);
+        ASSERT_LT (view.getGhostPrimaryTrace()[pos], 0.01f);
+
+        view.setChannelMode (via);
+        if (via != 2)
+        {
+            tick();
+            view.setChannelMode (2);
+        }
+        pos = tick();
+        // The first sample of the restarted split is nearly all transient.
+        EXPECT_GT (view.getPrimaryTrace()[pos], 0.45f);
+        EXPECT_LT (view.getSecondaryTrace()[pos], 0.05f);
+        EXPECT_GT (view.getGhostPrimaryTrace()[pos], 0.45f);
+        EXPECT_LT (view.getGhostSecondaryTrace()[pos], 0.05f);
+    }
+}
+
 TEST (OscilloscopeCaptureTest, AHostLoopLongerThanIntCountsAsNoLoop)
 {
     OscilloscopeRig rig;
     auto& view = rig.view;
     view.setTimeDivision (4); // "1bar"
     // 1e9 beats are 2.4e13 samples: compared in double it is simply longer than
-    // the window, and writing goes on as without a loop.
+    // the window, and writing goes on as without a loop. Converted to int first
+    // it would be undefined (x86-64 happens to give INT_MIN, which also reads as
+    // no loop): the sanitizer build (./test.sh --asan) stops on that.
     for (int i = 0; i < 3; ++i)
     {
         rig.push (OscilloscopeRig::kBlock);

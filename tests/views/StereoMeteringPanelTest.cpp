@@ -296,6 +296,42 @@ TEST_F (StereoMeteringPanelTest, NonFiniteAndHugeSamplesLeaveEveryValueFinite)
     }
 }
 
+// A bad sample is left out, not allowed to decide: the correlation, overall and
+// in the tone's band, stays where the signal around it puts it.
+TEST_F (StereoMeteringPanelTest, OneNonFiniteSampleAmongACorrelatedSignalLeavesTheCorrelationAtOne)
+{
+    constexpr size_t k500HzBand = 4; // holds the 440 Hz tone
+    struct Case
+    {
+        const char* name;
+        float bad;
+        int channel;
+    };
+    const Case cases[] = {
+        { "NaN left", std::numeric_limits<float>::quiet_NaN(), 0 },
+        { "+inf left", std::numeric_limits<float>::infinity(), 0 },
+        { "-inf right", -std::numeric_limits<float>::infinity(), 1 },
+    };
+    feed (mono, 40);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        feed (mono, 12); // the previous case's bad sample has left the history
+        const int badIndex = position + kTickSamples / 2;
+        feed (
+            [&] (int i) {
+                auto pair = mono (i);
+                if (i == badIndex)
+                    (c.channel == 0 ? pair.first : pair.second) = c.bad;
+                return pair;
+            },
+            1);
+        feed (mono, 4); // the bad sample is still in the history
+        EXPECT_GT (panel.getCorrelation(), 0.99f);
+        EXPECT_GT (panel.getBandCorrelations()[k500HzBand], 0.99f);
+    }
+}
+
 TEST_F (StereoMeteringPanelTest, LayoutTable)
 {
     struct Case
@@ -337,6 +373,43 @@ TEST_F (StereoMeteringPanelTest, NegativeCorrelationFillsTheLeftHalfInRed)
     EXPECT_GT (marker.getRed(), marker.getGreen() + 40);
     EXPECT_TRUE (coloursNear (image.getPixelAt (area.getX() + 12, barY), bg.overlaidWith (red.withAlpha (0.28f)), 12));
     EXPECT_TRUE (coloursNear (image.getPixelAt (area.getRight() - 12, barY), bg));
+}
+
+TEST_F (StereoMeteringPanelTest, CentreTickKeepsClearOfTheValue)
+{
+    // Colours that tell the tick (dim text) from the value (text) and the fill.
+    ThemePalette::background = juce::Colours::black;
+    ThemePalette::text = juce::Colours::white;
+    ThemePalette::textDim = juce::Colour (0xffff00ff);
+    ThemePalette::primary = juce::Colour (0xff808080);
+    const auto isTick = [] (juce::Colour c) { return c.getGreen() + 60 < std::min (c.getRed(), c.getBlue()); };
+
+    for (const auto& [signal, text] : { std::pair { mono, "1.00" }, std::pair { antiPhase, "-1.00" } })
+    {
+        feed (signal, 60);
+        ASSERT_EQ (juce::String (panel.getCorrelation(), 2), text);
+        const auto image = render (panel);
+        // The bar: 4 pixels in from the sides, 22 below the area's top, 18 high.
+        const auto area = panel.getCorrelationArea();
+        const juce::Rectangle<int> bar (area.getX() + 4, area.getY() + 22, area.getWidth() - 8, 18);
+        const int tickX = juce::roundToInt ((float) bar.getX() + (float) bar.getWidth() / 2.0f);
+
+        int textRows = 0;
+        for (int y = bar.getY(); y < bar.getBottom(); ++y)
+        {
+            bool textInRow = false;
+            for (int x = tickX - 24; x <= tickX + 24; ++x)
+                textInRow = textInRow || (x != tickX && image.getPixelAt (x, y).getBrightness() > 0.4f);
+            if (! textInRow)
+                continue;
+            ++textRows;
+            EXPECT_FALSE (isTick (image.getPixelAt (tickX, y))) << text << " row " << y - bar.getY();
+        }
+        EXPECT_GE (textRows, 8) << text;
+        // Above and below the text the tick is still there.
+        EXPECT_TRUE (isTick (image.getPixelAt (tickX, bar.getY()))) << text;
+        EXPECT_TRUE (isTick (image.getPixelAt (tickX, bar.getBottom() - 1))) << text;
+    }
 }
 
 TEST_F (StereoMeteringPanelTest, ATickRepaintsOnlyTheSectionsThatChanged)

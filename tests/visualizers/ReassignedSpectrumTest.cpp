@@ -50,10 +50,10 @@ protected:
     void SetUp() override { spectrum.configure (kOrder, kRate, kFloor); }
 
     std::vector<float> column (const std::vector<float>& left, const std::vector<float>& right, int mode = 0,
-                               const DisplayRange& r = rangeOf (20.0f, 24000.0f))
+                               const DisplayRange& r = rangeOf (20.0f, 24000.0f), int entries = kEntries)
     {
         std::vector<float> line;
-        spectrum.computeColumn (left.data(), right.data(), (int) left.size(), 0, mode, kEntries, r, line);
+        spectrum.computeColumn (left.data(), right.data(), (int) left.size(), 0, mode, entries, r, line);
         return line;
     }
 
@@ -111,13 +111,23 @@ TEST_F (ReassignedSpectrumTest, FrequenciesOutsideTheRangeAreDropped)
     {
         double hz;
         float minHz, maxHz;
+        int entries;
     };
-    for (const auto c : { Case { 50.0, 100.0f, 20000.0f }, Case { 15000.0, 20.0f, 10000.0f } })
+    for (const auto c : { Case { 50.0, 100.0f, 20000.0f, kEntries }, Case { 15000.0, 20.0f, 10000.0f, kEntries },
+                          // A sixteenth of an octave per entry: 990 Hz lies within
+                          // half an entry below the minimum and would round into entry 0.
+                          Case { 990.0, 1000.0f, 2000.0f, 16 } })
     {
         const auto x = sine (c.hz, 1.0);
-        const auto line = column (x, x, 0, rangeOf (c.minHz, c.maxHz));
+        const auto line = column (x, x, 0, rangeOf (c.minHz, c.maxHz), c.entries);
         EXPECT_EQ (*std::max_element (line.begin(), line.end()), kFloor) << c.hz;
     }
+
+    // Just inside the minimum, the same distance away, the tone is drawn there.
+    const auto inside = sine (1010.0, 1.0);
+    const auto line = column (inside, inside, 0, rangeOf (1000.0f, 2000.0f), 16);
+    EXPECT_EQ (loudestEntry (line), 0);
+    EXPECT_GT (line[0], -3.0f);
 }
 
 TEST_F (ReassignedSpectrumTest, LeftRightModeAnalysesTheLeftChannelOthersTheMean)

@@ -218,6 +218,49 @@ TEST_F (SpectrumRenderingTest, SplitViewDrawsTwoLevelGridsAndASeparator)
     EXPECT_TRUE (hasInk (split, lowerZeroLabel, bg()));
 }
 
+TEST_F (SpectrumRenderingTest, LevelLabelsNeverPrintOverEachOther)
+{
+    // The label column (x 6 to 32) down to where the frequency labels begin,
+    // 6 pixels under the plot: each run of inked rows must be one label.
+    constexpr int kLineHeight = 12;
+    struct Case
+    {
+        int height;
+        float minDb, maxDb;
+    };
+    const Case cases[] = { { 450, -90.0f, 3.0f },  { 300, -90.0f, 3.0f }, { 620, -90.0f, 3.0f },
+                           { 1000, -90.0f, 3.0f }, { 450, -130.0f, 10.0f }, { 450, -60.0f, 0.0f } };
+    for (const bool split : { false, true })
+        for (const auto& c : cases)
+        {
+            analyzer.setSplitView (split);
+            analyzer.setSize (kWidth, c.height);
+            analyzer.setDbRange (c.minDb, c.maxDb);
+            const auto plot = analyzer.getPlotArea();
+            const int separator = (int) (plot.getY() + plot.getHeight() / 2.0f);
+            const auto runs = inkRows (render (analyzer), { 6, 0, 26, (int) plot.getBottom() + 6 }, bg());
+
+            int upper = 0, lower = 0;
+            for (const auto& run : runs)
+            {
+                EXPECT_LE (run.getLength(), kLineHeight) << c.height << " " << run.getStart() << " split " << split;
+                if (split) // each pane's labels on its own side of the separator
+                    EXPECT_FALSE (run.contains (separator)) << c.height << " " << run.getStart();
+                ++(run.getEnd() <= separator ? upper : lower);
+            }
+            EXPECT_GE (upper, 2) << c.height;
+            EXPECT_GE (lower, 2) << c.height;
+        }
+
+    // A 400-pixel plot split in two: each pane shows -90 to 0 in steps of 10,
+    // its 3 dB labels give way; unsplit, all thirteen have room.
+    analyzer.setSize (kWidth, kHeight);
+    analyzer.setDbRange (-90.0f, 3.0f);
+    EXPECT_EQ (inkRows (render (analyzer), { 6, 0, 26, 430 }, bg()).size(), 20u);
+    analyzer.setSplitView (false);
+    EXPECT_EQ (inkRows (render (analyzer), { 6, 0, 26, 430 }, bg()).size(), 13u);
+}
+
 TEST_F (SpectrumRenderingTest, PianoStripShortensThePlotAndMovesTheLabelsBelowIt)
 {
     analyzer.setPianoKeyboard (true);

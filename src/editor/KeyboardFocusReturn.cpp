@@ -1,0 +1,109 @@
+// JUCE's X11 window system tells which window holds the keyboard; its
+// declarations come only with the X headers, which this file alone takes in.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "editor/KeyboardFocusReturn.h"
+
+namespace orvanta
+{
+
+bool isKeyboardFocusInAnotherProgram()
+{
+#if JUCE_LINUX
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+        return false;
+    auto* display = windowSystem->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+
+    ::Window focused = 0;
+    int revertTo = 0;
+    ::Window root = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        x11->xGetInputFocus (display, &focused, &revertTo);
+        root = x11->xRootWindow (display, x11->xDefaultScreen (display));
+    }
+    // Where a closed window leaves the focus on a server without a window
+    // manager: nobody has it.
+    if (focused == None || focused == PointerRoot || focused == root)
+        return false;
+
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (const auto ours = (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle();
+            windowSystem->isParentWindowOf (ours, focused))
+            return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+KeyboardFocusReturn::KeyboardFocusReturn (juce::Component& editorToServe, bool isActive)
+    : active (isActive), editor (editorToServe)
+{
+    if (active)
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+KeyboardFocusReturn::~KeyboardFocusReturn()
+{
+    if (active)
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && (focused == &editor || editor.isParentOf (focused)))
+        return;
+    returnLater();
+}
+
+void KeyboardFocusReturn::returnLater()
+{
+    if (! active)
+        return;
+    juce::MessageManager::callAsync ([self = juce::WeakReference<KeyboardFocusReturn> (this)] {
+        if (self != nullptr)
+            self->returnNow();
+    });
+}
+
+void KeyboardFocusReturn::returnNow()
+{
+    if (! editor.isShowing())
+        return;
+    // A menu or a dialog still up keeps the keyboard until it closes; a menu
+    // pick may also open a dialog, which is followed in turn.
+    if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+    {
+        followModal (*modal);
+        return;
+    }
+    if (isKeyboardInAnotherProgram != nullptr && isKeyboardInAnotherProgram())
+        return;
+
+    auto* peer = editor.getPeer();
+    if (peer == nullptr)
+        return;
+    // JUCE asks the system for the focus only when its own focus moves, and
+    // it may still count the editor as focused.
+    if (! peer->isFocused())
+        peer->grabFocus();
+    if (! editor.hasKeyboardFocus (true))
+        editor.grabKeyboardFocus();
+}
+
+void KeyboardFocusReturn::followModal (juce::Component& modal)
+{
+    if (followedModal == &modal)
+        return;
+    followedModal = &modal;
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        &modal, juce::ModalCallbackFunction::create ([self = juce::WeakReference<KeyboardFocusReturn> (this)] (int) {
+            if (self != nullptr)
+                self->returnLater();
+        }));
+}
+
+} // namespace orvanta

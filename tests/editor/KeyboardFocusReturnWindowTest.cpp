@@ -1,0 +1,162 @@
+// The keyboard after a menu or a dialog closes, with real X windows and real
+// clicks and keys from xdotool on a server without a window manager: a click
+// into a popup menu or a dialog moves the system's focus to that window, and
+// when it closes the focus falls to the root window, where no key reaches the
+// editor unless it takes the focus back. Needs a display, xdotool and (for
+// the foreign window) xev; ctest runs it under a virtual X server (tests/host)
+// and it skips where they are missing.
+
+#include "editor/KeyboardFocusReturn.h"
+
+#include "support/XWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta::test
+{
+
+namespace
+{
+/** Stands in for the editor: takes the keyboard focus and records keys. */
+struct KeyTarget : public juce::Component
+{
+    KeyTarget() { setWantsKeyboardFocus (true); }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        keys << juce::String::charToString (key.getTextCharacter());
+        return true;
+    }
+
+    juce::String keys;
+};
+
+juce::String windowId (juce::Component& c)
+{
+    return juce::String ((juce::pointer_sized_uint) c.getPeer()->getNativeHandle());
+}
+
+bool clickAt (juce::Point<int> p)
+{
+    // Onto the spot in steps and held there, as a hand would: a menu picks an
+    // item only once the pointer has been over it.
+    return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y - 4) })
+           && xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) })
+           && xdotool ({ "mousedown", "1" }) && xdotool ({ "sleep", "0.3", "mouseup", "1" });
+}
+
+class KeyboardFocusReturnWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+            GTEST_SKIP() << "needs xdotool";
+        tolerateXErrors();
+
+        editor.setBounds (100, 100, 400, 300);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        pump (300);
+        ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", windowId (editor) }));
+        editor.grabKeyboardFocus();
+        pump (100);
+        ASSERT_TRUE (editor.hasKeyboardFocus (false));
+    }
+
+    void TearDown() override
+    {
+        while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            modal->exitModalState (0);
+        pump();
+    }
+
+    /** A one-item menu at (x, y), its item picked with a real click. */
+    int pickFromMenu()
+    {
+        int picked = -1;
+        juce::PopupMenu menu;
+        menu.addItem (7, "Waterfall");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 200, 150, 1, 1 }),
+                            [&picked] (int result) { picked = result; });
+        pump (300);
+        auto* window = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        if (window == nullptr || ! clickAt (window->getScreenBounds().getCentre()))
+            return -1;
+        pump (300);
+        return picked;
+    }
+
+    /** Types `key` into whatever window X gives it to. */
+    juce::String typed (const juce::String& key)
+    {
+        editor.keys.clear();
+        xdotool ({ "key", key });
+        return editor.keys;
+    }
+
+    KeyTarget editor;
+    KeyboardFocusReturn focusReturn { editor, true };
+};
+} // namespace
+
+TEST_F (KeyboardFocusReturnWindowTest, AKeyAfterAMenuPickReachesTheEditor)
+{
+    ASSERT_EQ (pickFromMenu(), 7);
+    EXPECT_EQ (typed ("z"), "z");
+    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+}
+
+TEST_F (KeyboardFocusReturnWindowTest, AKeyAfterADialogClosedByAClickReachesTheEditor)
+{
+    auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon);
+    dialog->addTextEditor ("name", {});
+    dialog->addButton ("Save", 1);
+    int result = -1;
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), true);
+    pump (300);
+    ASSERT_TRUE (xdotool ({ "type", "Mix" }));
+    juce::Button* save = nullptr;
+    for (auto* child : dialog->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Save")
+            save = button;
+    ASSERT_NE (save, nullptr);
+    ASSERT_TRUE (clickAt (save->getScreenBounds().getCentre()));
+    pump (300);
+    ASSERT_EQ (result, 1);
+    EXPECT_EQ (typed ("b"), "b");
+}
+
+// The return never takes the keyboard from another program.
+TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardStaysWithAnotherProgram)
+{
+    EXPECT_FALSE (isKeyboardFocusInAnotherProgram());
+    if (! juce::File ("/usr/bin/xev").existsAsFile())
+        GTEST_SKIP() << "needs xev (x11-utils)";
+
+    juce::ChildProcess other;
+    ASSERT_TRUE (other.start (juce::StringArray { "xev", "-name", "orvanta-other-program", "-geometry", "200x100+700+100" },
+                              0));
+    juce::String otherWindow;
+    for (int i = 0; i < 50 && otherWindow.isEmpty(); ++i)
+    {
+        juce::ChildProcess search;
+        if (search.start (juce::StringArray { "xdotool", "search", "--name", "orvanta-other-program" }))
+            otherWindow = search.readAllProcessOutput().trim().upToFirstOccurrenceOf ("\n", false, false);
+        pump (100);
+    }
+    ASSERT_TRUE (otherWindow.isNotEmpty());
+    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", otherWindow }));
+    pump (300);
+    EXPECT_TRUE (isKeyboardFocusInAnotherProgram());
+
+    // The focus left for the other program, with no menu or dialog of ours.
+    focusReturn.returnLater();
+    pump (300);
+    EXPECT_EQ (typed ("z"), "");
+    other.kill();
+}
+
+} // namespace orvanta::test

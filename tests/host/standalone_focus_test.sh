@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# The real standalone program on a JACK server's dummy driver, driven with real
+# X events from xdotool: after each of these closes, the shortcut key Z
+# freezes the views (the footer's FREEZE pill lights) and Z again releases
+# them, with no click in between:
+#  1. a pick in the footer's channel-mode menu;
+#  2. the "Save Preset" dialog, confirmed with Return (the preset is written);
+#  3. the delete confirmation, dismissed with Escape (the preset stays);
+#  4. the settings panel, closed with its Cancel button.
+# Run twice on a 1920x1080 virtual screen: under a window manager (openbox),
+# and on the bare X server, where a closed menu or dialog leaves the system's
+# focus on the root window. Screenshots of each step go to the output folder.
+set -u
+standalone="$1"
+outdir="$2"
+mkdir -p "$outdir"
+rm -f "$outdir"/focus-*.png
+
+source "$(dirname "$0")/jack_server.sh"
+command -v openbox >/dev/null || { echo "openbox is missing (package openbox)"; exit 1; }
+
+work=$(mktemp -d)
+jack_pid=""
+cleanup() {
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export JACK_DEFAULT_SERVER="orvanta-standalone-focus-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+start_dummy_jack_server || exit 1
+
+inner="$work/inner.sh"
+cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+set -u
+standalone="$1"; outdir="$2"; work="$3"; mode="$4"
+status=0
+wm_pid=""; spid=""
+
+if [ "$mode" = wm ]; then
+    openbox >"$work/openbox-$mode.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 40); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.25
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "openbox did not start"; exit 1; }
+fi
+
+finish() {
+    [ -n "$spid" ] && kill "$spid" 2>/dev/null && wait "$spid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+}
+trap finish EXIT
+
+xdotool mousemove 1919 1079 >/dev/null 2>&1
+"$standalone" >"$work/standalone-$mode.log" 2>&1 &
+spid=$!
+window=""
+for _ in $(seq 1 120); do
+    kill -0 "$spid" 2>/dev/null || { echo "the standalone exited early"; tail -20 "$work/standalone-$mode.log"; exit 1; }
+    window=$(xdotool search --onlyvisible --name "Orvanta" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+[ -n "$window" ] || { echo "no standalone window"; exit 1; }
+sleep 3
+# Near the bottom of the screen, so the footer's menus open upwards over the
+# editor; wholly on the screen with or without a window manager's frame.
+xdotool windowmove "$window" 0 $((1080 - 600 - 40))
+sleep 1.5
+# Where the X server has it: xdotool counts a window manager's frame twice.
+geometry=$(xwininfo -id "$window")
+wx=$(echo "$geometry" | awk '/Absolute upper-left X/ { print $NF }')
+wy=$(echo "$geometry" | awk '/Absolute upper-left Y/ { print $NF }')
+W=$(echo "$geometry" | awk '/Width:/ { print $NF }')
+H=$(echo "$geometry" | awk '/Height:/ { print $NF }')
+echo "[$mode] window at $wx,$wy size ${W}x$H"
+
+shot() { import -window root "$outdir/focus-$mode-$1.png"; }
+# The footer: 52 high above the 24-high hint bar.
+footer_crop() { convert "$outdir/focus-$mode-$1.png" -crop "${W}x52+$wx+$((wy + H - 24 - 52))" +repage "$work/$1.png"; }
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
+# Onto the spot in steps and held there, as a hand would: a menu picks an
+# item only once the pointer has rested on it, and it follows the button by
+# polling it while a Debug build drawing live views keeps the message thread
+# busy: a press held this long is seen all the same.
+click() {
+    xdotool mousemove "$1" $(($2 - 4)); sleep 0.3
+    xdotool mousemove "$1" "$2"; sleep 0.5
+    xdotool mousedown 1; sleep 1.5; xdotool mouseup 1
+}
+# Waits up to 10 s for a window with this title.
+window_named() {
+    for _ in $(seq 1 20); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.5
+    done
+    return 1
+}
+expect() {
+    if "${@:2}"; then echo "  ok   [$mode] $1"; else echo "  FAIL [$mode] $1"; status=1; fi
+}
+
+# Z freezes and Z again releases: the footer changes and comes back. The
+# pointer rests over the spectrum meanwhile, never clicking.
+z_acts() {
+    xdotool mousemove $((wx + W / 2)) $((wy + 150)); sleep 2
+    shot "$1-before"; footer_crop "$1-before"
+    xdotool key z; sleep 1.5
+    shot "$1-frozen"; footer_crop "$1-frozen"
+    xdotool key z; sleep 1.5
+    shot "$1-released"; footer_crop "$1-released"
+    differs "$work/$1-before.png" "$work/$1-frozen.png" && ! differs "$work/$1-before.png" "$work/$1-released.png"
+}
+
+# Header (40 high): the preset pill ends left of a 12-wide divider and the
+# three 28-wide icon pills (8 apart) inside the 12-pixel right margin; 28 high,
+# centred. Its menu opens below it: a 2-pixel border, 22-pixel items, 10-pixel
+# separators ("Init", separator, [presets, separator], "Save Preset...",
+# "Delete ...").
+preset_x=$((wx + W - 12 - 3 * 28 - 2 * 8 - 12 - 12))
+header_y=$((wy + 20))
+menu_top=$((wy + 34 + 2))
+settings_x=$((wx + W - 12 - 28 - 8 - 14))
+presets="$HOME/.config/Vexlune/Orvanta/Presets"
+
+expect "Z acts at the start, before any click" z_acts start
+
+# Picks the menu item at (x, y) that opens the window TITLE; a press the busy
+# message thread missed leaves the menu open, so it is pressed again.
+pick_opening() {
+    for _ in 1 2 3; do
+        click "$1" "$2"
+        window_named "$3" && return 0
+    done
+    return 1
+}
+
+# 1. The footer's channel-mode pill (after the view pill and a divider, 28
+# high in the middle of the footer): its menu opens above it; the second of
+# its four items is L/R.
+pill_y=$((wy + H - 24 - 26))
+xdotool mousemove $((wx + 160)) "$pill_y"; sleep 0.5
+xdotool click 1; sleep 2
+shot footer-menu
+click $((wx + 160)) $((pill_y - 14 - 2 - 3 * 22 + 11)); sleep 2
+expect "Z acts after a pick in the footer's channel-mode menu" z_acts footer-menu-picked
+expect "the pick switched the channel mode" differs "$work/start-released.png" "$work/footer-menu-picked-before.png"
+
+# 2. "Save Preset...", a name typed, Return.
+click "$preset_x" "$header_y"; sleep 2
+shot preset-menu
+expect "\"Save Preset...\" opened the dialog" pick_opening "$preset_x" $((menu_top + 22 + 10 + 11)) "Save Preset"
+sleep 1
+shot save-dialog
+xdotool type "Focus"; sleep 0.5
+xdotool key Return; sleep 2
+expect "the save dialog wrote the preset" test -f "$presets/Focus.xml"
+expect "Z acts after the save dialog closed" z_acts save-dialog-closed
+
+# 3. "Delete "Focus"" (below the preset and a second separator), then Escape.
+click "$preset_x" "$header_y"; sleep 2
+shot preset-menu-2
+expect "\"Delete \"Focus\"\" opened the confirmation" \
+    pick_opening "$preset_x" $((menu_top + 22 + 10 + 22 + 10 + 22 + 11)) "Delete Preset"
+sleep 1
+shot delete-confirmation
+xdotool key Escape; sleep 2
+expect "Escape kept the preset" test -f "$presets/Focus.xml"
+expect "Z acts after the delete confirmation closed" z_acts delete-confirmation-closed
+
+# 4. The settings panel (620 x 550 at (W - 628, 36)): its Cancel button sits
+# in the 30-high action row at y 512, 74 wide from x 206.
+panel_crop() { convert "$outdir/focus-$mode-$1.png" -crop "620x550+$((wx + W - 628))+$((wy + 36))" +repage "$work/panel-$1.png"; }
+click "$settings_x" "$header_y"; sleep 2
+shot settings-open
+panel_crop delete-confirmation-closed-released
+panel_crop settings-open
+expect "the gear opened the settings panel" \
+    differs "$work/panel-delete-confirmation-closed-released.png" "$work/panel-settings-open.png"
+click $((wx + W - 628 + 206 + 37)) $((wy + 36 + 512 + 15)); sleep 2
+expect "Z acts after the settings panel closed" z_acts settings-closed
+panel_crop settings-closed-before
+expect "Cancel closed the settings panel" differs "$work/panel-settings-open.png" "$work/panel-settings-closed-before.png"
+
+exit "$status"
+INNER
+chmod +x "$inner"
+
+status=0
+for mode in wm bare; do
+    HOME="$work/home-$mode"
+    export HOME
+    mkdir -p "$HOME/.config/Vexlune/Orvanta"
+    # The wrapper's own settings: input not muted, so no notice bar above the editor.
+    cat >"$HOME/.config/Orvanta.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+XML
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$outdir" "$work" "$mode" || status=1
+done
+[ "$status" = 0 ] && echo "standalone focus test passed; screenshots in $outdir"
+exit "$status"
