@@ -304,6 +304,8 @@ void OscilloscopeView::ensureTraceImage()
     else
         traceImage = juce::Image (juce::Image::ARGB, pw, ph, true);
     columns.reserve ((size_t) pw);
+    drawnColumns.resize ((size_t) pw);
+    forgetDrawnColumns (0, pw);
 }
 
 //==============================================================================
@@ -464,11 +466,74 @@ bool OscilloscopeView::findTraceColumns (int fromPos, int toPos, bool roundEndUp
     return out.c0 < out.c1;
 }
 
+bool OscilloscopeView::ColumnInputs::operator== (const ColumnInputs& other) const noexcept
+{
+    return known && other.known && shown == other.shown && lowest == other.lowest && highest == other.highest
+           && hues == other.hues;
+}
+
+void OscilloscopeView::forgetDrawnColumns (int c0, int c1)
+{
+    c0 = juce::jlimit (0, (int) drawnColumns.size(), c0);
+    c1 = juce::jlimit (c0, (int) drawnColumns.size(), c1);
+    for (int x = c0; x < c1; ++x)
+        drawnColumns[(size_t) x].known = false;
+}
+
+bool OscilloscopeView::recordColumnInputs (const TraceColumns& span, int toPos)
+{
+    // Nothing written shows yet: the image was cleared (a new window, a
+    // restart in Tonal/Transient mode) and every column is drawn afresh.
+    if (renderedExtent == 0)
+        forgetDrawnColumns (0, (int) drawnColumns.size());
+    if (span.c1 > (int) drawnColumns.size())
+        return true;
+
+    const bool spectral = spectralColoring && ! primaryHue.empty();
+    const std::vector<float>* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
+    bool changed = false;
+    for (int x = span.c0; x < span.c1; ++x)
+    {
+        // The pos ranges exactly as drawEnvelope and drawSpectralBars take
+        // them: a column the head has passed only partly shows what it has.
+        const int p0 = span.range.s0 + (int) ((float) x * span.k);
+        const int p1 = std::min (span.range.s0 + (int) ((float) (x + 1) * span.k), span.range.s1);
+        ColumnInputs in;
+        in.known = true;
+        for (size_t t = 0; t < std::size (traces); ++t)
+        {
+            const auto& values = *traces[t];
+            const int end = spectral && t < 2 ? p1 : std::min (p1, toPos);
+            if (p0 >= end || p0 < 0 || end > (int) values.size())
+                continue;
+            const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, end - p0);
+            in.lowest[t] = extent.getStart();
+            in.highest[t] = extent.getEnd();
+            in.shown |= 1u << t;
+        }
+        if (spectral && p0 < p1)
+        {
+            in.hues[0] = primaryHue[(size_t) juce::jlimit (0, (int) primaryHue.size() - 1, (p0 + p1) / 2)];
+            in.hues[1] = secondaryHue[(size_t) juce::jlimit (0, (int) secondaryHue.size() - 1, (p0 + p1) / 2)];
+        }
+
+        auto& drawn = drawnColumns[(size_t) x];
+        // NaN never equals itself: such a column is always drawn again.
+        if (! (in == drawn))
+            changed = true;
+        drawn = in;
+    }
+    return changed;
+}
+
 void OscilloscopeView::renderTraces (int fromPos, int toPos)
 {
     TraceColumns span;
     if (! findTraceColumns (fromPos, toPos, true, span))
         return;
+    if (! recordColumnInputs (span, toPos))
+        return;
+    drawnColumnCount += span.c1 - span.c0;
     const auto range = span.range;
     const float k = span.k;
     const int c0 = span.c0;
@@ -481,6 +546,10 @@ void OscilloscopeView::renderTraces (int fromPos, int toPos)
                         std::min (traceImage.getWidth(), c1 + kStrokeReachColumns));
 
     juce::Graphics g (traceImage);
+    // Each column shows only what its own span drew: a span that is not drawn
+    // again (its inputs unchanged) is then exactly what drawing it would give,
+    // whatever its neighbours did meanwhile.
+    g.reduceClipRegion ({ c0, 0, c1 - c0, hi });
     const auto ghostColour = juce::Colour::fromHSV (ghostBaseColour.getHue(), kGhostSaturation,
                                                     ghostBaseColour.getBrightness(), ghostBaseColour.getFloatAlpha());
     const bool spectral = spectralColoring && ! primaryHue.empty();
@@ -621,6 +690,7 @@ void OscilloscopeView::clearTraceColumns (int fromPos, int toPos)
     if (findTraceColumns (fromPos, toPos, false, span))
     {
         traceImage.clear ({ span.c0, 0, span.c1 - span.c0, traceImage.getHeight() });
+        forgetDrawnColumns (span.c0, span.c1);
         noteChangedColumns (span.c0, span.c1);
     }
 }

@@ -487,7 +487,8 @@ void OscilloscopeView::processNewSamples (int numNew)
         changed = captureRolling (n, numNew);
     }
 
-    if (changed)
+    // A head that reached the window's end vanishes without a column written.
+    if (changed || writeHeadArea() != headBefore)
         repaintTickChanges (headBefore);
 }
 

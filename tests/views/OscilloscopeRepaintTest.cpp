@@ -229,3 +229,111 @@ TEST_F (OscilloscopePartialRepaintTest, ZoomedAndColouredTracesStayExactOnScreen
 }
 
 } // namespace orvanta::test
+
+namespace orvanta::test
+{
+
+namespace
+{
+/** Columns of the trace image, of those left of `end` when given, without a
+    single drawn pixel. */
+int emptyColumns (const juce::Image& image, int end = -1)
+{
+    int empty = 0;
+    for (int x = 0; x < (end < 0 ? image.getWidth() : end); ++x)
+    {
+        bool drawn = false;
+        for (int y = 0; y < image.getHeight() && ! drawn; ++y)
+            drawn = image.getPixelAt (x, y).getAlpha() != 0;
+        empty += drawn ? 0 : 1;
+    }
+    return empty;
+}
+} // namespace
+
+// A silence writes the same flat line pass after pass: its columns are not
+// drawn again while the write head rolls on. Whatever blanks columns (a new
+// division, a restart in Tonal/Transient mode, a host loop) has them drawn
+// again when the silence reaches them, so the line never goes missing.
+TEST_F (OscilloscopePartialRepaintTest, ASilenceIsDrawnOnceAndBlankedColumnsAreDrawnAgain)
+{
+    // The image columns left of the write head, written in the current pass.
+    const auto headColumn = [this]
+    { return (int) ((juce::int64) view.getWritePosition() * view.getTraceImage().getWidth() / view.getTraceLength()); };
+
+    run (Signal::silence, 90); // two passes: the first draws the line
+    const int drawn = view.getDrawnColumnCount();
+    EXPECT_GT (drawn, 0);
+    run (Signal::silence, 60);
+    EXPECT_EQ (view.getDrawnColumnCount(), drawn);
+    EXPECT_EQ (emptyColumns (view.getTraceImage()), 0);
+
+    run (Signal::sines, 10); // a signal is drawn as it arrives
+    EXPECT_GT (view.getDrawnColumnCount(), drawn);
+
+    view.setTimeDivision (1); // "1/8": a new, empty window
+    run (Signal::silence, 60);
+    EXPECT_EQ (emptyColumns (view.getTraceImage()), 0);
+
+    playing = true;
+    view.setTimeDivision (2);
+    view.setChannelMode (2); // each restart of the window clears the trace
+    run (Signal::silence, 80);
+    const auto restarted = view.getDrawnColumnCount();
+    run (Signal::silence, 45); // one more restart, and the new pass goes on
+    EXPECT_GT (view.getDrawnColumnCount(), restarted);
+    ASSERT_GT (headColumn(), 100);
+    EXPECT_EQ (emptyColumns (view.getTraceImage(), headColumn() - 1), 0);
+    EXPECT_GT (emptyColumns (view.getTraceImage()), 0); // the rest waits for this pass
+
+    view.setChannelMode (0);
+    loopStart = 0.25;
+    loopLength = 0.5; // blanks the half of the window outside the loop
+    run (Signal::silence, 40);
+    EXPECT_GT (emptyColumns (view.getTraceImage()), 300);
+    loopLength = 0.0;
+    run (Signal::silence, 45); // a restart, and the new pass goes on
+    ASSERT_GT (headColumn(), 100);
+    EXPECT_EQ (emptyColumns (view.getTraceImage(), headColumn() - 1), 0);
+}
+
+} // namespace orvanta::test
+
+namespace orvanta::test
+{
+
+// Ticks of a whole number of image columns (30 pos each at the default window)
+// that divide the window: every pass writes the same spans. A burst of signal
+// between two silences redraws its columns, next to silent columns that are
+// not drawn again; once silence has come round again, the picture is the one
+// the first silence left, in either mode: no outline of the burst stays
+// behind, and the head leaving the window's end is wiped off the screen.
+TEST_F (OscilloscopePartialRepaintTest, ABurstLeavesNoMarkOnceSilenceReturns)
+{
+    constexpr int kColumnTick = 960;
+    for (const bool locked : { false, true })
+    {
+        SCOPED_TRACE (locked ? "tempo-locked" : "rolling");
+        playing = locked;
+        const auto ticks = [this] (Signal signal, int count)
+        {
+            for (int t = 0; t < count; ++t)
+            {
+                tick (signal, kColumnTick);
+                ASSERT_TRUE (samePicture (window->screen, paintInFull (view))) << "tick " << t;
+            }
+        };
+        ticks (Signal::silence, 1); // sizes the trace
+        ASSERT_GT (view.getTraceLength(), 0);
+        ASSERT_EQ (view.getTraceLength() % kColumnTick, 0);
+        const int perPass = view.getTraceLength() / kColumnTick;
+
+        ticks (Signal::silence, 2 * perPass + 2);
+        const auto silent = view.getTraceImage().createCopy();
+        ticks (Signal::sines, 2);
+        ticks (Signal::silence, 2 * perPass - 2);
+        EXPECT_TRUE (samePicture (view.getTraceImage(), silent));
+    }
+}
+
+} // namespace orvanta::test
