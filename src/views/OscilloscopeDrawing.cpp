@@ -7,6 +7,7 @@
 #include "ui/PixelAlignedCachedImage.h"
 #include "ui/ThemePalette.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -44,6 +45,9 @@ constexpr float kMinorPerMajor = 4.0f;
 constexpr float kSilentValue = 0.00001f;
 constexpr double kMinOffsetLabelMs = 0.5;
 constexpr double kWholeDivisionTolerance = 0.000001;
+// JUCE cuts a mitred corner off beyond three stroke widths; with the half
+// width of the line that stays within four columns of the vertex.
+constexpr int kStrokeReachColumns = 4;
 
 void fillHorizontalLine (juce::Graphics& g, juce::Rectangle<float> plot, float y, juce::Colour colour)
 {
@@ -126,6 +130,9 @@ void OscilloscopeView::paintContent (juce::Graphics& g)
     {
         rebuildGrid();
         tracesDirty = true;
+        // This paint may cover only what a tick changed: the rest of the view
+        // must follow the new images too.
+        repaint();
     }
     drawPhysicalImage (g, gridImage, gridPixelScale, gridPixelOffset);
 
@@ -152,12 +159,9 @@ void OscilloscopeView::paintContent (juce::Graphics& g)
                 g.drawImage (traceImage, 0, 0, (int) plot.getWidth(), (int) plot.getHeight(), 0, 0,
                              traceImage.getWidth(), traceImage.getHeight());
 
-            const int n = traceLength;
-            const int wp = writePosition;
-            const auto range = getVisibleRange();
-            if (wp > 0 && wp < n && range.s1 > range.s0 && wp >= range.s0 && wp <= range.s1)
+            if (const auto head = writeHeadX())
             {
-                const float x = (float) (wp - range.s0) / (float) (range.s1 - range.s0) * plot.getWidth();
+                const float x = *head;
                 g.setColour (juce::Colours::white.withAlpha (kWriteHeadAlpha));
                 g.fillRect (juce::Rectangle<float> ((float) (int) x, 0.0f, 1.0f, plot.getHeight()));
                 const float fadeWidth = kFadeWidthShare * plot.getWidth();
@@ -194,6 +198,98 @@ void OscilloscopeView::paintContent (juce::Graphics& g)
     drawDbReadout (g);
 }
 
+std::optional<float> OscilloscopeView::writeHeadX() const noexcept
+{
+    const int n = traceLength;
+    const int wp = writePosition;
+    const auto range = getVisibleRange();
+    if (primaryTrace.empty() || wp <= 0 || wp >= n || range.s1 <= range.s0 || wp < range.s0 || wp > range.s1)
+        return std::nullopt;
+    return (float) (wp - range.s0) / (float) (range.s1 - range.s0) * plotBounds.getWidth();
+}
+
+juce::Rectangle<int> OscilloscopeView::writeHeadArea() const
+{
+    const auto head = writeHeadX();
+    if (! head)
+        return {};
+    // The head line at the whole pixel under x, the fade from x + 1 onward.
+    const auto plotArea = plotBounds.toNearestInt();
+    const float fadeEnd = *head + 1.0f + kFadeWidthShare * plotBounds.getWidth();
+    const int left = plotArea.getX() + (int) *head - 1;
+    const int right = plotArea.getX() + (int) std::ceil (fadeEnd) + 1;
+    return juce::Rectangle<int>::leftTopRightBottom (left, plotArea.getY(), right, plotArea.getBottom())
+        .getIntersection (plotArea);
+}
+
+void OscilloscopeView::noteChangedColumns (int c0, int c1)
+{
+    if (c0 >= c1)
+        return;
+    for (auto& span : changedColumns)
+    {
+        if (c0 <= span.to && c1 >= span.from)
+        {
+            span.from = std::min (span.from, c0);
+            span.to = std::max (span.to, c1);
+            return;
+        }
+    }
+    changedColumns.push_back ({ c0, c1 });
+}
+
+juce::Rectangle<int> OscilloscopeView::areaOfColumns (int c0, int c1) const
+{
+    const int imageWidth = traceImage.getWidth();
+    if (imageWidth <= 0 || c0 >= c1)
+        return {};
+    // The image is drawn stretched over the plot's whole pixels; a resampled
+    // pixel may take a little of its neighbours on either side.
+    constexpr int kResamplingReach = 2;
+    const auto plotArea = plotBounds.toNearestInt();
+    const double logicalPerColumn = (double) (int) plotBounds.getWidth() / (double) imageWidth;
+    const int left = plotArea.getX() + (int) std::floor (c0 * logicalPerColumn) - kResamplingReach;
+    const int right = plotArea.getX() + (int) std::ceil (c1 * logicalPerColumn) + kResamplingReach;
+    return juce::Rectangle<int>::leftTopRightBottom (left, plotArea.getY(), right, plotArea.getBottom())
+        .getIntersection (plotArea);
+}
+
+void OscilloscopeView::repaintTickChanges (juce::Rectangle<int> headBefore)
+{
+    // A whole repaint is coming anyway (a new window length, a new setting).
+    if (repaintRequested || tracesDirty)
+    {
+        repaintRequested = true;
+        return;
+    }
+    // JUCE rasterises a rounded shape with the clip's bounds as its limits:
+    // one cut by the repainted area's right edge comes out a shade different
+    // there. The shapes over the traces (the scroll bar, the dB readout's box)
+    // are repainted whole whenever an area reaches them.
+    std::array<juce::Rectangle<int>, 2> shapes {};
+    if (! getScrollbarTrack().isEmpty())
+        shapes[0] = getScrollbarTrack().getSmallestIntegerContainer().expanded (1);
+    if (isDbReadoutShown())
+        shapes[1] = dbReadoutBox (formatDbReadout (getDbCursorValue()),
+                                  monoFont (kReadoutFontHeight * ThemePalette::textScale))
+                        .getSmallestIntegerContainer()
+                        .expanded (1);
+
+    const auto repaintWithShapes = [&] (juce::Rectangle<int> area)
+    {
+        if (area.isEmpty())
+            return;
+        repaint (area);
+        for (const auto& shape : shapes)
+            if (shape.intersects (area))
+                repaint (shape);
+    };
+    for (const auto& span : changedColumns)
+        repaintWithShapes (areaOfColumns (span.from, span.to));
+    repaintWithShapes (headBefore);
+    repaintWithShapes (writeHeadArea());
+}
+
 void OscilloscopeView::ensureTraceImage()
 {
     const int w = juce::roundToInt (plotBounds.getWidth());
@@ -208,6 +304,8 @@ void OscilloscopeView::ensureTraceImage()
     else
         traceImage = juce::Image (juce::Image::ARGB, pw, ph, true);
     columns.reserve ((size_t) pw);
+    drawnColumns.resize ((size_t) pw);
+    forgetDrawnColumns (0, pw);
 }
 
 //==============================================================================
@@ -368,19 +466,90 @@ bool OscilloscopeView::findTraceColumns (int fromPos, int toPos, bool roundEndUp
     return out.c0 < out.c1;
 }
 
+bool OscilloscopeView::ColumnInputs::operator== (const ColumnInputs& other) const noexcept
+{
+    return known && other.known && shown == other.shown && lowest == other.lowest && highest == other.highest
+           && hues == other.hues;
+}
+
+void OscilloscopeView::forgetDrawnColumns (int c0, int c1)
+{
+    c0 = juce::jlimit (0, (int) drawnColumns.size(), c0);
+    c1 = juce::jlimit (c0, (int) drawnColumns.size(), c1);
+    for (int x = c0; x < c1; ++x)
+        drawnColumns[(size_t) x].known = false;
+}
+
+bool OscilloscopeView::recordColumnInputs (const TraceColumns& span, int toPos)
+{
+    // Nothing written shows yet: the image was cleared (a new window, a
+    // restart in Tonal/Transient mode) and every column is drawn afresh.
+    if (renderedExtent == 0)
+        forgetDrawnColumns (0, (int) drawnColumns.size());
+    if (span.c1 > (int) drawnColumns.size())
+        return true;
+
+    const bool spectral = spectralColoring && ! primaryHue.empty();
+    const std::vector<float>* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
+    bool changed = false;
+    for (int x = span.c0; x < span.c1; ++x)
+    {
+        // The pos ranges exactly as drawEnvelope and drawSpectralBars take
+        // them: a column the head has passed only partly shows what it has.
+        const int p0 = span.range.s0 + (int) ((float) x * span.k);
+        const int p1 = std::min (span.range.s0 + (int) ((float) (x + 1) * span.k), span.range.s1);
+        ColumnInputs in;
+        in.known = true;
+        for (size_t t = 0; t < std::size (traces); ++t)
+        {
+            const auto& values = *traces[t];
+            const int end = spectral && t < 2 ? p1 : std::min (p1, toPos);
+            if (p0 >= end || p0 < 0 || end > (int) values.size())
+                continue;
+            const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, end - p0);
+            in.lowest[t] = extent.getStart();
+            in.highest[t] = extent.getEnd();
+            in.shown |= 1u << t;
+        }
+        if (spectral && p0 < p1)
+        {
+            in.hues[0] = primaryHue[(size_t) juce::jlimit (0, (int) primaryHue.size() - 1, (p0 + p1) / 2)];
+            in.hues[1] = secondaryHue[(size_t) juce::jlimit (0, (int) secondaryHue.size() - 1, (p0 + p1) / 2)];
+        }
+
+        auto& drawn = drawnColumns[(size_t) x];
+        // NaN never equals itself: such a column is always drawn again.
+        if (! (in == drawn))
+            changed = true;
+        drawn = in;
+    }
+    return changed;
+}
+
 void OscilloscopeView::renderTraces (int fromPos, int toPos)
 {
     TraceColumns span;
     if (! findTraceColumns (fromPos, toPos, true, span))
         return;
+    if (! recordColumnInputs (span, toPos))
+        return;
+    drawnColumnCount += span.c1 - span.c0;
     const auto range = span.range;
     const float k = span.k;
     const int c0 = span.c0;
     const int c1 = span.c1;
     const int hi = traceImage.getHeight();
     traceImage.clear ({ c0, 0, c1 - c0, hi });
+    // The outline's mitred corners (and a spectral bar's second pixel) may
+    // reach a few columns past the span.
+    noteChangedColumns (std::max (0, c0 - kStrokeReachColumns),
+                        std::min (traceImage.getWidth(), c1 + kStrokeReachColumns));
 
     juce::Graphics g (traceImage);
+    // Each column shows only what its own span drew: a span that is not drawn
+    // again (its inputs unchanged) is then exactly what drawing it would give,
+    // whatever its neighbours did meanwhile.
+    g.reduceClipRegion ({ c0, 0, c1 - c0, hi });
     const auto ghostColour = juce::Colour::fromHSV (ghostBaseColour.getHue(), kGhostSaturation,
                                                     ghostBaseColour.getBrightness(), ghostBaseColour.getFloatAlpha());
     const bool spectral = spectralColoring && ! primaryHue.empty();
@@ -519,7 +688,11 @@ void OscilloscopeView::clearTraceColumns (int fromPos, int toPos)
 {
     TraceColumns span;
     if (findTraceColumns (fromPos, toPos, false, span))
+    {
         traceImage.clear ({ span.c0, 0, span.c1 - span.c0, traceImage.getHeight() });
+        forgetDrawnColumns (span.c0, span.c1);
+        noteChangedColumns (span.c0, span.c1);
+    }
 }
 
 void OscilloscopeView::clearOutsideLoop()
@@ -561,10 +734,31 @@ float OscilloscopeView::getDbCursorValue() const noexcept
     return scaleHalf > 0.0f ? (plot.getY() + area.centre - y) / scaleHalf : 0.0f;
 }
 
+juce::Rectangle<float> OscilloscopeView::dbReadoutBox (const juce::StringArray& lines, const juce::Font& font) const
+{
+    const auto plot = plotBounds;
+    const float y = juce::jlimit (plot.getY(), plot.getBottom(), dbCursorPosition.y);
+    const float fh = std::ceil (font.getHeight());
+    const float textWidth = std::max (font.getStringWidthFloat (lines[0]), font.getStringWidthFloat (lines[1]));
+    const float bw = std::max (64.0f, std::ceil (16.0f + textWidth));
+    const float bh = 2.0f * fh + 14.0f;
+    float bx = dbCursorPosition.x + 12.0f;
+    if (bx + bw > plot.getRight())
+        bx = dbCursorPosition.x - bw - 12.0f;
+    bx = juce::jlimit (plot.getX(), std::max (plot.getX(), plot.getRight() - bw), bx);
+    const float by = juce::jlimit (plot.getY(), std::max (plot.getY(), plot.getBottom() - bh), y - bh - 6.0f);
+    return { bx, by, bw, bh };
+}
+
+bool OscilloscopeView::isDbReadoutShown() const noexcept
+{
+    return dbCursorEnabled && dbCursorVisible && plotBounds.getWidth() > 0.0f && plotBounds.getHeight() > 0.0f;
+}
+
 void OscilloscopeView::drawDbReadout (juce::Graphics& g)
 {
     const auto plot = plotBounds;
-    if (! dbCursorEnabled || ! dbCursorVisible || plot.getWidth() <= 0.0f || plot.getHeight() <= 0.0f)
+    if (! isDbReadoutShown())
         return;
 
     const float y = juce::jlimit (plot.getY(), plot.getBottom(), dbCursorPosition.y);
@@ -577,16 +771,8 @@ void OscilloscopeView::drawDbReadout (juce::Graphics& g)
 
     const auto font = monoFont (kReadoutFontHeight * ThemePalette::textScale);
     const float fh = std::ceil (font.getHeight());
-
-    const float textWidth = std::max (font.getStringWidthFloat (line1), font.getStringWidthFloat (line2));
-    const float bw = std::max (64.0f, std::ceil (16.0f + textWidth));
-    const float bh = 2.0f * fh + 14.0f;
-    float bx = dbCursorPosition.x + 12.0f;
-    if (bx + bw > plot.getRight())
-        bx = dbCursorPosition.x - bw - 12.0f;
-    bx = juce::jlimit (plot.getX(), std::max (plot.getX(), plot.getRight() - bw), bx);
-    const float by = juce::jlimit (plot.getY(), std::max (plot.getY(), plot.getBottom() - bh), y - bh - 6.0f);
-    const juce::Rectangle<float> box (bx, by, bw, bh);
+    const auto box = dbReadoutBox (lines, font);
+    const float bx = box.getX(), by = box.getY(), bw = box.getWidth();
 
     g.setColour (backgroundColour.withAlpha (kReadoutBoxAlpha));
     g.fillRoundedRectangle (box, 4.0f);

@@ -28,6 +28,9 @@ OscilloscopeView::OscilloscopeView()
       secondaryColour (ThemePalette::secondary)
 {
     setOpaque (true);
+    // A tick touches one or two spans (two when the roll wraps), a few more
+    // when measured hues are drawn again.
+    changedColumns.reserve (8);
     refreshThemeColours();
     loadDrawOrder();
 }
@@ -428,6 +431,9 @@ bool OscilloscopeView::renderMeasuredHues (PosRange measured, PosRange written)
 //==============================================================================
 void OscilloscopeView::processNewSamples (int numNew)
 {
+    changedColumns.clear();
+    const auto headBefore = writeHeadArea();
+
     if (frozen || ! isVisible() || numNew == 0)
     {
         ghostFifo.discardPending();
@@ -436,7 +442,7 @@ void OscilloscopeView::processNewSamples (int numNew)
         {
             int used = 0;
             if (renderMeasuredHues (advanceBacklog (used, std::max (renderedExtent, writePosition)), {}))
-                repaintRequested = true;
+                repaintTickChanges (headBefore);
         }
         return;
     }
@@ -481,8 +487,9 @@ void OscilloscopeView::processNewSamples (int numNew)
         changed = captureRolling (n, numNew);
     }
 
-    if (changed)
-        repaintRequested = true;
+    // A head that reached the window's end vanishes without a column written.
+    if (changed || writeHeadArea() != headBefore)
+        repaintTickChanges (headBefore);
 }
 
 bool OscilloscopeView::captureTempoLocked (int n)
@@ -531,6 +538,7 @@ bool OscilloscopeView::captureTempoLocked (int n)
             if (channelMode == 2 && traceImage.isValid())
             {
                 traceImage.clear (traceImage.getBounds());
+                noteChangedColumns (0, traceImage.getWidth());
                 renderedExtent = 0;
                 changed = true;
             }

@@ -8,8 +8,10 @@
 #include "visualizers/SpectralCentroidAnalyzer.h"
 #include "visualizers/StereoSampleFifo.h"
 
+#include <array>
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace orvanta
@@ -149,6 +151,9 @@ public:
     const ScopeSplitState& getGhostSplitState() const noexcept { return ghostSplitState; }
     int getGhostPendingSamples() const noexcept { return ghostFifo.getNumPending(); }
     const juce::Image& getTraceImage() const noexcept { return traceImage; }
+    /** How many trace-image columns were drawn so far; columns drawn again
+        from unchanged samples (a silence's flat line) are not drawn. */
+    int getDrawnColumnCount() const noexcept { return drawnColumnCount; }
 
     /** Pos s0 (inclusive) to s1 (exclusive) of the part of the window on screen. */
     struct VisibleRange
@@ -245,6 +250,11 @@ private:
         column takes that column when roundEndUp is set, leaves it otherwise. */
     bool findTraceColumns (int fromPos, int toPos, bool roundEndUp, TraceColumns& out) const;
     void renderTraces (int fromPos, int toPos);
+    /** Takes down what the span's columns would be drawn from; false when
+        every one of them would be drawn from exactly what it shows already. */
+    bool recordColumnInputs (const TraceColumns& span, int toPos);
+    /** Every column is to be drawn again (the image was cleared). */
+    void forgetDrawnColumns (int c0, int c1);
     void drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area, juce::Colour colour,
                        float alphaFactor, int c0, int c1, int toPos, float k, VisibleRange range);
     void drawSpectralBars (juce::Graphics& g, const std::vector<float>& values, const std::vector<float>& hues,
@@ -252,7 +262,24 @@ private:
     void clearTraceColumns (int fromPos, int toPos);
     void clearOutsideLoop();
     void drawDbReadout (juce::Graphics& g);
+    bool isDbReadoutShown() const noexcept;
+    /** The readout's box for its two lines in its font. */
+    juce::Rectangle<float> dbReadoutBox (const juce::StringArray& lines, const juce::Font& font) const;
     void ensureTraceImage();
+    /** Notes trace-image columns [c0, c1) that a tick changed. */
+    void noteChangedColumns (int c0, int c1);
+    /** The area of the view that shows trace-image columns [c0, c1), widened
+        by what resampling the image onto the screen may reach. */
+    juce::Rectangle<int> areaOfColumns (int c0, int c1) const;
+    /** Where the write head stands within the plot (0 at its left edge), or
+        nothing while no head is drawn. */
+    std::optional<float> writeHeadX() const noexcept;
+    /** The area the write head and the fade ahead of it cover; empty while no
+        head is drawn. */
+    juce::Rectangle<int> writeHeadArea() const;
+    /** Repaints what a tick changed: the trace columns it rendered or cleared,
+        and the write head where it stood before the tick and where it stands. */
+    void repaintTickChanges (juce::Rectangle<int> headBefore);
     Area primaryArea (float height) const noexcept;
     Area secondaryArea (float height) const noexcept;
     float traceAlpha (float alphaFactor) const noexcept;
@@ -321,6 +348,31 @@ private:
     HintManager::Handle hintHandle;
     /** Scratch of drawEnvelope, kept between calls so a tick does not allocate it. */
     std::vector<Column> columns;
+    /** A span of trace-image columns, [from, to). */
+    struct ColumnSpan
+    {
+        int from = 0;
+        int to = 0;
+    };
+    /** The trace-image columns the current tick rendered or cleared. */
+    std::vector<ColumnSpan> changedColumns;
+    /** What one trace-image column was last drawn from: which traces it
+        shows (primary, secondary, the ghost's two), their extremes over the
+        pos the column draws, and the hues of the spectral bars. A column
+        drawn from the same inputs again comes out the same, so a silence
+        does not redraw its flat line. */
+    struct ColumnInputs
+    {
+        std::array<float, 4> lowest {}, highest {};
+        std::array<float, 2> hues {};
+        unsigned shown = 0; // one bit per trace
+        bool known = false;
+
+        bool operator== (const ColumnInputs& other) const noexcept;
+    };
+    std::vector<ColumnInputs> drawnColumns;
+    /** How many columns renderTraces drew so far (a diagnostic for tests). */
+    int drawnColumnCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscilloscopeView)
 };

@@ -185,32 +185,53 @@ void WaterfallView::clearHistory()
 }
 
 //==============================================================================
-void WaterfallView::drawPane (juce::Graphics& g, const WaterfallPane& pane) const
+WaterfallView::PanePieces WaterfallView::paneImagePieces (const WaterfallPane& pane)
 {
+    PanePieces pieces;
     if (! pane.image.isValid() || pane.bounds.getWidth() <= 0 || pane.bounds.getHeight() <= 0)
-        return;
+        return pieces;
 
     const int iw = pane.image.getWidth();
     const int ih = pane.image.getHeight();
     const int r = juce::jlimit (0, ih - 1, pane.writeRow);
     const int x = pane.bounds.getX();
     const int y = pane.bounds.getY();
+    // Newest row (image line r) at the top, then the older ones, then the
+    // oldest lines that wrapped round to the image's start.
+    pieces.add ({ { x, y, iw, ih - r }, { 0, r, iw, ih - r } });
+    if (r > 0)
+        pieces.add ({ { x, y + ih - r, iw, r }, { 0, 0, iw, r } });
+    return pieces;
+}
 
+void WaterfallView::drawPane (juce::Graphics& g, const WaterfallPane& pane) const
+{
     // Images are drawn at the current colour's opacity: the rows are opaque.
     // On a scaled display each row pixel covers whole device pixels: nearest
     // neighbour is exact there and costs a fraction of filtered resampling.
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    // Newest row (image line r) at the top, then the older ones, then the
-    // oldest lines that wrapped round to the image's start.
-    g.drawImage (pane.image, x, y, iw, ih - r, 0, r, iw, ih - r);
-    if (r > 0)
-        g.drawImage (pane.image, x, y + ih - r, iw, r, 0, 0, iw, r);
+    for (const auto& piece : paneImagePieces (pane))
+        g.drawImage (pane.image, piece.destination.getX(), piece.destination.getY(), piece.destination.getWidth(),
+                     piece.destination.getHeight(), piece.source.getX(), piece.source.getY(),
+                     piece.source.getWidth(), piece.source.getHeight());
 }
 
 void WaterfallView::paintContent (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
+    {
+        // The rows are opaque and cover their panes: the background is needed
+        // only around them. JUCE leaves out only the device pixels a piece
+        // covers whole, so on a scaled display a pane's edge or the seam
+        // between the ring's two pieces that falls across a pixel still gets
+        // the background under it.
+        juce::Graphics::ScopedSaveState saved (g);
+        for (const auto* pane : { &mainPane, &ghostPane })
+            if (pane == &mainPane || splitView)
+                for (const auto& piece : paneImagePieces (*pane))
+                    g.excludeClipRegion (piece.destination);
+        g.fillAll (backgroundColour);
+    }
     drawPane (g, mainPane);
 
     if (splitView && ghostPane.image.isValid())

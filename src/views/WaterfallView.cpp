@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace orvanta
 {
@@ -256,20 +257,59 @@ void WaterfallView::processNewSamples (int numNew)
     hopAccumulator %= hopSize;
 
     // One analysis per pane, however many hops elapsed.
-    computeRowSpectrum (fifo, engine, reassigned, primaryDb, secondaryDb, row);
+    computeRowUnlessSilent (fifo, engine, reassigned, primaryDb, secondaryDb, row, silentRow);
     if (splitView)
-        computeRowSpectrum (ghostFifo, ghostEngine, ghostReassigned, ghostPrimaryDb, ghostSecondaryDb, ghostRow);
+        computeRowUnlessSilent (ghostFifo, ghostEngine, ghostReassigned, ghostPrimaryDb, ghostSecondaryDb, ghostRow,
+                                silentGhostRow);
 
-    bool written = false;
+    bool mainWritten = false, ghostWritten = false;
     for (int i = 0; i < std::min (hops, kMaxRowsPerTick); ++i)
     {
-        written = pushRow (mainPane, row) || written;
+        mainWritten = pushRow (mainPane, row) || mainWritten;
         if (splitView)
-            written = pushRow (ghostPane, ghostRow) || written;
+            ghostWritten = pushRow (ghostPane, ghostRow) || ghostWritten;
     }
 
-    if (written)
-        repaintRequested = true;
+    // New rows move only their pane: the labels under the plot and the gap
+    // between the panes stay as they are.
+    if (mainWritten)
+        repaint (mainPane.bounds);
+    if (ghostWritten)
+        repaint (ghostPane.bounds);
+}
+
+bool WaterfallView::RowSettings::operator== (const RowSettings& other) const noexcept
+{
+    return std::tie (width, minFreq, maxFreq, minDb, maxDb, channelMode, reassign, fftOrder, sampleRate)
+           == std::tie (other.width, other.minFreq, other.maxFreq, other.minDb, other.maxDb, other.channelMode,
+                        other.reassign, other.fftOrder, other.sampleRate);
+}
+
+WaterfallView::RowSettings WaterfallView::currentRowSettings() const noexcept
+{
+    return { plotBounds.getWidth(), range.minFreq, range.maxFreq, range.minDb, range.maxDb,
+             channelMode,           reassign,      fftOrder,      sampleRate };
+}
+
+void WaterfallView::computeRowUnlessSilent (const StereoSampleFifo& source, SpectrumEngine& analysis,
+                                            ReassignedSpectrum& sharp, std::vector<float>& primary,
+                                            std::vector<float>& secondary, std::vector<float>& out,
+                                            SilentRowMemo& memo)
+{
+    // The engine's Tonal/Transient split carries a state that silence keeps
+    // changing, so only the other modes' rows depend on the ring alone.
+    const auto isZero = [] (float v) { return v == 0.0f; };
+    const int ringSize = source.getHistorySize();
+    const bool silent = channelMode != 2
+                        && std::all_of (source.getHistoryLeft(), source.getHistoryLeft() + ringSize, isZero)
+                        && std::all_of (source.getHistoryRight(), source.getHistoryRight() + ringSize, isZero);
+    const auto settings = currentRowSettings();
+    if (silent && memo.valid && memo.settings == settings)
+        return;
+
+    computeRowSpectrum (source, analysis, sharp, primary, secondary, out);
+    memo.valid = silent;
+    memo.settings = settings;
 }
 
 void WaterfallView::computeRowSpectrum (const StereoSampleFifo& source, SpectrumEngine& analysis,
@@ -279,6 +319,7 @@ void WaterfallView::computeRowSpectrum (const StereoSampleFifo& source, Spectrum
     const int width = plotBounds.getWidth();
     if (width < 1)
         return;
+    ++analysedRows;
 
     const float* left = source.getHistoryLeft();
     const float* right = source.getHistoryRight();

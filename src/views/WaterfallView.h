@@ -167,6 +167,9 @@ public:
     juce::Colour getGridColour() const noexcept { return gridColour; }
     juce::Colour getTextColour() const noexcept { return textColour; }
     const StereoSampleFifo& getGhostFifo() const noexcept { return ghostFifo; }
+    /** How many rows were analysed so far, of both panes (a silence that
+        repeats a row it already analysed is not analysed again). */
+    int getAnalysedRowCount() const noexcept { return analysedRows; }
 
 protected:
     // Panes (WaterfallRendering.cpp); protected so tests can drive a pane directly.
@@ -182,6 +185,23 @@ protected:
     bool pushRow (WaterfallPane& pane, const std::vector<float>& values);
     /** Draws the ring with its newest row at the pane's top. */
     void drawPane (juce::Graphics& g, const WaterfallPane& pane) const;
+    /** A part of a pane's image and where it is drawn. */
+    struct PanePiece
+    {
+        juce::Rectangle<int> destination, source;
+    };
+    /** The one or two pieces that put the ring's newest row on top; none
+        while the pane has no image. */
+    struct PanePieces
+    {
+        std::array<PanePiece, 2> pieces {};
+        int count = 0;
+
+        void add (PanePiece p) noexcept { pieces[(size_t) count++] = p; }
+        const PanePiece* begin() const noexcept { return pieces.data(); }
+        const PanePiece* end() const noexcept { return pieces.data() + count; }
+    };
+    static PanePieces paneImagePieces (const WaterfallPane& pane);
     /** Sets every pixel again from its stored level with the current colour table. */
     void recolourPane (WaterfallPane& pane);
 
@@ -195,6 +215,32 @@ private:
     /** One row of the given signal into row: W dB values on the plot's columns. */
     void computeRowSpectrum (const StereoSampleFifo& source, SpectrumEngine& analysis, ReassignedSpectrum& sharp,
                              std::vector<float>& primary, std::vector<float>& secondary, std::vector<float>& out);
+
+    /** Everything a row of silence depends on. */
+    struct RowSettings
+    {
+        int width = 0;
+        float minFreq = 0.0f, maxFreq = 0.0f, minDb = 0.0f, maxDb = 0.0f;
+        int channelMode = 0;
+        bool reassign = false;
+        int fftOrder = 0;
+        double sampleRate = 0.0;
+
+        bool operator== (const RowSettings& other) const noexcept;
+    };
+    /** A row that was computed from a ring holding nothing but zeros: the
+        same silence under the same settings gives the same row again. */
+    struct SilentRowMemo
+    {
+        bool valid = false;
+        RowSettings settings;
+    };
+    RowSettings currentRowSettings() const noexcept;
+    /** computeRowSpectrum, unless out already holds the row of a silence
+        under the current settings and the ring still holds only zeros. */
+    void computeRowUnlessSilent (const StereoSampleFifo& source, SpectrumEngine& analysis,
+                                 ReassignedSpectrum& sharp, std::vector<float>& primary,
+                                 std::vector<float>& secondary, std::vector<float>& out, SilentRowMemo& memo);
 
     void clearPane (WaterfallPane& pane);
     void drawFrequencyGrid (juce::Graphics& g) const;
@@ -218,6 +264,8 @@ private:
     SpectrumEngine ghostEngine;
     ReassignedSpectrum ghostReassigned;
     std::vector<float> ghostPrimaryDb, ghostSecondaryDb, ghostRow;
+    SilentRowMemo silentRow, silentGhostRow;
+    int analysedRows = 0;
     bool splitView = false;
     DisplayRange range;
     juce::Rectangle<int> plotBounds;

@@ -4,6 +4,7 @@
 // its sinks, the host transport after each block, and the 16 ms tick called
 // directly (timers do not fire without a message loop).
 
+#include "support/RepaintRecorder.h"
 #include "views/OscilloscopeView.h"
 
 #include <cmath>
@@ -18,12 +19,16 @@ public:
     using AudioVisualizerBase::repaintRequested;
 
     /** One tick as the base runs it, with the repaint request cleared first so
-        that it shows only what this tick asked for. */
+        that it shows only what this tick asked for: a whole repaint, or the
+        areas the tick repainted itself. */
     bool tickAndReportRepaint()
     {
+        auto& recorder = RepaintRecorder::installOn (*this);
         repaintRequested = false;
         processNewSamples (fifo.readIntoHistory());
-        return repaintRequested;
+        const bool repainted = repaintRequested || recorder.wholeRepaints > 0 || ! recorder.areas.empty();
+        setCachedComponentImage (nullptr);
+        return repainted;
     }
 };
 

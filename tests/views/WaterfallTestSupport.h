@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RepaintRecorder.h"
 #include "views/WaterfallView.h"
 
 #include <algorithm>
@@ -14,15 +15,24 @@ namespace orvanta::test
     repaint request of each tick recorded before the base clears it. */
 struct WaterfallProbe : WaterfallView
 {
+    using AudioVisualizerBase::fifo;
     using WaterfallView::ghostPane;
     using WaterfallView::mainPane;
     using WaterfallView::pushRow;
     using WaterfallView::resizePane;
 
+    /** Records whether the tick repainted anything, the whole view or an
+        area (unless the test installed a cached image of its own). */
     void processNewSamples (int numNew) override
     {
+        auto* recorder = getCachedComponentImage() == nullptr ? &RepaintRecorder::installOn (*this) : nullptr;
         WaterfallView::processNewSamples (numNew);
         requestedRepaint = repaintRequested;
+        if (recorder != nullptr)
+        {
+            requestedRepaint = requestedRepaint || recorder->wholeRepaints > 0 || ! recorder->areas.empty();
+            setCachedComponentImage (nullptr);
+        }
     }
 
     bool requestedRepaint = false;

@@ -5,13 +5,13 @@
 
 #include "visualizers/SpectrumAnalyzer.h"
 #include "SpectrumTestSignals.h"
+#include "support/SimulatedWindow.h"
 #include "support/UiTestHelpers.h"
 #include "ui/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 namespace orvanta::test
@@ -23,79 +23,6 @@ constexpr int kWidth = 862;
 constexpr int kHeight = 450; // an 800 x 400 plot at (40, 24)
 constexpr int kTick = 512;   // about what 16 ms bring at 48 kHz (768) or less
 
-/** Stands in for the window: records what the view invalidates (JUCE routes
-    every repaint of a component through its cached image) and, on present(),
-    repaints only that region of the picture it keeps. */
-class SimulatedWindow : public juce::CachedComponentImage
-{
-public:
-    explicit SimulatedWindow (juce::Component& c) : view (c), screen (juce::Image::ARGB, kWidth, kHeight, true) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        dirty.add (view.getLocalBounds());
-        ++wholeRepaints;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area);
-        ++partialRepaints;
-        return true;
-    }
-    void releaseResources() override {}
-
-    /** Paints the invalidated region into the kept picture, as one frame. */
-    void present()
-    {
-        if (dirty.isEmpty())
-            return;
-        juce::Graphics g (screen);
-        g.reduceClipRegion (dirty);
-        view.paintEntireComponent (g, false);
-        dirty.clear();
-    }
-
-    void forget()
-    {
-        dirty.clear();
-        wholeRepaints = partialRepaints = 0;
-    }
-
-    juce::Component& view;
-    juce::Image screen;
-    juce::RectangleList<int> dirty;
-    int wholeRepaints = 0;
-    int partialRepaints = 0;
-};
-
-juce::Image paintInFull (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, kWidth, kHeight, true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-/** Exact equality of two pictures, reporting the first pixel that differs. */
-::testing::AssertionResult samePicture (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (a.getWidth() * pa.pixelStride)) == 0)
-            continue;
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel " << x << ", " << y << " is " << pa.getPixelColour (x, y).toDisplayString (true)
-                       << " on screen, " << pb.getPixelColour (x, y).toDisplayString (true) << " in full";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class SpectrumRepaintTest : public PaletteRestoringTest
 {
 protected:
@@ -105,10 +32,7 @@ protected:
         analyzer.setVisible (true);
         analyzer.setSampleRate (48000.0);
         analyzer.timerCallback();
-        window = new SimulatedWindow (analyzer);
-        analyzer.setCachedComponentImage (window); // owned by the view from here on
-        window->screen = paintInFull (analyzer);
-        window->forget(); // installing it repainted the view
+        window = &SimulatedWindow::attachTo (analyzer); // owned by the view from here on
     }
 
     /** One tick bringing the next kTick samples of the signal (to the ghost too
@@ -301,10 +225,7 @@ TEST_F (SpectrumRepaintTest, HoverRepaintsOnlyWhatTheCrosshairAndReadoutCover)
     window->forget();
     analyzer.mouseExit (makeMouseEvent (analyzer, { 0.0f, 0.0f }));
     EXPECT_EQ (window->wholeRepaints, 0);
-    long covered = 0;
-    for (const auto& r : window->dirty)
-        covered += (long) r.getWidth() * r.getHeight();
-    EXPECT_LT (covered, (long) kWidth * kHeight / 4);
+    EXPECT_LT (window->dirtyPixels(), (long) kWidth * kHeight / 4);
     window->present();
     EXPECT_TRUE (samePicture (window->screen, paintInFull (analyzer)));
     EXPECT_FALSE (analyzer.isTooltipVisible());
