@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # CPU of the real standalone program, as % of one core: the program under a
 # virtual X server on a JACK server's dummy driver (48 kHz, 512-sample periods),
-# its input unmuted in its own settings file. Each phase is measured from the
-# process's own CPU time (/proc/<pid>/stat utime + stime) over a window of
-# SECONDS, REPEATS times, and the median printed; figures measured this way stay
-# valid on a loaded machine, which the load average printed beside them shows.
+# its outputs unmuted in its own settings file (no feedback notice above the
+# editor). Each phase is measured from the process's own CPU time
+# (/proc/<pid>/stat utime + stime) over a window of SECONDS, REPEATS times, and
+# the median printed with the load average beside it: a loaded machine raises
+# every figure (up to twice at a load of 20 on 8 cores), so compare only
+# figures taken at a like load.
 #
 #   bench/standalone_cpu.sh <path to the Orvanta standalone> [SECONDS] [REPEATS]
 #
