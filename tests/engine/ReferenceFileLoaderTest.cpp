@@ -221,8 +221,10 @@ class ReferenceFileLoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A name of this test's own: ctest runs the cases as parallel
+        // processes, and a shared name let one case delete another's files.
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("orvanta-reference-test", "", false);
+                     .getChildFile ("orvanta-reference-test-" + juce::Uuid().toString());
         ASSERT_TRUE (folder.createDirectory().wasOk());
     }
     void TearDown() override { folder.deleteRecursively(); }

@@ -19,16 +19,7 @@ rm -f "$outdir"/focus-*.png
 source "$(dirname "$0")/jack_server.sh"
 command -v openbox >/dev/null || { echo "openbox is missing (package openbox)"; exit 1; }
 
-work=$(mktemp -d)
-jack_pid=""
-cleanup() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="orvanta-standalone-focus-$$"
-export JACK_NO_AUDIO_RESERVATION=1
+begin_window_test standalone-focus
 start_dummy_jack_server || exit 1
 
 inner="$work/inner.sh"
@@ -195,13 +186,7 @@ for mode in wm bare; do
     HOME="$work/home-$mode"
     export HOME
     mkdir -p "$HOME/.config/Vexlune/Orvanta"
-    # The wrapper's own settings: input not muted, so no notice bar above the editor.
-    cat >"$HOME/.config/Orvanta.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+    unmute_standalone_input
     xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$outdir" "$work" "$mode" || status=1
 done
 [ "$status" = 0 ] && echo "standalone focus test passed; screenshots in $outdir"
