@@ -14,19 +14,7 @@ rm -f "$outdir"/editor-*.png "$outdir"/standalone-saved-size.png
 
 source "$(dirname "$0")/jack_server.sh"
 
-work=$(mktemp -d)
-jack_pid=""
-cleanup() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export JACK_DEFAULT_SERVER="orvanta-editor-test-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-HOME="$work/home"
-export HOME
-mkdir -p "$HOME/.config/Vexlune/Orvanta"
+begin_window_test editor-test
 
 start_dummy_jack_server || exit 1
 
@@ -39,13 +27,7 @@ cat >"$HOME/.config/Vexlune/Orvanta/Orvanta.settings" <<'XML'
   <VALUE name="uiScale" val="1.25"/>
 </PROPERTIES>
 XML
-# The wrapper's own settings: input not muted, so no notice bar above the editor.
-cat >"$HOME/.config/Orvanta.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+unmute_standalone_input
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
