@@ -2,23 +2,15 @@
 # standalone under their virtual X server. The caller sets `standalone`,
 # `outdir`, `work` and `shot_prefix` (the screenshots' file-name prefix).
 
+source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh"
+
 # Starts the program and waits for its window; moves it to the top-left corner
 # (a bare X server has no window manager to place it, and a click on a menu
 # outside the program's window would not reach it). Sets spid, window, and
 # the window's wx, wy, W and H.
 start_standalone_at_origin() {
-    xdotool mousemove 1919 1079 >/dev/null 2>&1
-    "$standalone" >"$work/standalone.log" 2>&1 &
-    spid=$!
-    window=""
-    for _ in $(seq 1 120); do
-        kill -0 "$spid" 2>/dev/null || fail "the standalone exited early"
-        window=$(xdotool search --onlyvisible --name "^Orvanta$" 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.5
-    done
-    [ -n "$window" ] || fail "no standalone window"
-    sleep 3
+    start_program "$standalone" "$work/standalone.log"
+    spid=$program_pid
     xdotool windowmove "$window" 0 0
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
