@@ -58,6 +58,7 @@ target_link_libraries(Orvanta
         juce::juce_dsp
         juce::juce_gui_extra
         PkgConfig::CODECS
+        PkgConfig::SOXR
     PUBLIC
         juce::juce_recommended_config_flags)
 

@@ -7,7 +7,7 @@ ORVANTA_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth imagemagick xdotool openbox x11-utils
     fonts-jetbrains-mono fonts-dejavu-core
-    libjack-jackd2-dev libebur128-dev
+    libjack-jackd2-dev libebur128-dev libsoxr-dev
     jackd2
 )
 

@@ -1,6 +1,7 @@
 #include "engine/ReferenceFileLoader.h"
 
 #include "engine/LoudnessMeter.h"
+#include "engine/RegionResampler.h"
 #include "services/ValueChecks.h"
 
 #include <algorithm>
@@ -324,6 +325,23 @@ void ReferenceFileLoader::analyseFile (const Request& request)
     publish (request, result);
 }
 
+bool ReferenceFileLoader::readRegion (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset,
+                                      juce::int64 position, int numSamples, const Request& request)
+{
+    // In chunks, so that an exit or a newer request is noticed quickly.
+    for (int done = 0; done < numSamples;)
+    {
+        if (shouldStop (request))
+            return false;
+
+        const int n = std::min (numSamples - done, kChunkSamples);
+        if (! readStereo (reader, buffer, offset + done, position + done, n))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 void ReferenceFileLoader::decodeRegion (const Request& request)
 {
     ReferenceLoadResult file;
@@ -368,67 +386,45 @@ void ReferenceFileLoader::decodeRegion (const Request& request)
     if (count <= 0)
         return;
 
-    // Every sample is written by the reads below (the reader pads with zeros past
-    // the file's end), so the buffer is not cleared first.
-    juce::AudioBuffer<float> region (2, count);
-    // Read in chunks so that an exit or a newer request is noticed quickly.
-    for (int done = 0; done < count;)
+    juce::AudioBuffer<float> audio;
+    if (std::abs (rate - outputRate) < 1.0e-6)
     {
-        if (shouldStop (request))
+        // Every sample is written by the reads (the reader pads with zeros past
+        // the file's end), so the buffer is not cleared first.
+        audio.setSize (2, count);
+        if (! readRegion (*reader, audio, 0, firstSample, count, request))
             return;
+    }
+    else
+    {
+        // The region with the file's audio around it, where the file has some:
+        // the filter then hears the region's edges as they sound in the file,
+        // and the loop's seam joins the file's own sound.
+        const RegionResampler resampler (rate, outputRate);
+        const int leadIn = resampler.getLeadIn();
+        const int leadOut = resampler.getLeadOut();
+        const auto fileLength =
+            std::min (reader->lengthInSamples, (juce::int64) std::llround (file.durationSeconds * rate));
+        const auto from = std::max<juce::int64> (0, firstSample - leadIn);
+        const auto to = std::min (fileLength, firstSample + count + leadOut);
 
-        const int n = std::min (count - done, kChunkSamples);
-        if (! readStereo (*reader, region, done, firstSample + done, n))
+        juce::AudioBuffer<float> source (2, leadIn + count + leadOut);
+        source.clear();
+        if (to > from
+            && ! readRegion (*reader, source, (int) (from - (firstSample - leadIn)), from, (int) (to - from), request))
             return;
-        done += n;
+        if (! resampler.process (source, count, audio, [this, &request] { return shouldStop (request); }))
+            return;
     }
 
     if (shouldStop (request))
         return;
 
     auto buffer = std::make_unique<ReferenceBuffer>();
+    buffer->audio = std::move (audio);
     buffer->regionStart = start;
     buffer->sourceSampleRate = rate;
     buffer->loudness = file.integratedLufs;
-
-    if (std::abs (rate - outputRate) < 1.0e-6)
-    {
-        buffer->audio = std::move (region);
-    }
-    else
-    {
-        const double ratio = rate / outputRate;
-        // count * outputRate / rate is exact for whole-number rates, where
-        // count / ratio can land a hair below a whole number.
-        const int outputLength = std::max (1, (int) ((double) count * outputRate / rate));
-        buffer->audio.setSize (2, outputLength);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            juce::LagrangeInterpolator interpolator;
-            interpolator.reset();
-            const auto* input = region.getReadPointer (ch);
-            auto* output = buffer->audio.getWritePointer (ch);
-            int consumed = 0;
-
-            // In chunks, so that an exit or a newer request is noticed quickly;
-            // the interpolator carries its state from one chunk to the next.
-            for (int produced = 0; produced < outputLength;)
-            {
-                if (shouldStop (request))
-                    return;
-
-                const int n = std::min (outputLength - produced, kChunkSamples);
-                // Past the region's end the interpolator is fed zeros, never memory
-                // beyond it (it reads one sample before it checks what is available).
-                static constexpr float silence[1] = {};
-                const bool inputLeft = consumed < count;
-                consumed += interpolator.process (ratio, inputLeft ? input + consumed : silence, output + produced, n,
-                                                  inputLeft ? count - consumed : 1, 0);
-                produced += n;
-            }
-        }
-    }
 
     const juce::ScopedLock sl (lock);
     if (generationCounter == request.generation)

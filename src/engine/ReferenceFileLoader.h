@@ -111,6 +111,10 @@ private:
                                                          std::optional<CompressedCodec>& codec);
     void analyseFile (const Request& request);
     void decodeRegion (const Request& request);
+    /** Reads numSamples from position into buffer at offset, both channels;
+        false when the read failed or the job should stop. */
+    bool readRegion (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset,
+                     juce::int64 position, int numSamples, const Request& request);
     void publish (const Request& request, const ReferenceLoadResult& result);
     bool shouldStop (const Request& request) const { return threadShouldExit() || isSuperseded (request); }
 

@@ -7,10 +7,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #if ORVANTA_HAVE_EBUR128
@@ -434,17 +437,17 @@ TEST_F (ReferenceFileLoaderTest, RegionsAreClampedResampledAndCopied)
         }
         else
         {
-            // Resampled: sample k sits at k * rate / outRate in the file (the
-            // interpolator's small delay aside).
+            // Resampled: sample k is the file's sound k * rate / outRate
+            // samples into the region, with no delay of the resampler's own.
             float worst = 0.0f;
             for (int k = 100; k < n - 100; k += 101)
             {
-                const double source = first + k * rate / outRate - juce::LagrangeInterpolator::getBaseLatency() + 1.0;
+                const double source = first + k * rate / outRate;
                 const float expected =
                     0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * source / rate);
                 worst = std::max (worst, std::abs (region->audio.getSample (0, k) - expected));
             }
-            EXPECT_LT (worst, 0.01f) << "resampled to " << outRate;
+            EXPECT_LT (worst, 1.0e-4f) << "resampled to " << outRate;
         }
     }
 
@@ -453,6 +456,136 @@ TEST_F (ReferenceFileLoaderTest, RegionsAreClampedResampledAndCopied)
     {
         loader.requestRegion (bad.first, bad.second, 48000.0);
         EXPECT_EQ (waitForRegion (loader, 500), nullptr) << bad.first << ".." << bad.second;
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** Amplitude and phase of the component of y at frequency f, taking y[j] as
+    the moment t0 + j / rate; phase 0 is A sin (2 pi f t). Exact over a whole
+    number of cycles. */
+std::pair<double, double> fitSine (const float* y, int n, double f, double rate, double t0)
+{
+    double s = 0.0, c = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        const double angle = juce::MathConstants<double>::twoPi * f * (t0 + j / rate);
+        s += y[j] * std::sin (angle);
+        c += y[j] * std::cos (angle);
+    }
+    return { 2.0 * std::sqrt (s * s + c * c) / n, std::atan2 (c, s) };
+}
+} // namespace
+
+TEST_F (ReferenceFileLoaderTest, ResampledRegionsKeepLevelTimeAndPitchAndFoldNothingBack)
+{
+    // Each file holds a 1 kHz sine for 10.5 s, then one second of each other
+    // sine. 10 s in the middle of the first are one region, the middle half of
+    // each other second one more: the resampler meets the same sine on both
+    // sides of a region's edges.
+    constexpr float kAmplitude = 0.5f;
+    constexpr double kLongSeconds = 10.0;
+    constexpr double kLongTone = kLongSeconds + 0.5;
+    const std::vector<double> heard { 5000.0, 10000.0, 15000.0, 18000.0, 20000.0 };
+    struct Case
+    {
+        double fileRate, hostRate;
+        std::vector<double> aboveHostNyquist;
+    };
+    const Case cases[] = {
+        { 44100.0, 48000.0, {} },
+        { 88200.0, 48000.0, { 30000.0, 40000.0 } },
+        { 96000.0, 48000.0, { 30000.0, 40000.0 } },
+        { 48000.0, 44100.0, { 23000.0 } },
+        { 96000.0, 44100.0, { 23000.0, 30000.0, 40000.0 } },
+    };
+
+    ReferenceFileLoader loader;
+    for (const auto& c : cases)
+    {
+        const auto rates = juce::String (c.fileRate) + " Hz at " + juce::String (c.hostRate) + " Hz";
+        std::vector<double> tones { 1000.0 };
+        tones.insert (tones.end(), heard.begin(), heard.end());
+        tones.insert (tones.end(), c.aboveHostNyquist.begin(), c.aboveHostNyquist.end());
+
+        const double fileSeconds = kLongTone + (double) tones.size() - 1.0;
+        juce::AudioBuffer<float> audio (2, (int) std::lround (fileSeconds * c.fileRate));
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const double t = i / c.fileRate;
+            const auto segment = t < kLongTone ? 0 : 1 + (size_t) (t - kLongTone);
+            const auto v = kAmplitude * (float) std::sin (juce::MathConstants<double>::twoPi * tones[segment] * t);
+            audio.setSample (0, i, v);
+            audio.setSample (1, i, -v);
+        }
+        loader.loadFile (
+            writeFile ("tones-" + juce::String ((int) c.fileRate) + "-" + juce::String ((int) c.hostRate) + ".wav",
+                       audio, c.fileRate, 24)
+                .getFullPathName());
+        const auto info = waitForInfo (loader);
+        ASSERT_TRUE (info.has_value() && info->ok) << rates;
+
+        for (size_t segment = 0; segment < tones.size(); ++segment)
+        {
+            const double f = tones[segment];
+            const auto what = rates + ", " + juce::String (f) + " Hz";
+            const double start = segment == 0 ? 0.25 : kLongTone + (double) segment - 1.0 + 0.25;
+            const double length = segment == 0 ? kLongSeconds : 0.5;
+            loader.requestRegion (start, start + length, c.hostRate);
+            const auto region = waitForRegion (loader);
+            ASSERT_NE (region, nullptr) << what;
+
+            // A region lasts as long at the host's rate as in the file.
+            const int n = region->audio.getNumSamples();
+            ASSERT_EQ (n, (int) std::lround (length * c.hostRate)) << what;
+
+            const auto* left = region->audio.getReadPointer (0);
+            const auto* right = region->audio.getReadPointer (1);
+            if (f >= c.hostRate / 2.0)
+            {
+                // Nothing of it may fold back below the host's Nyquist frequency.
+                const float peak = std::max (juce::FloatVectorOperations::findMaximum (left, n),
+                                             -juce::FloatVectorOperations::findMinimum (left, n));
+                const double peakDb = juce::Decibels::gainToDecibels ((double) peak / kAmplitude, -200.0);
+                RecordProperty ((rates + " " + juce::String (f)).toStdString(), juce::String (peakDb, 1).toStdString());
+                EXPECT_LT (peakDb, -80.0) << what << " folds back";
+                continue;
+            }
+
+            // Its level, within 0.2 dB.
+            const auto [amplitude, phase] = fitSine (left, n, f, c.hostRate, start);
+            const double levelDb = juce::Decibels::gainToDecibels (amplitude / kAmplitude);
+            RecordProperty ((rates + " " + juce::String (f)).toStdString(), juce::String (levelDb, 3).toStdString());
+            EXPECT_NEAR (levelDb, 0.0, 0.2) << what;
+
+            // Sample k is the file's sound at start + k / host rate, from the
+            // region's first sample to its last: on time, at pitch, with no
+            // edge of its own.
+            float worst = 0.0f;
+            int worstAt = 0;
+            for (int k = 0; k < n; ++k)
+            {
+                const double t = start + k / c.hostRate;
+                const auto expected = kAmplitude * (float) std::sin (juce::MathConstants<double>::twoPi * f * t);
+                const float error = std::max (std::abs (left[k] - expected), std::abs (right[k] + expected));
+                if (error > worst)
+                    std::tie (worst, worstAt) = std::tie (error, k);
+            }
+            EXPECT_LT (worst, 2.0e-3f) << what << ": sample " << worstAt << " of " << n << " is off by " << worst;
+
+            if (segment == 0)
+            {
+                // The pitch, from the phase over its first and last second.
+                const int second = (int) c.hostRate;
+                const auto first = fitSine (left, second, f, c.hostRate, start);
+                const auto last = fitSine (left + n - second, second, f, c.hostRate, start + kLongSeconds - 1.0);
+                const double drift = std::remainder (last.second - first.second, juce::MathConstants<double>::twoPi);
+                const double pitch = f + drift / (juce::MathConstants<double>::twoPi * (kLongSeconds - 1.0));
+                RecordProperty ((rates + " pitch").toStdString(), juce::String (pitch, 4).toStdString());
+                EXPECT_NEAR (pitch, f, 1.0e-3) << what;
+            }
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The reference track inside processBlock: playback into the scratch buffer,
 // the ghost source, the listening crossfade and what each kind of sink sees.
 
+#include "engine/ReferenceFileLoader.h"
+
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 #include "support/ReferenceBufferProbe.h"
@@ -8,6 +10,10 @@
 #include "support/TestSinks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace orvanta::test
 {
@@ -162,6 +168,96 @@ TEST_F (ReferencePlaybackTest, OfflineRendersAndOversizedBlocksNeverPlayTheRefer
     process (block);
     EXPECT_EQ (player.getPlayPosition(), 256);
     EXPECT_TRUE (processor->secondaryActive.load());
+}
+
+TEST_F (ReferencePlaybackTest, ACdRateRegionLoopsOnTimeAtFullBrightnessThroughItsSeam)
+{
+    // A 44.1 kHz file of a 1 kHz and a 15 kHz sine, its second second looped
+    // at 48 kHz and listened to: what is heard is the file's sound at the
+    // player's position, from the region's first sample through the loop's
+    // equal-power crossfade and around again.
+    constexpr double kFileRate = 44100.0;
+    constexpr double kStart = 1.0;
+    const auto sound = [] (double t)
+    {
+        return 0.3 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t)
+               + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 15000.0 * t);
+    };
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("orvanta-playback-test-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto file = folder.getChildFile ("bright.wav");
+    {
+        juce::AudioBuffer<float> audio (2, (int) (3 * kFileRate));
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            audio.setSample (0, i, (float) sound (i / kFileRate));
+            audio.setSample (1, i, (float) -sound (i / kFileRate));
+        }
+        juce::WavAudioFormat wav;
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), kFileRate, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    std::unique_ptr<ReferenceBuffer> region;
+    {
+        ReferenceFileLoader loader;
+        loader.loadFile (file.getFullPathName());
+        ReferenceLoadResult info;
+        for (int waited = 0; waited < 20000 && ! loader.takeFileInfo (info); ++waited)
+            juce::Thread::sleep (1);
+        ASSERT_TRUE (info.ok);
+        loader.requestRegion (kStart, kStart + 1.0, kSampleRate);
+        for (int waited = 0; waited < 20000 && (region = loader.takeDecodedRegion()) == nullptr; ++waited)
+            juce::Thread::sleep (1);
+    }
+    folder.deleteRecursively();
+    ASSERT_NE (region, nullptr);
+    const int length = region->audio.getNumSamples();
+    ASSERT_EQ (length, 48000);
+
+    prepare (false, kSampleRate, 480);
+    processor->referencePlayer.setBuffer (std::move (region));
+    processor->referencePlayer.setPlaying (true);
+    processor->referenceListening = true;
+
+    // The player's index: the crossfade runs over the last 5 ms, then the
+    // loop goes on 5 ms into the region, where the crossfade left it.
+    const int fade = (int) (kSampleRate * 0.005);
+    const int loop = length - fade;
+    const auto at = [&] (int i) { return sound (kStart + i / kSampleRate); };
+    float worst = 0.0f;
+    int worstAt = 0, worstIndex = 0, index = 0, heard = 0;
+    // Two and a half passes; the first 10 ms fade the reference in.
+    for (int block = 0; block < 250; ++block)
+    {
+        auto io = makeBlock (480, 0.0f);
+        process (io);
+        for (int k = 0; k < 480; ++k, ++heard)
+        {
+            const int i = index;
+            double expected = at (i);
+            if (i >= loop)
+            {
+                const auto a = (float) (i - loop) / (float) fade * juce::MathConstants<float>::halfPi;
+                expected = std::cos (a) * at (i) + std::sin (a) * at (i - loop);
+            }
+            if (++index == length)
+                index = fade;
+            if (heard < 480)
+                continue;
+            const auto error =
+                (float) std::max (std::abs (io.getSample (0, k) - expected), std::abs (io.getSample (1, k) + expected));
+            if (error > worst)
+                std::tie (worst, worstAt, worstIndex) = std::tie (error, heard, i);
+        }
+    }
+    EXPECT_LT (worst, 1.0e-3f) << "output sample " << worstAt << " (region sample " << worstIndex << ") is off by "
+                               << worst;
 }
 
 TEST_F (ReferencePlaybackTest, AudioThreadNeitherAllocatesNorFreesWhileTheReferencePlays)
