@@ -51,3 +51,36 @@ except Exception:
 print(next((v.get("val") for v in root.iter("VALUE") if v.get("name") == sys.argv[2]), "none"))
 PY
 }
+
+# edit_saved_display NAME=VALUE...: changes attributes of the "Display" tree in
+# the plug-in state the standalone saved in $HOME/.config/Orvanta.settings, as
+# a project saved with them would hold them.
+edit_saved_display() {
+    python3 - "$HOME/.config/Orvanta.settings" "$@" <<'PY'
+import struct, sys, xml.etree.ElementTree as ET
+settings = sys.argv[1]
+changes = dict(a.split("=", 1) for a in sys.argv[2:])
+# JUCE's base64 form: "<size>.<text>" in its own alphabet.
+alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+tree = ET.parse(settings); root = tree.getroot()
+value = next(v for v in root.iter("VALUE") if v.get("name") == "filterState")
+size, text = value.get("val").split(".", 1)
+bits = 0
+for i, ch in enumerate(text):
+    bits |= alphabet.index(ch) << (6 * i)
+data = bits.to_bytes((len(text) * 6 + 7) // 8, "little")[:int(size)]
+length = struct.unpack("<I", data[4:8])[0]
+plugin = ET.fromstring(data[8:8 + length].decode("utf-8"))
+display = plugin.find("Display")
+for k, v in changes.items():
+    display.set(k, v)
+body = ET.tostring(plugin, encoding="utf-8")
+if body.startswith(b"<?xml"):
+    body = body[body.index(b"?>") + 2:]
+block = data[:4] + struct.pack("<I", len(body)) + body + b"\0"
+bits = int.from_bytes(block, "little")
+chars = (len(block) * 8 + 5) // 6
+value.set("val", str(len(block)) + "." + "".join(alphabet[(bits >> (6 * i)) & 63] for i in range(chars)))
+tree.write(settings, encoding="UTF-8", xml_declaration=True)
+PY
+}
