@@ -123,6 +123,7 @@ struct MovingLufsSource : orvanta::ILufsSource
     float getMomentaryLufs() override { return -14.0f + wobble(); }
     float getShortTermLufs() override { return -14.5f + wobble(); }
     float getIntegratedLufs() override { return -15.0f + 0.1f * wobble(); }
+    float getMixIntegratedLufs() override { return -13.0f + 0.1f * wobble(); }
     float getPeakDb() override { return -1.0f; }
     float getPeakToShortTermRatio() override { return 9.0f + wobble(); }
     float getCrestFactorDb() override { return 12.0f + wobble(); }

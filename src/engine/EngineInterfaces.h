@@ -24,6 +24,12 @@ public:
     virtual float getMomentaryLufs() = 0;
     virtual float getShortTermLufs() = 0;
     virtual float getIntegratedLufs() = 0;
+    /** Integrated loudness of the mix where the reference track joins it: the
+        input ahead of the monitoring chain. Gain, dry/wet, audition filters,
+        channel mode and output enables act on the mix and the reference alike,
+        so MATCH compares the two here; the readings above are what is heard.
+        Reset with the others. */
+    virtual float getMixIntegratedLufs() = 0;
     /** Highest sample peak of the last 3 s, dBFS. */
     virtual float getPeakDb() = 0;
     /** The 3 s peak minus the short-term loudness, LU. */

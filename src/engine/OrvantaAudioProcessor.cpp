@@ -122,6 +122,7 @@ void OrvantaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const int inputChannels = getTotalNumInputChannels();
 
     dsp.prepare ({ sampleRate, (juce::uint32) blockLength, (juce::uint32) std::max (0, inputChannels) });
+    mixLoudness.prepare (sampleRate);
     testSignal.prepare (sampleRate);
     referencePlayer.prepare (sampleRate);
 
@@ -230,6 +231,18 @@ void OrvantaAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce:
 
     crossfadeRamp.setTargetValue (listening && hasSecondary ? 1.0f : 0.0f);
 
+    // Read before the mix is measured, so that a reset on play covers this
+    // block in both meters.
+    const auto transport = readTransport (numSamples);
+    if (transport.playing && ! wasPlaying && resetLoudnessOnPlay.load())
+        requestLoudnessReset();
+    wasPlaying = transport.playing;
+
+    // The mix, measured before the reference can take its place: while the
+    // user listens to the reference this keeps measuring the input.
+    mixLoudness.process (mainBus.getNumChannels() > 0 ? mainBus.getReadPointer (0) : nullptr,
+                         mainBus.getNumChannels() > 1 ? mainBus.getReadPointer (1) : nullptr, numSamples);
+
     bool copied = false;
     if (crossfadeRamp.isSmoothing() || crossfadeRamp.getCurrentValue() > 0.0f)
     {
@@ -252,11 +265,6 @@ void OrvantaAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce:
     {
         testSignal.markInactive();
     }
-
-    const auto transport = readTransport (numSamples);
-    if (transport.playing && ! wasPlaying && resetLoudnessOnPlay.load())
-        dsp.requestLoudnessReset();
-    wasPlaying = transport.playing;
 
     if (copied && ! testSignalRan)
     {
@@ -435,6 +443,12 @@ void OrvantaAudioProcessor::setDisplayState (const juce::ValueTree& newState)
     auto copy = newState.createCopy();
     const juce::ScopedLock sl (displayStateLock);
     displayState = copy;
+}
+
+void OrvantaAudioProcessor::requestLoudnessReset()
+{
+    dsp.requestLoudnessReset();
+    mixLoudness.requestReset();
 }
 
 float OrvantaAudioProcessor::getHeadroomDb()

@@ -74,6 +74,7 @@ public:
     float getMomentaryLufs() override { return dsp.getLoudnessMeter().getMomentaryLufs(); }
     float getShortTermLufs() override { return dsp.getLoudnessMeter().getShortTermLufs(); }
     float getIntegratedLufs() override { return dsp.getLoudnessMeter().getIntegratedLufs(); }
+    float getMixIntegratedLufs() override { return mixLoudness.getIntegratedLufs(); }
     float getPeakDb() override { return dsp.getLoudnessMeter().getPeakDb(); }
     float getPeakToShortTermRatio() override { return dsp.getLoudnessMeter().getPeakToShortTermRatio(); }
     float getCrestFactorDb() override { return dsp.getLoudnessMeter().getCrestFactorDb(); }
@@ -88,7 +89,7 @@ public:
     {
         return dsp.getLoudnessMeter().copyShortTermHistory (destination, maxCount);
     }
-    void requestLoudnessReset() override { dsp.requestLoudnessReset(); }
+    void requestLoudnessReset() override;
 
     // IChannelDisplayState (message thread)
     void setChannelMode (int mode) override;
@@ -194,6 +195,11 @@ private:
     juce::AudioBuffer<float> referenceScratch;
     /** The input as it came in, for Analysis sinks while the crossfade runs. */
     juce::AudioBuffer<float> analysisScratch;
+
+    /** The input as it comes in, before the reference joins it: what MATCH
+        compares the reference with. Prepared with the monitoring chain's meter
+        and reset with it; audio thread. */
+    LoudnessMeter mixLoudness;
 
     /** 0 = input heard, 1 = secondary signal heard; glides over 10 ms. */
     juce::LinearSmoothedValue<float> crossfadeRamp;

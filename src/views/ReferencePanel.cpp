@@ -359,13 +359,16 @@ void ReferencePanel::updateMatchGain (bool forced)
     else
     {
         const auto reference = player.getBufferLoudness();
-        const auto mix = lufsSource.getIntegratedLufs();
+        // The mix where the reference joins it, not as the meter shows it:
+        // the monitor chain after that point acts on both, so a match taken
+        // after it would count the chain twice.
+        const auto mix = lufsSource.getMixIntegratedLufs();
         // No buffer yet, a silent or unmeasured mix (NaN included): keep the gain.
         if (! (reference > kNoLoudness) || ! (mix > kNoLoudness) || ! std::isfinite (reference)
             || ! std::isfinite (mix))
             return;
-        // While the user hears the reference, the mix meter measures the
-        // reference itself: a match now would chase its own output.
+        // While the user hears the reference its level holds still, so that
+        // what is being judged does not move under the listener.
         if (isAuditioning != nullptr && isAuditioning())
             return;
         matchGainDb = juce::jlimit (-kMaxMatchDb, kMaxMatchDb, mix - reference);

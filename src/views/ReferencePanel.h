@@ -114,10 +114,12 @@ public:
     void setSourceState (ReferenceSource shown, bool sidechainAvailable);
 
     /** With MATCH on, sets the match gain to mix minus reference loudness
-        (clamped to +-24 dB). Keeps the previous gain while either loudness is
-        missing, and while the user listens to the reference, since the mix
-        reading then measures the reference itself. `forced` marks the calls
-        that follow a user action or a new file rather than the periodic one. */
+        (clamped to +-24 dB), the mix measured where the reference joins it
+        (`ILufsSource::getMixIntegratedLufs`), so that both are heard alike
+        whatever the monitor chain after that point does. Keeps the previous
+        gain while either loudness is missing, and while the user listens to
+        the reference. `forced` marks the calls that follow a user action or a
+        new file rather than the periodic one. */
     void updateMatchGain (bool forced);
 
     //==============================================================================

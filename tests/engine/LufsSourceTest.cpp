@@ -1,3 +1,5 @@
+#include "engine/ParameterIDs.h"
+#include "support/FakePlayHead.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,8 @@ namespace orvanta::test
 class LufsSourceTest : public ProcessorFixture
 {
 protected:
-    void feedSine (double amplitude, int blocks, int blockSize)
+    /** The input also goes to inputMeter when one is given. */
+    void feedSine (double amplitude, int blocks, int blockSize, LoudnessMeter* inputMeter = nullptr)
     {
         for (int b = 0; b < blocks; ++b)
         {
@@ -21,6 +24,8 @@ protected:
                 for (int i = 0; i < blockSize; ++i)
                     block.setSample (ch, i, (float) (amplitude * std::sin (phase + 0.2 * i)));
             phase += 0.2 * blockSize;
+            if (inputMeter != nullptr)
+                inputMeter->process (block.getReadPointer (0), block.getReadPointer (1), blockSize);
             process (block);
         }
     }
@@ -68,6 +73,38 @@ TEST_F (LufsSourceTest, ReadingsAndResetReachThePanel)
     EXPECT_GT (source.getShortTermLufs(), -100.0f);
     float history[10];
     EXPECT_EQ (source.copyShortTermHistory (history, 10), 1);
+}
+
+TEST_F (LufsSourceTest, TheMixReadingIsTheInputAheadOfTheMonitorChainAndResetsWithTheOthers)
+{
+    setParameter (ParameterIDs::gain, -12.0f);
+    prepare (false, kSampleRate, 4800);
+    ILufsSource& source = *processor;
+    EXPECT_EQ (source.getMixIntegratedLufs(), -100.0f);
+
+    LoudnessMeter input;
+    input.prepare (kSampleRate);
+    feedSine (0.1, 30, 4800, &input);
+    ASSERT_GT (input.getIntegratedLufs(), -100.0f);
+    EXPECT_NEAR (source.getMixIntegratedLufs(), input.getIntegratedLufs(), 1.0e-4f);
+    EXPECT_NEAR (source.getIntegratedLufs(), input.getIntegratedLufs() - 12.0f, 0.01f);
+
+    source.requestLoudnessReset();
+    feedSine (0.1, 1, 4800);
+    EXPECT_EQ (source.getMixIntegratedLufs(), -100.0f);
+    EXPECT_EQ (source.getIntegratedLufs(), -100.0f);
+
+    // The host transport starting resets it too, when the user asked for that.
+    feedSine (0.1, 20, 4800);
+    ASSERT_GT (source.getMixIntegratedLufs(), -100.0f);
+    FakePlayHead head;
+    head.info.setIsPlaying (true);
+    processor->setPlayHead (&head);
+    processor->resetLoudnessOnPlay = true;
+    feedSine (0.1, 1, 4800);
+    EXPECT_EQ (source.getMixIntegratedLufs(), -100.0f);
+    EXPECT_EQ (source.getIntegratedLufs(), -100.0f);
+    processor->setPlayHead (nullptr);
 }
 
 TEST_F (LufsSourceTest, ShortTermHistoryCopies)

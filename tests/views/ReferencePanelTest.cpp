@@ -313,7 +313,8 @@ TEST_F (ReferencePanelTest, MatchGainIsMixMinusReferenceAndThePlayerAlwaysGetsTr
     { EXPECT_FLOAT_EQ (player.getGainDb(), panel->getTrimDb() + panel->getMatchGainDb()); };
 
     player.setBuffer (bufferWithLoudness (-14.0f));
-    lufs.integrated = -9.0f;
+    lufs.mixIntegrated = -9.0f;
+    lufs.integrated = -21.0f; // what is heard, after a monitor chain: no part of the match
     panel->setTrimDb (-1.5f);
     expectGain();
     panel->setMatchEnabled (true);
@@ -333,7 +334,7 @@ TEST_F (ReferencePanelTest, MatchGainIsMixMinusReferenceAndThePlayerAlwaysGetsTr
     for (const auto& c : cases)
     {
         player.setBuffer (bufferWithLoudness (c.reference));
-        lufs.integrated = c.mix;
+        lufs.mixIntegrated = c.mix;
         panel->updateMatchGain (true);
         EXPECT_FLOAT_EQ (panel->getMatchGainDb(), c.expected) << c.mix << " " << c.reference;
         expectGain();
@@ -352,7 +353,7 @@ TEST_F (ReferencePanelTest, MatchGainIsMixMinusReferenceAndThePlayerAlwaysGetsTr
 
     // A click turning MATCH off drops the match; on again measures afresh.
     player.setBuffer (bufferWithLoudness (-14.0f));
-    lufs.integrated = -9.0f;
+    lufs.mixIntegrated = -9.0f;
     stateChanges = 0;
     panel->getMatchButton().setEnabled (true);
     click (panel->getMatchButton(), { 10.0f, 14.0f });
@@ -368,14 +369,14 @@ TEST_F (ReferencePanelTest, MatchGainIsMixMinusReferenceAndThePlayerAlwaysGetsTr
 TEST_F (ReferencePanelTest, WhileTheUserListensToTheReferenceNoMatchMeasuresIt)
 {
     player.setBuffer (bufferWithLoudness (-14.0f));
-    lufs.integrated = -9.0f;
+    lufs.mixIntegrated = -9.0f;
     panel->setMatchEnabled (true);
     ASSERT_FLOAT_EQ (panel->getMatchGainDb(), 5.0f);
 
-    // Listening, the mix meter reads the reference itself.
+    // While the user listens, the match holds, even when the mix moves.
     bool listening = true;
     panel->isAuditioning = [&listening] { return listening; };
-    lufs.integrated = -14.0f;
+    lufs.mixIntegrated = -14.0f;
     panel->setMatchEnabled (true);
     panel->updateMatchGain (true);
     for (int i = 0; i < 2 * ReferencePanel::kRematchTicks; ++i)
@@ -385,7 +386,7 @@ TEST_F (ReferencePanelTest, WhileTheUserListensToTheReferenceNoMatchMeasuresIt)
 
     // Back on the input, the periodic match follows the mix within a second.
     listening = false;
-    lufs.integrated = -12.0f;
+    lufs.mixIntegrated = -12.0f;
     for (int i = 0; i < ReferencePanel::kRematchTicks; ++i)
         panel->timerCallback();
     EXPECT_FLOAT_EQ (panel->getMatchGainDb(), 2.0f);
@@ -393,7 +394,7 @@ TEST_F (ReferencePanelTest, WhileTheUserListensToTheReferenceNoMatchMeasuresIt)
 
 TEST_F (ReferencePanelTest, ANewFileIsMatchedWhenItsFirstBufferArrives)
 {
-    lufs.integrated = -30.0f;
+    lufs.mixIntegrated = -30.0f;
     panel->setTrimDb (1.0f);
     panel->loadUserFile (writeFile ("loud.wav", 3.0).getFullPathName());
     EXPECT_FLOAT_EQ (player.getGainDb(), 1.0f); // the old match is dropped at once
