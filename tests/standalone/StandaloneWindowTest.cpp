@@ -44,6 +44,8 @@ public:
     }
     void close() override
     {
+        if (opened && onClose != nullptr)
+            onClose();
         stop();
         opened = false;
     }
@@ -81,6 +83,9 @@ public:
                                                         output.getArrayOfWritePointers(), kChannels, kBlock, {});
         return output.getMagnitude (0, kBlock);
     }
+
+    /** Called as an open device closes (a sound card's thread ends there). */
+    std::function<void()> onClose;
 
 private:
     juce::BigInteger activeInputs, activeOutputs;
@@ -146,7 +151,9 @@ protected:
 } // namespace
 
 // A first start: the analysis gets the input at once, the outputs stay silent
-// behind the notice, and its button lets the program be heard.
+// behind the notice, and its button lets the program be heard from the very
+// next block. Closing the window stops the sound card while the holder is
+// still whole: until then its thread calls the holder.
 TEST_F (StandaloneWindowTest, AFirstStartShowsTheInputAndSilencesTheOutputsUntilUnmuted)
 {
     open();
@@ -163,8 +170,12 @@ TEST_F (StandaloneWindowTest, AFirstStartShowsTheInputAndSilencesTheOutputsUntil
     EXPECT_GT (sink.audioBlocks.load(), 0);
     EXPECT_FLOAT_EQ (sink.lastFirstSample, kInputLevel);
 
-    // The notice's button, as a click gives it.
-    notice.getUnmuteButton().triggerClick();
+    // The button's click handler, as a mouse click calls it: the next block is
+    // heard before the message loop has run.
+    auto& button = notice.getUnmuteButton();
+    ASSERT_NE (button.onClick, nullptr);
+    button.onClick();
+    EXPECT_NEAR (device.playBlock(), kInputLevel, 0.01f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_FALSE (window->getHolder().isOutputMuted());
@@ -174,10 +185,20 @@ TEST_F (StandaloneWindowTest, AFirstStartShowsTheInputAndSilencesTheOutputsUntil
     EXPECT_NEAR (device.playBlock(), kInputLevel, 0.01f);
     EXPECT_FLOAT_EQ (sink.lastFirstSample, kInputLevel);
 
+    // The holder lets go of its processor only after the device has stopped.
+    auto& heldProcessor = window->getHolder().processor;
+    bool processorHeldAtClose = false;
+    int closes = 0;
+    device.onClose = [&] {
+        ++closes;
+        processorHeldAtClose = heldProcessor != nullptr;
+    };
     // The choice is kept where JUCE's wrapper kept its own.
     processor().removeAudioDataSink (&sink);
     sinkAdded = false;
     window.reset();
+    EXPECT_EQ (closes, 1);
+    EXPECT_TRUE (processorHeldAtClose);
     EXPECT_FALSE (settings.getBoolValue ("shouldMuteInput", true));
 }
 
