@@ -379,19 +379,25 @@ void OrvantaAudioProcessorEditor::applySizeLimits()
 
 bool OrvantaAudioProcessorEditor::fitToScreen (float requested, juce::Point<int> logical)
 {
+    // What the container draws at the editor's scale fits the screen with the
+    // editor, as if it were part of it.
+    const juce::Point<int> scaled { scaledScreenAllowance.getLeftAndRight(), scaledScreenAllowance.getTopAndBottom() };
     const juce::Point<int> minimum { kMinLogicalWidth, kMinLogicalHeight };
     const auto area = ScreenFit::usableArea (*this, screenAllowance);
     requestedUiScale = requested;
-    const float applied = ScreenFit::capScale (requested, minimum, area, kMinUiScale);
-    const auto size = ScreenFit::logicalSizeWithin (logical, minimum, applied, area);
+    const float applied = ScreenFit::capScale (requested, minimum + scaled, area, kMinUiScale);
+    const auto size = ScreenFit::logicalSizeWithin (logical + scaled, minimum + scaled, applied, area) - scaled;
     const int width = roundToNearestEven ((float) size.x * applied);
     const int height = roundToNearestEven ((float) size.y * applied);
-    const bool changed = applied != uiScale || width != getWidth() || height != getHeight();
+    const bool scaleChanged = applied != uiScale;
+    const bool changed = scaleChanged || width != getWidth() || height != getHeight();
     uiScale = applied;
     // The limits first: whoever follows the editor's size (the standalone
     // window) then finds them already at the new scale.
     applySizeLimits();
     setBounds (getX(), getY(), width, height);
+    if (scaleChanged && onLookChanged != nullptr)
+        onLookChanged();
     return changed;
 }
 
@@ -514,6 +520,8 @@ void OrvantaAudioProcessorEditor::refreshTheme()
     waterfallView.refreshThemeColours();
     syncScopeTraceColours();
     repaintRecursively (*this);
+    if (onLookChanged != nullptr)
+        onLookChanged();
 }
 
 void OrvantaAudioProcessorEditor::syncScopeTraceColours()

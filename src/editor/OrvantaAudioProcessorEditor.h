@@ -115,10 +115,16 @@ public:
     float getRequestedUiScale() const noexcept { return requestedUiScale; }
 
     /** Room the editor leaves free within its display's user area for what
-        surrounds it on screen: a window's frame and title bar, a host's own
-        bar, a notice of the standalone program. Counts from the next fit. */
+        surrounds it on screen at a fixed size: a window's frame and title bar,
+        a host's own bar. Counts from the next fit. */
     void setScreenAllowance (juce::BorderSize<int> allowance) noexcept { screenAllowance = allowance; }
     juce::BorderSize<int> getScreenAllowance() const noexcept { return screenAllowance; }
+    /** Room around the editor, in logical pixels, that its container draws at
+        the editor's scale (the standalone program's notice): it grows with the
+        scale, so the fit counts it with the editor's own size. Counts from the
+        next fit. */
+    void setScaledScreenAllowance (juce::BorderSize<int> logical) noexcept { scaledScreenAllowance = logical; }
+    juce::BorderSize<int> getScaledScreenAllowance() const noexcept { return scaledScreenAllowance; }
     /** Applies the requested scale again as far as the screen now allows: after
         the allowance changed, or on another display. */
     void refitToScreen();
@@ -134,6 +140,10 @@ public:
 
     /** Re-applies the palette and the views' theme colours, then repaints. */
     void refreshTheme();
+    /** The theme, the text size or the applied UI scale changed: for what
+        surrounds the editor on screen and draws like it (the standalone
+        program's notice), which the editor's own repaints do not reach. */
+    std::function<void()> onLookChanged;
     /** Adopts the global text scale: look-and-feel change, theme refresh, layout. */
     void applyTextScale();
     /** Selects the hint bar's pills from the spectrum's FFT settings and
@@ -235,6 +245,7 @@ private:
     float uiScale = 1.0f;
     float requestedUiScale = 1.0f;
     juce::BorderSize<int> screenAllowance = defaultScreenAllowance();
+    juce::BorderSize<int> scaledScreenAllowance;
     float textScale = 1.0f;
     HintManager hintManager;
     SpectrumAnalyzer spectrumAnalyzer;

@@ -4,6 +4,8 @@
 #include "ui/ThemePalette.h"
 #include "views/LufsMeterPanel.h"
 
+#include <cmath>
+
 namespace orvanta
 {
 
@@ -30,6 +32,23 @@ FeedbackNotice::FeedbackNotice() : unmuteButton (kButtonText, juce::Colour (Lufs
 juce::Rectangle<int> FeedbackNotice::getTextArea() const
 {
     return getLocalBounds().withTrimmedLeft (kMarkWidth + 2 * kMargin).withRight (unmuteButton.getX() - kMargin);
+}
+
+int FeedbackNotice::heightAtScale (float scale) noexcept
+{
+    // A hair of slack keeps an exact product such as 30 x 1.1 from losing a
+    // pixel to the float's rounding.
+    constexpr float kSlack = 1.0e-3f;
+    return (int) std::floor ((float) kHeight * scale + kSlack);
+}
+
+void FeedbackNotice::lookChanged()
+{
+    resized();
+    repaint();
+    // The button paints through a cached image of its own, which a repaint of
+    // its parent leaves as it was.
+    unmuteButton.repaint();
 }
 
 void FeedbackNotice::paint (juce::Graphics& g)

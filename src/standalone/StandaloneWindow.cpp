@@ -16,7 +16,8 @@ constexpr int kNoPosition = -100;
 
 //==============================================================================
 /** The notice over the editor; its size follows the editor's, and the
-    editor follows the window when the user resizes it. */
+    editor follows the window when the user resizes it. The notice is drawn
+    like the editor: at its UI scale, in its theme and text size. */
 class StandaloneWindow::Content : public juce::Component, private juce::ComponentListener, private juce::Value::Listener
 {
 public:
@@ -24,11 +25,16 @@ public:
         : holder (h), noticeChanged (std::move (onNoticeChanged))
     {
         editor.reset (holder.processor->createEditorIfNeeded());
+        orvantaEditor = dynamic_cast<OrvantaAudioProcessorEditor*> (editor.get());
         editor->addComponentListener (this);
+        // Behind the editor: at a scale where the strip's logical height ends
+        // inside a pixel row, the editor covers that row.
+        addChildComponent (notice);
         addAndMakeVisible (*editor);
+        if (orvantaEditor != nullptr)
+            orvantaEditor->onLookChanged = [this] { lookChanged(); };
 
         notice.onUnmute = [this] { holder.setOutputMuted (false); };
-        addChildComponent (notice);
         guard.referTo (holder.getOutputMutedValue());
         guard.addListener (this);
         notice.setVisible ((bool) guard.getValue());
@@ -38,6 +44,8 @@ public:
     ~Content() override
     {
         guard.removeListener (this);
+        if (orvantaEditor != nullptr)
+            orvantaEditor->onLookChanged = nullptr;
         editor->removeComponentListener (this);
         holder.processor->editorBeingDeleted (editor.get());
         editor.reset();
@@ -45,12 +53,19 @@ public:
 
     juce::AudioProcessorEditor& getEditor() const noexcept { return *editor; }
     FeedbackNotice& getNotice() noexcept { return notice; }
-    int getNoticeHeight() const noexcept { return notice.isVisible() ? FeedbackNotice::kHeight : 0; }
+    float getUiScale() const noexcept { return orvantaEditor != nullptr ? orvantaEditor->getUiScale() : 1.0f; }
+    /** The notice's height in logical pixels, nothing while it is hidden. */
+    int getNoticeLogicalHeight() const noexcept { return notice.isVisible() ? FeedbackNotice::kHeight : 0; }
+    /** The room the notice takes above the editor on screen. */
+    int getNoticeHeight() const noexcept
+    {
+        return notice.isVisible() ? FeedbackNotice::heightAtScale (getUiScale()) : 0;
+    }
 
     void resized() override
     {
         auto area = getLocalBounds();
-        notice.setBounds (area.removeFromTop (getNoticeHeight()));
+        placeNotice (area.removeFromTop (getNoticeHeight()));
         // A size the user gave the window goes to the editor, which keeps to
         // its own limits; the content then follows what the editor took.
         if (fittingToEditor)
@@ -60,11 +75,38 @@ public:
     }
 
 private:
+    /** The notice at the editor's logical width, magnified as the editor
+        magnifies its content. */
+    void placeNotice (juce::Rectangle<int> band)
+    {
+        const float scale = getUiScale();
+        const auto transform = juce::AffineTransform::scale (scale);
+        const int logicalWidth = juce::roundToInt ((float) band.getWidth() / scale);
+        const juce::Rectangle<int> logical (band.getX(), band.getY(), logicalWidth, FeedbackNotice::kHeight);
+        if (notice.getTransform() != transform)
+        {
+            notice.setTransform ({});
+            notice.setBounds (logical);
+            notice.setTransform (transform);
+        }
+        else
+        {
+            notice.setBounds (logical);
+        }
+    }
+
     void fitToEditor()
     {
         const juce::ScopedValueSetter<bool> fitting (fittingToEditor, true);
         setSize (editor->getWidth(), editor->getHeight() + getNoticeHeight());
         resized();
+    }
+
+    /** The editor's theme, text size or scale changed. */
+    void lookChanged()
+    {
+        fitToEditor();
+        notice.lookChanged();
     }
 
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
@@ -84,6 +126,7 @@ private:
     FeedbackGuardedHolder& holder;
     std::function<void()> noticeChanged;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    OrvantaAudioProcessorEditor* orvantaEditor = nullptr;
     FeedbackNotice notice;
     juce::Value guard;
     bool fittingToEditor = false;
@@ -208,9 +251,9 @@ void StandaloneWindow::updateEditorAllowance()
 {
     if (auto* editor = getEditor())
     {
-        auto allowance = frame.value_or (OrvantaAudioProcessorEditor::defaultScreenAllowance());
-        allowance.setTop (allowance.getTop() + getContent().getNoticeHeight());
-        editor->setScreenAllowance (allowance);
+        editor->setScreenAllowance (frame.value_or (OrvantaAudioProcessorEditor::defaultScreenAllowance()));
+        // The notice grows with the editor's scale.
+        editor->setScaledScreenAllowance ({ getContent().getNoticeLogicalHeight(), 0, 0, 0 });
     }
 }
 

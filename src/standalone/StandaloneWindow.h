@@ -16,8 +16,8 @@ namespace orvanta
 class OrvantaAudioProcessorEditor;
 
 /** The standalone program's window: the processor's editor below the feedback
-    notice (shown while the outputs are silenced), in a window with the
-    desktop's own title bar.
+    notice (shown while the outputs are silenced, drawn in the editor's theme,
+    text size and UI scale), in a window with the desktop's own title bar.
 
     It keeps the window whole on the screen: it opens centred on the main
     display (or where the user left it, pulled back onto the screen), tells the
@@ -66,8 +66,9 @@ private:
     juce::BorderSize<int> getPeerFrame() const;
     /** The window's size limits: the editor's, plus the notice and the frame. */
     void updateSizeLimits();
-    /** Tells the editor what surrounds it on screen: the notice and the frame
-        (a guess until the window manager has told it). */
+    /** Tells the editor what surrounds it on screen: the frame (a guess until
+        the window manager has told it) and the notice, which grows with the
+        editor's scale. */
     void updateEditorAllowance();
     void placeOnScreen();
     /** The notice appeared or went away. */

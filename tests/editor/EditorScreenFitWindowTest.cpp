@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace orvanta::test
@@ -122,6 +123,29 @@ TEST_F (EditorScreenFitWindowTest, ChoosingALargeScaleAppliesWhatFitsAndMoreRoom
     // A scale that fits is applied as chosen.
     editor->setUiScale (1.0f);
     expectSizedAt (1.0f, { 1100, 600 });
+}
+
+// Room the window draws at the editor's scale (the standalone program's notice,
+// 30 logical pixels above it) grows with the scale: the two fit the screen
+// together, at a lower scale than the editor alone would take.
+TEST_F (EditorScreenFitWindowTest, RoomDrawnAtTheEditorsScaleFitsTheScreenWithIt)
+{
+    openEditor();
+    editor->setScreenAllowance ({ 200, 8, 8, 8 });
+    const float alone = ScreenFit::capScale (2.0f, { 1100, 600 }, usable(), 0.5f);
+    const float together = ScreenFit::capScale (2.0f, { 1100, 630 }, usable(), 0.5f);
+    ASSERT_LT (together, alone);
+
+    editor->setScaledScreenAllowance ({ 30, 0, 0, 0 });
+    editor->setUiScale (2.0f);
+    EXPECT_FLOAT_EQ (editor->getUiScale(), together);
+    expectSizedAt (together, { 1100, 600 });
+    EXPECT_LE (editor->getHeight() + (int) std::floor (30.0f * together), usable().getHeight());
+
+    // Without it, the editor takes the room again.
+    editor->setScaledScreenAllowance ({});
+    editor->refitToScreen();
+    EXPECT_FLOAT_EQ (editor->getUiScale(), alone);
 }
 
 } // namespace orvanta::test

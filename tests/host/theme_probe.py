@@ -12,16 +12,29 @@ the check fails:
                             and every row showing a size and date shows a name
   alert IMG BOX EDITOR      BOX and EDITOR as X,Y,W,H: the box is centred on
                             the editor and its icon lies whole inside it
+  notice IMG X Y W SCALE TEXT STATE [new-palette]
+                            the standalone's feedback notice at the top of the
+                            window's inside (X, Y, W wide) at UI scale SCALE
+                            and text size TEXT: its height, text and button
+                            label scaled from the first picture probed with
+                            this STATE file, the label whole, the strip in the
+                            editor's palette (and, with new-palette, in
+                            another palette than the picture probed before)
 """
+import json
+import os
 import subprocess
 import sys
 
 MIN_CONTRAST = 4.5
 
 
-def load(path):
-    """The screenshot as rows of (r, g, b) tuples, through ImageMagick."""
-    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+def load(path, crop=None):
+    """The screenshot, or its part CROP (ImageMagick's WxH+X+Y), as rows of
+    (r, g, b) tuples, through ImageMagick."""
+    region = ["-crop", crop, "+repage"] if crop else []
+    data = subprocess.run(["convert", path, *region, "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True).stdout
     fields, pos = [], 0
     while len(fields) < 4:
         while data[pos:pos + 1].isspace():
@@ -153,8 +166,120 @@ def alert(img, box, editor):
     return ok
 
 
+def orange(p):
+    """A pixel mostly covered by the notice's warning colour (the loudness
+    panel's orange, 0xd9881f: its mark and its button's label), on a dark or
+    a light ground."""
+    return p[0] > 110 and p[0] - p[2] > 90
+
+
+def ink_box(points):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def words(columns):
+    """The ink's columns split at their widest gap: the widths of the part
+    before and the part after it."""
+    columns = sorted(set(columns))
+    gaps = [(columns[i + 1] - columns[i], i) for i in range(len(columns) - 1)]
+    if not gaps:
+        return columns[-1] - columns[0] + 1, 0
+    _, i = max(gaps)
+    return columns[i] - columns[0] + 1, columns[-1] - columns[i + 1] + 1
+
+
+def notice(img, x, y, w, scale, text_scale, state_path, new_palette):
+    ok = True
+    # The mark spans the strip's height less 4 logical pixels above and below:
+    # its first row and the row after its last add up to the strip's height.
+    column = x + round(6 * scale)
+    rows = [r for r in range(y, y + round(40 * scale)) if orange(img[r][column])]
+    if not rows:
+        print("no warning mark at the strip's left")
+        return False
+    height = (rows[0] - y) + (rows[-1] + 1 - y)
+    expected_height = 30 * scale
+    print(f"strip about {height} px high (mark rows {rows[0] - y}..{rows[-1] - y}); expected {expected_height:.1f}")
+    if abs(height - expected_height) > 2:
+        print("the strip is not as high as the notice at this scale")
+        ok = False
+
+    # The strip's ground, right of its text and left of its button, beside the
+    # editor's header right under it (the header's top rows are its ground).
+    strip = img[y + round(15 * scale)][x + int(w * 0.6)]
+    header = img[y + int(expected_height) + round(3 * scale)][x + int(w * 0.6)]
+    print(f"strip ground {strip}, editor header ground {header}")
+    if differs(strip, header, 3):
+        print("the strip is not in the editor's palette")
+        ok = False
+
+    # The text: ink clearly off the ground between the mark and 55 % of the width.
+    top, bottom = y + 1, y + int(expected_height) - 1
+    text = [(px, py) for py in range(top, bottom) for px in range(x + round(12 * scale), x + int(w * 0.55))
+            if differs(img[py][px], strip, 60)]
+    # The button's label: the warning colour right of 70 % of the width.
+    label = [(px, py) for py in range(top, bottom) for px in range(x + int(w * 0.7), x + w) if orange(img[py][px])]
+    if not text or not label:
+        print("no text" if not text else "no label on the button")
+        return False
+    tx0, ty0, tx1, ty1 = ink_box(text)
+    lx0, ly0, lx1, ly1 = ink_box(label)
+    first, second = words(p[0] for p in label)
+    measured = {"text_w": tx1 - tx0, "text_h": ty1 - ty0, "label_w": lx1 - lx0, "label_h": ly1 - ly0,
+                "scale": scale, "text_scale": text_scale}
+    print(f"text {tx1 - tx0}x{ty1 - ty0}; label {lx1 - lx0}x{ly1 - ly0} (words {first} and {second} wide), "
+          f"{x + w - lx1} px from the strip's right end")
+
+    # "UNMUTE OUTPUT": two words of six letters, as wide as each other, the
+    # last letter's bar at the top of the label; a label cut short is
+    # narrower, and one ended in dots ends low.
+    end = [(px, py) for px, py in label if px >= lx1 - max(2, second // 8) and py < ly0 + max(1, (ly1 - ly0) // 3)]
+    if second == 0 or abs(first - second) > max(2, 0.1 * first) or not end:
+        print("the button's label is not whole")
+        ok = False
+    if x + w - lx1 < round(4 * scale) + 2:
+        print("the label runs into the strip's right end")
+        ok = False
+
+    state = {}
+    if os.path.exists(state_path):
+        with open(state_path) as f:
+            state = json.load(f)
+    base = state.get("baseline")
+    if base is None:
+        state["baseline"] = measured
+    else:
+        grow = scale * text_scale / (base["scale"] * base["text_scale"])
+        for key in ("text_w", "label_w", "text_h", "label_h"):
+            want = base[key] * grow
+            slack = 2 + want * (0.06 if key.endswith("_w") else 0.12)
+            good = abs(measured[key] - want) <= slack
+            print(f"{key} {measured[key]}, expected {want:.1f} ± {slack:.1f}{'' if good else '  <- off'}")
+            if not good:
+                print("the notice's text is not scaled with the editor")
+                ok = False
+    previous = state.get("previous")
+    if new_palette and previous is not None and not differs(strip, tuple(previous), 12):
+        print(f"the strip kept the palette it had ({tuple(previous)})")
+        ok = False
+    # Only a picture that passes counts as the one before the next.
+    if ok:
+        state["previous"] = list(strip)
+        with open(state_path, "w") as f:
+            json.dump(state, f)
+    return ok
+
+
 def main(argv):
     command, path, args = argv[1], argv[2], argv[3:]
+    if command == "notice":
+        # Only the strip and the top of the editor's header: a whole screen
+        # takes seconds to read.
+        x, y, w, scale = int(args[0]), int(args[1]), int(args[2]), float(args[3])
+        img = load(path, f"{w}x{round(45 * scale)}+{x}+{y}")
+        return notice(img, 0, 0, w, scale, float(args[4]), args[5], len(args) > 6 and args[6] == "new-palette")
     img = load(path)
     if command == "tabs":
         return tabs(img, *(int(a) for a in args))

@@ -62,13 +62,14 @@ expect_on_screen() {
 
 # With the logical size at its smallest (1100 x 600, what the settings hold),
 # the editor opens at its minimum: the minimum the window manager is told is
-# the window's inside, whose editor part is 1100 x 600 at one scale.
+# the window's inside: the editor at 1100 x 600 and, where NOTICE is 1, the
+# notice's 30 rows above it, both at one scale (the notice rounded down).
 expect_minimum_is_editor_minimum() {
     local notice="$2"
     check "$1: minimum width told to the window manager" "${min_w:-none}" "$W"
     check "$1: minimum height told to the window manager" "${min_h:-none}" "$H"
-    holds "$1: the editor part is 1100 x 600 at one scale" \
-        "python3 -c 'import sys; w, h = $W, $H - $notice; s = w / 1100; sys.exit(abs(round(600 * s) - h) > 1)'"
+    holds "$1: the editor part is 1100 x 600 and the notice 30 x $notice at one scale" \
+        "python3 -c 'import math, sys; s = $W / 1100; h = $H - $notice * math.floor(30 * s + 1e-3); sys.exit(abs(round(600 * s) - h) > 1)'"
 }
 
 settings="$HOME/.config/Vexlune/Orvanta/Orvanta.settings"
@@ -91,7 +92,7 @@ left=$((wx - fl)); right=$((screen_w - wx - W - fr)); top=$((wy - ft)); bottom=$
 # where the program put the window's inside.
 holds "first start: centred ($left left, $right right, $top above, $bottom below)" \
     "[ \$(( left - right )) -le \$((fl + fr)) ] && [ \$(( right - left )) -le \$((fl + fr)) ] && [ \$(( top - bottom )) -le \$((ft + fb)) ] && [ \$(( bottom - top )) -le \$((ft + fb)) ]"
-expect_minimum_is_editor_minimum "first start" 30
+expect_minimum_is_editor_minimum "first start" 1
 quit
 # The next start puts the window back where the first one was.
 start
@@ -109,7 +110,7 @@ measure
 import -window root "$outdir/fit-stored-200-notice.png"
 expect_on_screen "stored 200 % with the notice"
 holds "stored 200 %: a larger scale than 100 % applied" "[ $W -gt 1100 ]"
-expect_minimum_is_editor_minimum "stored 200 % with the notice" 30
+expect_minimum_is_editor_minimum "stored 200 % with the notice" 1
 quit
 check "stored 200 %: the stored scale stays" "$(stored "$settings" uiScale)" "2.0"
 check "stored 200 %: the stored logical width stays" "$(stored "$settings" editorWidth)" "1100"

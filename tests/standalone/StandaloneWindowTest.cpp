@@ -4,7 +4,9 @@
 
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "standalone/StandaloneWindow.h"
+#include "support/RepaintRecorder.h"
 #include "support/TestSinks.h"
+#include "support/UiTestHelpers.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 
@@ -44,6 +46,8 @@ public:
     }
     void close() override
     {
+        if (opened && onClose != nullptr)
+            onClose();
         stop();
         opened = false;
     }
@@ -82,6 +86,9 @@ public:
         return output.getMagnitude (0, kBlock);
     }
 
+    /** Called as an open device closes (a sound card's thread ends there). */
+    std::function<void()> onClose;
+
 private:
     juce::BigInteger activeInputs, activeOutputs;
     juce::AudioIODeviceCallback* callback = nullptr;
@@ -114,6 +121,8 @@ protected:
         if (window != nullptr && sinkAdded)
             processor().removeAudioDataSink (&sink);
         window.reset();
+        setTheme (ThemePalette::kBalanced);
+        setTextScale (1.0f);
     }
 
     void open()
@@ -146,7 +155,9 @@ protected:
 } // namespace
 
 // A first start: the analysis gets the input at once, the outputs stay silent
-// behind the notice, and its button lets the program be heard.
+// behind the notice, and its button lets the program be heard from the very
+// next block. Closing the window stops the sound card while the holder is
+// still whole: until then its thread calls the holder.
 TEST_F (StandaloneWindowTest, AFirstStartShowsTheInputAndSilencesTheOutputsUntilUnmuted)
 {
     open();
@@ -163,8 +174,12 @@ TEST_F (StandaloneWindowTest, AFirstStartShowsTheInputAndSilencesTheOutputsUntil
     EXPECT_GT (sink.audioBlocks.load(), 0);
     EXPECT_FLOAT_EQ (sink.lastFirstSample, kInputLevel);
 
-    // The notice's button, as a click gives it.
-    notice.getUnmuteButton().triggerClick();
+    // The button's click handler, as a mouse click calls it: the next block is
+    // heard before the message loop has run.
+    auto& button = notice.getUnmuteButton();
+    ASSERT_NE (button.onClick, nullptr);
+    button.onClick();
+    EXPECT_NEAR (device.playBlock(), kInputLevel, 0.01f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_FALSE (window->getHolder().isOutputMuted());
@@ -174,10 +189,20 @@ TEST_F (StandaloneWindowTest, AFirstStartShowsTheInputAndSilencesTheOutputsUntil
     EXPECT_NEAR (device.playBlock(), kInputLevel, 0.01f);
     EXPECT_FLOAT_EQ (sink.lastFirstSample, kInputLevel);
 
+    // The holder lets go of its processor only after the device has stopped.
+    auto& heldProcessor = window->getHolder().processor;
+    bool processorHeldAtClose = false;
+    int closes = 0;
+    device.onClose = [&] {
+        ++closes;
+        processorHeldAtClose = heldProcessor != nullptr;
+    };
     // The choice is kept where JUCE's wrapper kept its own.
     processor().removeAudioDataSink (&sink);
     sinkAdded = false;
     window.reset();
+    EXPECT_EQ (closes, 1);
+    EXPECT_TRUE (processorHeldAtClose);
     EXPECT_FALSE (settings.getBoolValue ("shouldMuteInput", true));
 }
 
@@ -205,9 +230,11 @@ TEST_F (StandaloneWindowTest, TheWindowsLimitsAreTheEditorsPlusTheNotice)
     EXPECT_EQ (limits->getMinimumHeight(), editorLimits->getMinimumHeight() + FeedbackNotice::kHeight);
     EXPECT_EQ (limits->getMaximumHeight(), editorLimits->getMaximumHeight() + FeedbackNotice::kHeight);
 
+    // The notice grows with the editor's scale.
     window->getEditor()->setUiScale (1.5f);
     EXPECT_EQ (limits->getMinimumWidth(), 1650);
-    EXPECT_EQ (limits->getMinimumHeight(), 900 + FeedbackNotice::kHeight);
+    EXPECT_EQ (limits->getMinimumHeight(), 900 + 45);
+    EXPECT_EQ (limits->getMaximumHeight(), 1800 + 45);
     EXPECT_EQ (window->getWidth(), window->getEditor()->getWidth());
 
     window->getHolder().setOutputMuted (false);
@@ -222,6 +249,97 @@ TEST_F (StandaloneWindowTest, TheEditorFindsTheHolderOfItsWindow)
     auto* host = window->getEditor()->findParentComponentOfClass<IStandaloneHost>();
     ASSERT_NE (host, nullptr);
     EXPECT_EQ (host->getPluginHolder(), &window->getHolder());
+}
+
+// The notice is drawn at the editor's UI scale: as high and as wide as the
+// editor's content magnified, its text and button magnified with it; the
+// window is the two together.
+TEST_F (StandaloneWindowTest, TheNoticeGrowsWithTheEditorsScale)
+{
+    open();
+    auto& editor = *window->getEditor();
+    auto& notice = window->getNotice();
+    struct Case
+    {
+        float scale;
+        int noticeHeight;
+    };
+    // A strip whose logical height ends inside a pixel row takes the row
+    // below it: the editor covers that row.
+    for (const auto& c : { Case { 2.0f, 60 }, Case { 1.25f, 37 }, Case { 0.5f, 15 }, Case { 1.0f, 30 } })
+    {
+        SCOPED_TRACE (c.scale);
+        editor.setUiScale (c.scale);
+        ASSERT_FLOAT_EQ (editor.getUiScale(), c.scale);
+        EXPECT_EQ (notice.getWidth(), editor.getContentRoot().getWidth());
+        EXPECT_EQ (notice.getHeight(), FeedbackNotice::kHeight);
+        EXPECT_TRUE (notice.getTransform() == juce::AffineTransform::scale (c.scale));
+        const auto onScreen = notice.getBoundsInParent();
+        EXPECT_EQ (onScreen.getY(), 0);
+        EXPECT_EQ (onScreen.getWidth(), editor.getWidth());
+        EXPECT_NEAR (onScreen.getHeight(), c.noticeHeight, 1);
+        EXPECT_EQ (editor.getY(), c.noticeHeight);
+        EXPECT_EQ (window->getHeight(), editor.getHeight() + c.noticeHeight);
+        EXPECT_EQ (window->getConstrainer()->getMinimumHeight(), juce::roundToInt (600 * c.scale) + c.noticeHeight);
+    }
+}
+
+// A theme chosen while the notice shows reaches it at once: it is repainted,
+// and its button (which paints through a cached image of its own) shows the
+// new palette.
+TEST_F (StandaloneWindowTest, TheNoticeRepaintsInTheEditorsNewTheme)
+{
+    open();
+    auto& editor = *window->getEditor();
+    auto& notice = window->getNotice();
+    auto& button = notice.getUnmuteButton();
+    const auto render = [&notice] {
+        juce::Image image (juce::Image::ARGB, notice.getWidth(), notice.getHeight(), true);
+        juce::Graphics g (image);
+        notice.paintEntireComponent (g, false);
+        return image;
+    };
+    // Left of the label, in the pill's padding, halfway down.
+    const auto buttonFill = [&] (const juce::Image& image) {
+        return image.getPixelAt (button.getX() + 4, button.getBounds().getCentreY());
+    };
+
+    for (const int theme : { ThemePalette::kDark, ThemePalette::kLight, ThemePalette::kBalanced })
+    {
+        SCOPED_TRACE (theme);
+        // Painted once in the old theme, so the button's cache holds it.
+        ASSERT_TRUE (coloursNear (buttonFill (render()), ThemePalette::controlBackground));
+        auto& recorder = RepaintRecorder::installOn (notice);
+        setTheme (theme);
+        editor.refreshTheme();
+        EXPECT_GE (recorder.wholeRepaints, 1);
+        notice.setCachedComponentImage (nullptr);
+        const auto image = render();
+        EXPECT_TRUE (coloursNear (image.getPixelAt (notice.getTextArea().getRight() - 2, 2), ThemePalette::background));
+        EXPECT_TRUE (coloursNear (buttonFill (image), ThemePalette::controlBackground));
+    }
+}
+
+// A text size chosen while the notice shows lays its button out for the
+// label at that size, and repaints it.
+TEST_F (StandaloneWindowTest, TheNoticesButtonFitsItsLabelAtEveryTextSize)
+{
+    open();
+    auto& editor = *window->getEditor();
+    auto& notice = window->getNotice();
+    auto& button = notice.getUnmuteButton();
+    for (const float textScale : { 1.15f, 1.3f, 1.0f })
+    {
+        SCOPED_TRACE (textScale);
+        auto& recorder = RepaintRecorder::installOn (button);
+        setTextScale (textScale);
+        editor.applyTextScale();
+        EXPECT_GE (recorder.wholeRepaints, 1);
+        button.setCachedComponentImage (nullptr);
+        EXPECT_GE (button.getWidth(), button.getIdealWidth());
+        EXPECT_TRUE (notice.getLocalBounds().contains (button.getBounds()));
+        EXPECT_LE (notice.getTextArea().getRight(), button.getX());
+    }
 }
 
 // The notice is whole in the narrowest window the editor allows (UI scale
