@@ -4,6 +4,8 @@
 
 #include "editor/KeyboardFocusReturn.h"
 
+#include <utility>
+
 namespace orvanta
 {
 
@@ -52,11 +54,23 @@ KeyboardFocusReturn::~KeyboardFocusReturn()
         juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
+bool KeyboardFocusReturn::isInEditorWindow (const juce::Component* component) const
+{
+    auto* window = editor.getPeer();
+    return component != nullptr && window != nullptr && component->getPeer() == window;
+}
+
 void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
 {
-    if (focused != nullptr && (focused == &editor || editor.isParentOf (focused)))
+    // JUCE reports focus changes later, from the message loop, and only the
+    // last of several: "until then" is the last report.
+    const bool windowHeldKeyboard = std::exchange (keyboardInEditorWindow, isInEditorWindow (focused));
+    if (! windowHeldKeyboard)
         return;
-    returnLater();
+    // Menus and dialogs are modal; without one up, the keyboard went where the
+    // user, the desktop or another program put it.
+    if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+        followModal (*modal);
 }
 
 void KeyboardFocusReturn::returnLater()

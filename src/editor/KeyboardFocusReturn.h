@@ -19,11 +19,17 @@ bool isKeyboardFocusInAnotherProgram();
     that window. When it closes, a window manager hands the focus back to the
     main window, but a bare X server leaves it on the root window, where JUCE's
     own return to the last focused component finds nothing: keys then stop at
-    the main window and never reach the editor. So whenever the focus leaves
-    the editor, this waits until no modal component (menu, dialog) is left and
-    then gives the editor's window the system focus and the editor the
-    keyboard focus, unless a component inside the editor has it already or
-    another program has taken the keyboard meanwhile.
+    the main window and never reach the editor. So when the keyboard leaves
+    the editor's window (or moves inside it) while one of the program's menus
+    or dialogs is up, and that window held it until then, this follows the
+    menu or dialog; once the last of them has closed, it gives the editor's
+    window the system focus and the editor the keyboard focus, unless a
+    component inside the editor has it already or another program has taken
+    the keyboard meanwhile.
+
+    Any other loss of the keyboard is left alone: the user who clicks the
+    desktop, or another program that moves the focus (to itself, to the root
+    window, to nobody), keeps it where it went.
 
     Inactive in a plug-in host, where the keys stay the host's until the user
     clicks into the editor. Message thread only. */
@@ -48,9 +54,13 @@ private:
     void returnNow();
     /** Returns again when this modal component closes (once per component). */
     void followModal (juce::Component& modal);
+    bool isInEditorWindow (const juce::Component* component) const;
 
     juce::Component& editor;
     juce::Component::SafePointer<juce::Component> followedModal;
+    // Whether a component of the editor's window had the keyboard focus at
+    // the last focus change.
+    bool keyboardInEditorWindow = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KeyboardFocusReturn)
     JUCE_DECLARE_NON_COPYABLE (KeyboardFocusReturn)

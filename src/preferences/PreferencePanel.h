@@ -149,7 +149,7 @@ private:
     SpectrumAnalyzer* spectrum;
     IShortcutKeyTable* keyboardShortcuts = nullptr;
 
-    // Taken before any page exists, so it holds the file as the user left it.
+    // Listening before any page exists, so it hears every write of theirs.
     PreferenceSettingsSnapshot storedAtOpening;
 
     // The pages, in tab order.

@@ -51,13 +51,7 @@ const juce::StringArray& PreferenceSettingsSnapshot::getKeys()
 
 PreferenceSettingsSnapshot::PreferenceSettingsSnapshot()
 {
-    {
-        auto access = SettingsStore::open();
-        for (const auto& key : getKeys())
-            if (access->containsKey (key))
-                stored[key] = access->getValue (key);
-        openingOrder = access->getAllProperties().getAllKeys();
-    }
+    openingOrder = SettingsStore::open()->getAllProperties().getAllKeys();
     SettingsStore::addChangeListener (this);
 }
 
@@ -72,10 +66,17 @@ void PreferenceSettingsSnapshot::addOwnWriter (const void* writer)
 }
 
 void PreferenceSettingsSnapshot::settingChanged (const void* writer, const juce::String& key,
-                                                 const std::optional<juce::String>& text)
+                                                 const std::optional<juce::String>& textBefore,
+                                                 const std::optional<juce::String>& textAfter)
 {
-    if (ownWriters.count (writer) > 0 && getKeys().contains (key))
-        ownTexts[key] = text;
+    if (ownWriters.count (writer) == 0 || ! getKeys().contains (key))
+        return;
+    const auto [writes, first] = ownWrites.try_emplace (key);
+    // A key that no longer held what the panel last wrote was written by
+    // someone else in between: their text is what the panel's writes replace.
+    if (first || writes->second.last != textBefore)
+        writes->second.before = textBefore;
+    writes->second.last = textAfter;
 }
 
 PreferenceSettingsSnapshot::Texts PreferenceSettingsSnapshot::textsToRestore() const
@@ -86,14 +87,9 @@ PreferenceSettingsSnapshot::Texts PreferenceSettingsSnapshot::textsToRestore() c
     {
         const auto now = access->containsKey (key) ? std::optional<juce::String> (access->getValue (key))
                                                    : std::nullopt;
-        const auto own = ownTexts.find (key);
-        const bool stillOurs = own != ownTexts.end() && own->second == now;
-        if (! stillOurs)
-            texts[key] = now;
-        else if (wasStored (key))
-            texts[key] = stored.at (key);
-        else
-            texts[key] = std::nullopt;
+        const auto own = ownWrites.find (key);
+        const bool stillOurs = own != ownWrites.end() && own->second.last == now;
+        texts[key] = stillOurs ? own->second.before : now;
     }
     return texts;
 }
@@ -125,17 +121,6 @@ void PreferenceSettingsSnapshot::restore (const Texts& texts) const
         access->setNeedsToBeSaved (true);
     }
     access->saveIfNeeded();
-}
-
-juce::String PreferenceSettingsSnapshot::getStoredText (const juce::String& key) const
-{
-    const auto found = stored.find (key);
-    return found != stored.end() ? found->second : juce::String();
-}
-
-bool PreferenceSettingsSnapshot::wasStored (const juce::String& key) const
-{
-    return stored.count (key) > 0;
 }
 
 } // namespace orvanta

@@ -11,8 +11,8 @@
 namespace orvanta
 {
 
-/** The stored values of every setting the preferences panel edits, as they
-    were when the panel opened, and what the panel itself has written since.
+/** What the preferences panel has written to the settings file since it
+    opened, and what each key held before.
 
     Several rows store their setting the moment it changes, and "Reset" stores
     the factory values of every page at once. Without this record, "Cancel"
@@ -20,18 +20,22 @@ namespace orvanta
     values the user cancelled.
 
     Other editors share the file: a second plug-in instance in the same host
-    may save its own settings while this panel is open. So "Cancel" puts back
-    only the keys this panel changed, and only while they still hold what the
-    panel wrote: a key someone else wrote since keeps their value. The record
-    learns what the panel wrote from the settings store, for the writers the
-    panel names as its own (itself, its pages, and the spectrum whose settings
-    it edits, which its own editor may also save while it is open).
+    may save its own settings while this panel is open, before or after the
+    panel writes the same key. So "Cancel" takes back only the panel's own
+    writes: each key the panel changed goes back to what the file held just
+    before the panel's writes of it began, unless the key no longer holds what
+    the panel wrote (someone wrote it since, and keeps their value). Where
+    another editor wrote a key between two of the panel's writes, the panel's
+    writes begin again after it, so that editor's value is what comes back.
+    The record learns what the panel wrote from the settings store, for the
+    writers the panel names as its own (itself, its pages, and the spectrum
+    whose settings it edits, which its own editor may also save while it is
+    open).
 
-    Restoring writes the captured text of each such key back (a key that was
-    absent is removed again) and puts the keys back in their order of the
-    opening (a key removed and written again would move to the end), so a file
-    that only this panel touched says exactly what it said at opening, byte for
-    byte.
+    Restoring writes each such key back (a key that was absent is removed
+    again) and puts the keys back in their order of the opening (a key removed
+    and written again would move to the end), so a file that only this panel
+    touched says exactly what it said at opening, byte for byte.
 
     The analysis settings that the footer and the shortcuts change while the
     panel is open ("fftOrder", "overlapFactor", "curveDecay", "slopeDb",
@@ -40,7 +44,7 @@ namespace orvanta
 class PreferenceSettingsSnapshot : private SettingsStore::ChangeListener
 {
 public:
-    /** Reads the recorded keys from the settings file now and starts listening. */
+    /** Reads the file's order of keys now and starts listening. */
     PreferenceSettingsSnapshot();
     ~PreferenceSettingsSnapshot() override;
 
@@ -48,9 +52,10 @@ public:
         as the panel's own. */
     void addOwnWriter (const void* writer);
 
-    /** The stored text every recorded key must have after "Cancel": the text of
-        the opening where the panel changed the key and it still holds what the
-        panel wrote; otherwise the text stored now. Absent keys have no text. */
+    /** The stored text every recorded key must have after "Cancel": what the
+        file held before the panel's writes where the key still holds what the
+        panel last wrote; otherwise the text stored now. Absent keys have no
+        text. */
     using Texts = std::map<juce::String, std::optional<juce::String>>;
     Texts textsToRestore() const;
 
@@ -60,21 +65,22 @@ public:
     /** The keys recorded. */
     static const juce::StringArray& getKeys();
 
-    /** The captured text of a key; empty when it was absent. */
-    juce::String getStoredText (const juce::String& key) const;
-    bool wasStored (const juce::String& key) const;
-
 private:
-    void settingChanged (const void* writer, const juce::String& key,
-                         const std::optional<juce::String>& text) override;
+    void settingChanged (const void* writer, const juce::String& key, const std::optional<juce::String>& textBefore,
+                         const std::optional<juce::String>& textAfter) override;
 
-    // Only the keys present at capture; case matters, as in the file.
-    std::map<juce::String, juce::String> stored;
-    // Every key of the file at capture, in the file's order.
+    struct OwnWrites
+    {
+        // What the file held before the panel's run of writes to the key.
+        std::optional<juce::String> before;
+        // The last text the panel wrote; nothing when it removed the key.
+        std::optional<juce::String> last;
+    };
+
+    // Every key of the file at opening, in the file's order.
     juce::StringArray openingOrder;
-    // The last text the panel wrote to each recorded key; nothing when it
-    // removed the key.
-    Texts ownTexts;
+    // Only the recorded keys the panel has changed; case matters, as in the file.
+    std::map<juce::String, OwnWrites> ownWrites;
     std::set<const void*> ownWriters;
 };
 

@@ -128,14 +128,17 @@ void SettingsStore::ScopedAccess::reportChanges() const
     for (int i = 0; i < keysAfter.size(); ++i)
     {
         const auto& key = keysAfter[i];
-        if (! before->containsKey (key) || (*before)[key] != textsAfter[i])
+        const bool existed = before->containsKey (key);
+        if (! existed || (*before)[key] != textsAfter[i])
             for (auto* listener : changeListeners())
-                listener->settingChanged (writer, key, textsAfter[i]);
+                listener->settingChanged (writer, key,
+                                          existed ? std::optional<juce::String> ((*before)[key]) : std::nullopt,
+                                          textsAfter[i]);
     }
     for (const auto& key : before->getAllKeys())
         if (! after.containsKey (key))
             for (auto* listener : changeListeners())
-                listener->settingChanged (writer, key, std::nullopt);
+                listener->settingChanged (writer, key, (*before)[key], std::nullopt);
 }
 
 SettingsStore::ScopedAccess::ScopedAccess (ScopedAccess&& other) noexcept

@@ -74,11 +74,13 @@ public:
     {
     public:
         virtual ~ChangeListener() = default;
-        /** One key an access changed, on behalf of `writer`: its new text, or
-            nothing when it was removed. Called while the access still holds
-            the lock, so it must not open another one. */
+        /** One key an access changed, on behalf of `writer`: its text before
+            and after the access (nothing where the key was absent). Called
+            while the access still holds the lock, so it must not open another
+            one. */
         virtual void settingChanged (const void* writer, const juce::String& key,
-                                     const std::optional<juce::String>& text) = 0;
+                                     const std::optional<juce::String>& textBefore,
+                                     const std::optional<juce::String>& textAfter) = 0;
     };
 
     /** Message thread only. */

@@ -2,9 +2,10 @@
 // clicks and keys from xdotool on a server without a window manager: a click
 // into a popup menu or a dialog moves the system's focus to that window, and
 // when it closes the focus falls to the root window, where no key reaches the
-// editor unless it takes the focus back. Needs a display, xdotool and (for
-// the foreign window) xev; ctest runs it under a virtual X server (tests/host)
-// and it skips where they are missing.
+// editor unless it takes the focus back. Any other move of the focus is left
+// alone. Needs a display, xdotool, (for the foreign window) xev and the focus
+// helper ctest builds; ctest runs it under a virtual X server (tests/host) and
+// it skips where they are missing.
 
 #include "editor/KeyboardFocusReturn.h"
 
@@ -45,6 +46,30 @@ bool clickAt (juce::Point<int> p)
            && xdotool ({ "mousedown", "1" }) && xdotool ({ "sleep", "0.3", "mouseup", "1" });
 }
 
+/** Runs the focus helper, another X client, with one argument; returns
+    where it saw the focus, or nothing when it could not run. The message loop does not
+    run meanwhile, so the window has not answered yet. */
+juce::String focusHelper (const juce::String& argument)
+{
+#ifdef ORVANTA_SET_X_FOCUS
+    juce::ChildProcess helper;
+    if (! helper.start (juce::StringArray { ORVANTA_SET_X_FOCUS, argument }))
+        return {};
+    const auto output = helper.readAllProcessOutput().trim();
+    return helper.waitForProcessToFinish (5000) && helper.getExitCode() == 0 ? output : juce::String();
+#else
+    juce::ignoreUnused (argument);
+    return {};
+#endif
+}
+
+/** Where the X server has the keyboard: "root", "pointerroot", "none" or a
+    window's id. */
+juce::String xFocus()
+{
+    return focusHelper ("--query");
+}
+
 class KeyboardFocusReturnWindowTest : public ::testing::Test
 {
 protected:
@@ -57,13 +82,21 @@ protected:
         tolerateXErrors();
 
         editor.setBounds (100, 100, 400, 300);
-        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor.setVisible (true);
-        pump (300);
+        openWindow();
         ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", windowId (editor) }));
         editor.grabKeyboardFocus();
         pump (100);
         ASSERT_TRUE (editor.hasKeyboardFocus (false));
+    }
+
+    /** The editor in a new window of its own. */
+    void openWindow()
+    {
+        if (editor.isOnDesktop())
+            editor.removeFromDesktop();
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        pump (300);
     }
 
     void TearDown() override
@@ -87,6 +120,16 @@ protected:
             return -1;
         pump (300);
         return picked;
+    }
+
+    /** Our window holds the system's keyboard and the editor JUCE's. */
+    void giveTheEditorTheKeyboard()
+    {
+        ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", windowId (editor) }));
+        editor.grabKeyboardFocus();
+        pump (300);
+        ASSERT_TRUE (editor.hasKeyboardFocus (false));
+        ASSERT_EQ (xFocus(), windowId (editor));
     }
 
     /** Types `key` into whatever window X gives it to. */
@@ -157,6 +200,48 @@ TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardStaysWithAnotherProgram)
     pump (300);
     EXPECT_EQ (typed ("z"), "");
     other.kill();
+}
+
+// The keyboard is taken back only after one of our own menus or dialogs
+// closed: where another client moves it (as a desktop that parks it on the
+// root window, or on the window under the pointer), it stays.
+TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardStaysWhereAnotherClientPutsIt)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    for (const auto* place : { "root", "pointerroot" })
+    {
+        SCOPED_TRACE (place);
+        // Each case in a window of its own: once JUCE's window took the
+        // keyboard back, it missed the next loss.
+        openWindow();
+        giveTheEditorTheKeyboard();
+        ASSERT_EQ (focusHelper (place), place);
+        pump (1000);
+        EXPECT_EQ (xFocus(), place);
+        EXPECT_FALSE (editor.getPeer()->isFocused());
+    }
+}
+
+// A dialog that opens while our window does not hold the keyboard gives
+// nothing back when it closes.
+TEST_F (KeyboardFocusReturnWindowTest, ADialogOpenedWhileTheKeyboardWasElsewhereReturnsNothing)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    ASSERT_EQ (focusHelper ("root"), "root");
+    pump (300);
+    ASSERT_EQ (xFocus(), "root");
+
+    auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon);
+    dialog->addButton ("Save", 1);
+    dialog->enterModalState (true, nullptr, true);
+    pump (300);
+    ASSERT_EQ (xFocus(), windowId (*dialog)) << "the dialog takes the keyboard";
+    dialog->exitModalState (1);
+    pump (1000);
+    EXPECT_NE (xFocus(), windowId (editor));
+    EXPECT_FALSE (editor.hasKeyboardFocus (false));
 }
 
 } // namespace orvanta::test

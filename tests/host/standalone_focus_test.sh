@@ -9,10 +9,13 @@
 #  4. the settings panel, closed with its Cancel button.
 # Run twice on a 1920x1080 virtual screen: under a window manager (openbox),
 # and on the bare X server, where a closed menu or dialog leaves the system's
-# focus on the root window. Screenshots of each step go to the output folder.
+# focus on the root window. There, too, another X client moves the focus off
+# the window to the root window and to PointerRoot, and the program leaves it
+# there. Screenshots of each step go to the output folder.
 set -u
 standalone="$1"
 outdir="$2"
+set_focus="$3"
 mkdir -p "$outdir"
 rm -f "$outdir"/focus-*.png
 
@@ -26,7 +29,7 @@ inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
-standalone="$1"; outdir="$2"; work="$3"; mode="$4"
+standalone="$1"; outdir="$2"; work="$3"; mode="$4"; set_focus="$5"
 status=0
 wm_pid=""; spid=""
 
@@ -120,6 +123,25 @@ presets="$HOME/.config/Vexlune/Orvanta/Presets"
 
 expect "Z acts at the start, before any click" z_acts start
 
+# Only a closing menu or dialog of its own makes the program take the
+# keyboard: where another client put it, it stays.
+focus_stays() {
+    local before moved now
+    before=$("$set_focus" --query)
+    moved=$("$set_focus" "$1")
+    sleep 1
+    now=$("$set_focus" --query)
+    echo "  [$mode] focus on $before (the window is $window), moved to $moved, a second later on $now"
+    [ "$before" = "$window" ] && [ "$moved" = "$1" ] && [ "$now" = "$1" ]
+}
+if [ "$mode" = bare ]; then
+    for place in root pointerroot; do
+        xdotool windowfocus --sync "$window"; sleep 1
+        expect "the keyboard stays on $place where another client put it" focus_stays "$place"
+    done
+    xdotool windowfocus --sync "$window"; sleep 1
+fi
+
 # Picks the menu item at (x, y) that opens the window TITLE; a press the busy
 # message thread missed leaves the menu open, so it is pressed again.
 pick_opening() {
@@ -187,7 +209,7 @@ for mode in wm bare; do
     export HOME
     mkdir -p "$HOME/.config/Vexlune/Orvanta"
     unmute_standalone_input
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$outdir" "$work" "$mode" || status=1
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$outdir" "$work" "$mode" "$set_focus" || status=1
 done
 [ "$status" = 0 ] && echo "standalone focus test passed; screenshots in $outdir"
 exit "$status"
