@@ -4,7 +4,7 @@
 // to a full paint after every frame: in silence and with a signal, rolling
 // and locked to a playing host, zoomed, coloured and with the ghost.
 
-#include "views/OscilloscopeView.h"
+#include "views/OscilloscopeTestRig.h"
 
 #include "support/SimulatedWindow.h"
 
@@ -232,24 +232,6 @@ TEST_F (OscilloscopePartialRepaintTest, ZoomedAndColouredTracesStayExactOnScreen
 
 namespace orvanta::test
 {
-
-namespace
-{
-/** Columns of the trace image, of those left of `end` when given, without a
-    single drawn pixel. */
-int emptyColumns (const juce::Image& image, int end = -1)
-{
-    int empty = 0;
-    for (int x = 0; x < (end < 0 ? image.getWidth() : end); ++x)
-    {
-        bool drawn = false;
-        for (int y = 0; y < image.getHeight() && ! drawn; ++y)
-            drawn = image.getPixelAt (x, y).getAlpha() != 0;
-        empty += drawn ? 0 : 1;
-    }
-    return empty;
-}
-} // namespace
 
 // A silence writes the same flat line pass after pass: its columns are not
 // drawn again while the write head rolls on. Whatever blanks columns (a new
