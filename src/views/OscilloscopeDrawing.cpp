@@ -243,8 +243,10 @@ juce::Rectangle<int> OscilloscopeView::areaOfColumns (int c0, int c1) const
     const int imageWidth = traceImage.getWidth();
     if (imageWidth <= 0 || c0 >= c1)
         return {};
-    // The image is drawn stretched over the plot's whole pixels; a resampled
-    // pixel may take a little of its neighbours on either side.
+    // The image is drawn stretched over the plot's whole pixels. JUCE's
+    // software renderer keeps a changed column within the device pixels of its
+    // span rounded out to whole logical pixels; a renderer that filters wider
+    // may take a little of the neighbours on either side.
     constexpr int kResamplingReach = 2;
     const auto plotArea = plotBounds.toNearestInt();
     const double logicalPerColumn = (double) (int) plotBounds.getWidth() / (double) imageWidth;

@@ -471,7 +471,7 @@ void OscilloscopeView::processNewSamples (int numNew)
     {
         wasPlaying = true;
         holding = false;
-        changed = captureTempoLocked (n);
+        changed = captureTempoLocked (n, numNew);
     }
     else if (wasPlaying)
     {
@@ -492,7 +492,7 @@ void OscilloscopeView::processNewSamples (int numNew)
         repaintTickChanges (headBefore);
 }
 
-bool OscilloscopeView::captureTempoLocked (int n)
+bool OscilloscopeView::captureTempoLocked (int n, int numNew)
 {
     const double beats = scopeDivisionBeats (timeDivision);
     const double rate = sampleRate;
@@ -525,17 +525,54 @@ bool OscilloscopeView::captureTempoLocked (int n)
 
     int t = writePosition;
     writePosition = end;
-    const int base = wrapIndex ((juce::int64) fifo.getHistoryWritePos() - end, h);
 
+    // Pos i of the pass that ends with the newest sample reads history index
+    // base + i; pos i of the pass before it, base + i - n.
+    const int base = wrapIndex ((juce::int64) fifo.getHistoryWritePos() - end, h);
+    const int ghostSize = ghostFifo.getHistorySize();
+    const bool withGhost = ghostVisible && ghostActive && ghostSize >= 1;
+    const int ghostBase = withGhost ? wrapIndex ((juce::int64) ghostFifo.getHistoryWritePos() - end, ghostSize) : 0;
+    const auto writeSpan = [&] (int from, int to, int passesBack)
+    {
+        const auto offset = (juce::int64) from - (juce::int64) passesBack * n;
+        writeSamples (from, to - from, wrapIndex (base + offset, h));
+        if (withGhost)
+            writeGhostSamples (from, to - from, wrapIndex (ghostBase + offset, ghostSize));
+    };
+    int hueBlocks = 0;
+
+    const int jitter = std::max (kMinJitterSamples, (int) (rate * kJitterShareOfRate));
     if (end <= t)
     {
-        if (t - end <= std::max (kMinJitterSamples, (int) (rate * kJitterShareOfRate)))
+        if (t - end <= jitter)
         {
             writePosition = t;
         }
         else // the phase wrapped or jumped back
         {
-            if (channelMode == 2 && traceImage.isValid())
+            const bool clearsImage = channelMode == 2 && traceImage.isValid();
+            // The samples of this tick before the newest `end` closed the old
+            // pass: they end at pos n - 1. Written first, so the split's
+            // envelopes take every sample in order.
+            const auto tail = wrappedPassTail (t, end, numNew, n, jitter);
+            if (tail.from < tail.to)
+            {
+                writeSpan (tail.from, tail.to, 1);
+                PosRange tailHues;
+                if (spectralColoring)
+                {
+                    hueProgress = std::min (hueProgress, tail.from);
+                    tailHues = advancePass (n, hueBlocks);
+                }
+                if (! clearsImage)
+                {
+                    renderTraces (tail.from, tail.to);
+                    renderedExtent = n;
+                    renderMeasuredHues (tailHues, tail);
+                    changed = true;
+                }
+            }
+            if (clearsImage)
             {
                 traceImage.clear (traceImage.getBounds());
                 noteChangedColumns (0, traceImage.getWidth());
@@ -549,13 +586,7 @@ bool OscilloscopeView::captureTempoLocked (int n)
     if (t < end)
     {
         const int from = std::max (t, first);
-        writeSamples (from, end - from, wrapIndex ((juce::int64) base + from, h));
-        const int g = ghostFifo.getHistorySize();
-        if (ghostVisible && ghostActive && g >= 1)
-        {
-            const int ghostBase = wrapIndex ((juce::int64) ghostFifo.getHistoryWritePos() - end, g);
-            writeGhostSamples (from, end - from, wrapIndex ((juce::int64) ghostBase + from, g));
-        }
+        writeSpan (from, end, 0);
     }
 
     // Hues first: the bars of this tick are drawn in their own colour.
@@ -565,9 +596,8 @@ bool OscilloscopeView::captureTempoLocked (int n)
         // New samples from t on need hues of their own (t is 0 on a new pass).
         if (t < end)
             hueProgress = std::min (hueProgress, t);
-        int used = 0;
-        passHues = advancePass (end, used);
-        backlogHues = advanceBacklog (used, std::max (renderedExtent, end));
+        passHues = advancePass (end, hueBlocks);
+        backlogHues = advanceBacklog (hueBlocks, std::max (renderedExtent, end));
     }
 
     if (t < end)
@@ -583,6 +613,21 @@ bool OscilloscopeView::captureTempoLocked (int n)
         clearOutsideLoop();
 
     return changed;
+}
+
+OscilloscopeView::PosRange OscilloscopeView::wrappedPassTail (int t, int end, int numNew, int n,
+                                                              int jitter) const noexcept
+{
+    // Only samples that arrived since the previous tick count: older ones are
+    // in place already, or belong to a pass the host left. (The count since
+    // the last clear always holds this tick's samples.)
+    const int beforeWrap = numNew - end;
+    // They close the pass only when they fill it from t to its end, up to the
+    // host's jitter; otherwise the host relocated, and where those samples
+    // played is not known.
+    if (beforeWrap <= 0 || std::abs (t + beforeWrap - n) > jitter)
+        return {};
+    return { std::max (t, n - beforeWrap), n };
 }
 
 bool OscilloscopeView::captureRolling (int n, int numNew)

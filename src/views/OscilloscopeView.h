@@ -212,7 +212,11 @@ private:
     int beatsToSamples (double beats) const noexcept;
     void writeSamples (int startPos, int count, int historyIndex);
     void writeGhostSamples (int startPos, int count, int ghostIndex);
-    bool captureTempoLocked (int n);
+    bool captureTempoLocked (int n, int numNew);
+    /** The pos that end the pass which wrapped in this tick, from t (where the
+        last tick stopped) to the window's end n; empty when the tick's samples
+        before the wrap do not close that pass (the host jumped back). */
+    PosRange wrappedPassTail (int t, int end, int numNew, int n, int jitter) const noexcept;
     bool captureRolling (int n, int numNew);
     /** Measures the hue of [b0, b1) from the first `count` values. */
     void computeHueBlock (int b0, int b1, int count);

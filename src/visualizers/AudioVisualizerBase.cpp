@@ -72,6 +72,10 @@ void AudioVisualizerBase::timerCallback()
     const int numNew = fifo.readIntoHistory();
     processNewSamples (numNew);
 
+    // The frame the effect was last shown in carries its tint: the tick that
+    // ends a fade-out repaints once more without it, or it would stay wherever
+    // the view does not repaint by itself.
+    const bool effectShown = effectLevel > 0.0f;
     if (effectTarget > effectLevel)
         effectLevel = std::min (effectLevel + kEffectStep, effectTarget);
     else if (effectTarget < effectLevel)
@@ -80,7 +84,7 @@ void AudioVisualizerBase::timerCallback()
     // Arriving samples alone repaint nothing: a host delivers blocks every cycle,
     // silence included, and only the view knows whether its picture changed.
     // A rejected rate still repaints once; NaN compares false and does not.
-    if (rate > 0.0 || repaintRequested || effectLevel > 0.0f || effectTarget > 0.0f)
+    if (rate > 0.0 || repaintRequested || effectShown || effectTarget > 0.0f)
     {
         repaintRequested = false;
         ++repaintedTicks;

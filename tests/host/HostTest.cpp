@@ -1,6 +1,8 @@
 // Loads the built Orvanta.vst3 through JUCE's VST3 hosting, the way a DAW
 // does, and checks what a host sees. Exits non-zero on the first failed group.
 
+#include "HostState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -14,6 +16,8 @@ void tolerateXErrors();
 
 namespace
 {
+using namespace orvanta::hosttest;
+
 int failures = 0;
 
 void check (bool condition, const juce::String& what)
@@ -44,54 +48,6 @@ const ExpectedParameter kExpectedParameters[] = {
 float rms (const juce::AudioBuffer<float>& buffer, int channel)
 {
     return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
-}
-
-/** The plug-in's own state block inside the state a JUCE host saves (base64
-    of the component state, which JUCE's wrapper ends with a private trailer). */
-struct ComponentState
-{
-    juce::MemoryBlock block;   // "VC2!", length, text, zero byte
-    juce::MemoryBlock trailer; // what the wrapper appended
-};
-
-std::optional<ComponentState> extractComponentState (const juce::MemoryBlock& hostState)
-{
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return std::nullopt;
-
-    juce::MemoryBlock component;
-    if (! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()) || component.getSize() < 9)
-        return std::nullopt;
-
-    const auto* bytes = static_cast<const char*> (component.getData());
-    const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (juce::String (bytes, 4) != "VC2!" || length + 9 > component.getSize() || bytes[length + 8] != 0)
-        return std::nullopt;
-
-    ComponentState state;
-    state.block.append (bytes, length + 9);
-    state.trailer.append (bytes + length + 9, component.getSize() - length - 9);
-    return state;
-}
-
-/** The host state with the plug-in's block replaced. */
-juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const ComponentState& state)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock component (state.block);
-    component.append (state.trailer.getData(), state.trailer.getSize());
-    auto* element = xml->getChildByName ("IComponent");
-    element->deleteAllTextElements();
-    element->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
-}
-
-std::unique_ptr<juce::XmlElement> pluginXml (const ComponentState& state)
-{
-    return juce::AudioProcessor::getXmlFromBinary (state.block.getData(), (int) state.block.getSize());
 }
 
 void fillSine (juce::AudioBuffer<float>& buffer, double& phase, double frequency, double sampleRate, float amplitude)

@@ -4,7 +4,7 @@
 // to a full paint after every frame: in silence and with a signal, rolling
 // and locked to a playing host, zoomed, coloured and with the ghost.
 
-#include "views/OscilloscopeView.h"
+#include "views/OscilloscopeTestRig.h"
 
 #include "support/SimulatedWindow.h"
 
@@ -36,13 +36,19 @@ enum class Signal
 class OscilloscopePartialRepaintTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { setUpAt (1.0f, kWidth, kHeight); }
+
+    /** The view in a window `scale` device pixels to a logical one: a UI
+        scale, a display's scale, or both (the view sees only their product). */
+    void setUpAt (float scale, int width, int height)
     {
-        view.setBounds (0, 0, kWidth, kHeight);
+        if (scale != 1.0f)
+            view.setTransform (juce::AffineTransform::scale (scale));
+        view.setBounds (0, 0, width, height);
         view.setVisible (true);
         view.setSampleRate (kRate);
         view.timerCallback();
-        window = &SimulatedWindow::attachTo (view); // owned by the view from here on
+        window = &SimulatedWindow::attachTo (view, scale); // owned by the view from here on
     }
 
     void push (Signal signal, int count)
@@ -91,7 +97,7 @@ protected:
         for (int t = 0; t < ticks; ++t)
         {
             tick (signal, kTickPattern[(size_t) (ticksRun++) % std::size (kTickPattern)]);
-            ASSERT_TRUE (samePicture (window->screen, paintInFull (view))) << "tick " << t;
+            ASSERT_TRUE (samePicture (window->screen, paintInFull (view, window->scale))) << "tick " << t;
             largestFramePixels = std::max (largestFramePixels, lastFramePixels);
         }
     }
@@ -205,6 +211,62 @@ TEST_F (OscilloscopePartialRepaintTest, TempoLockedRepaintsOnlyWhatEachTickWrote
     run (Signal::silence, 40);
 }
 
+// On a display of a fractional scale (a UI scale of 1.25 or 1.5, or 1.25 on a
+// display of twice the density) the trace image is resampled onto the
+// screen. Odd sizes make the plot a fractional number of device pixels wide
+// and high. Rolling with the dB readout shown, resized while a silence rolls,
+// then locked to a playing host, with a host loop that blanks what lies
+// outside it, zoomed and coloured: every frame equals a full paint.
+class OscilloscopeScaledRepaintTest : public OscilloscopePartialRepaintTest,
+                                      public ::testing::WithParamInterface<float>
+{
+protected:
+    void SetUp() override { setUpAt (GetParam(), 863, 451); }
+};
+
+TEST_P (OscilloscopeScaledRepaintTest, EveryFrameEqualsAFullPaint)
+{
+    const auto fractionalMapping = [this]
+    {
+        return view.getTraceImage().getWidth() > 0
+               && (float) view.getTraceImage().getWidth() != (float) (int) view.getPlotBounds().getWidth() * GetParam();
+    };
+    run (Signal::silence, 4);
+    ASSERT_TRUE (fractionalMapping());
+    view.mouseMove (makeEvent ({ 300.0f, 150.0f }));
+    settle();
+
+    run (Signal::silence, 40); // more than a pass of the "1/4" window
+    run (Signal::sines, 40);
+    run (Signal::silence, 20);
+    EXPECT_EQ (wholeRepaints, 0);
+
+    // Resized while a silence rolls: the window repaints in full once, then
+    // the silence redraws the new trace image column by column.
+    view.setSize (911, 433);
+    run (Signal::silence, 2);
+    ASSERT_TRUE (fractionalMapping());
+    settle();
+    run (Signal::silence, 40);
+    EXPECT_EQ (wholeRepaints, 0);
+    EXPECT_GT (largestFramePixels, 0);
+
+    playing = true; // each beat wraps the window
+    run (Signal::sines, 50);
+    loopStart = 0.25;
+    loopLength = 0.5; // blanks the columns outside the loop, exactly those
+    run (Signal::sines, 40);
+    loopLength = 0.0;
+    run (Signal::silence, 20);
+    zoomAt ({ 440.0f, 200.0f }, 1.0f);
+    view.setSpectralColoring (true);
+    run (Signal::sines, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, OscilloscopeScaledRepaintTest, ::testing::Values (1.25f, 1.5f, 2.5f),
+                          [] (const ::testing::TestParamInfo<float>& info)
+                          { return "x" + std::to_string (juce::roundToInt (info.param * 100.0f)); });
+
 // Zoomed in, one image column holds few samples and the write head leaves the
 // visible part for most of a pass; spectral colouring draws bars whose hues are
 // measured, and sometimes measured again, after they were first drawn.
@@ -232,24 +294,6 @@ TEST_F (OscilloscopePartialRepaintTest, ZoomedAndColouredTracesStayExactOnScreen
 
 namespace orvanta::test
 {
-
-namespace
-{
-/** Columns of the trace image, of those left of `end` when given, without a
-    single drawn pixel. */
-int emptyColumns (const juce::Image& image, int end = -1)
-{
-    int empty = 0;
-    for (int x = 0; x < (end < 0 ? image.getWidth() : end); ++x)
-    {
-        bool drawn = false;
-        for (int y = 0; y < image.getHeight() && ! drawn; ++y)
-            drawn = image.getPixelAt (x, y).getAlpha() != 0;
-        empty += drawn ? 0 : 1;
-    }
-    return empty;
-}
-} // namespace
 
 // A silence writes the same flat line pass after pass: its columns are not
 // drawn again while the write head rolls on. Whatever blanks columns (a new

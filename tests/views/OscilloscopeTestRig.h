@@ -32,6 +32,21 @@ public:
     }
 };
 
+/** Columns of the trace image, of those left of `end` when given, without a
+    single drawn pixel. */
+inline int emptyColumns (const juce::Image& image, int end = -1)
+{
+    int empty = 0;
+    for (int x = 0; x < (end < 0 ? image.getWidth() : end); ++x)
+    {
+        bool drawn = false;
+        for (int y = 0; y < image.getHeight() && ! drawn; ++y)
+            drawn = image.getPixelAt (x, y).getAlpha() != 0;
+        empty += drawn ? 0 : 1;
+    }
+    return empty;
+}
+
 struct OscilloscopeRig
 {
     static constexpr double kRate = 48000.0;

@@ -6,6 +6,7 @@
 
 #include "services/SettingsStore.h"
 #include "support/AllocationCounter.h"
+#include "support/SimulatedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,80 @@ TEST (OscilloscopeCaptureTest, ADivisionChangeWhilePlayingKeepsEverySampleAtItsB
     EXPECT_EQ (view.getWritePosition(), wrapped);
     EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, wrapped, 48000.0));
     EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), 0, wrapped, 48000.0, 2.0));
+    // The block that wrapped also closed the first pass up to its last pos.
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), changedAt, 48000, (double) changedAt));
+    EXPECT_TRUE (holdsRamp (view.getGhostPrimaryTrace(), changedAt, 48000, (double) changedAt, 2.0));
+}
+
+// A host plays blocks of one size, each followed by a tick. Whatever the block
+// size and the window, after a few passes every pos of every trace holds the
+// newest sample of its phase (the host started at beat 0, so sample s has
+// phase s mod n), the block that wraps included, and the trace image is drawn
+// to the window's right end.
+TEST (OscilloscopeCaptureTest, EveryPassIsWrittenToItsEndWhateverTheHostsBlockSize)
+{
+    struct Division
+    {
+        int index;
+        const char* label;
+        int length;
+    };
+    for (const auto& division :
+         { Division { 0, "1/16", 6000 }, Division { 2, "1/4", 24000 }, Division { 4, "1bar", 96000 } })
+    {
+        for (const int block : { 512, 768, 1000, 2048, 4096 })
+        {
+            SCOPED_TRACE (juce::String (division.label) + ", blocks of " + juce::String (block));
+            OscilloscopeRig rig;
+            auto& view = rig.view;
+            view.setGhostActive (true);
+            view.setGhostVisible (true);
+            view.setTimeDivision (division.index);
+            rig.playBlock (block, 0.0, true);
+            const int n = view.getTraceLength();
+            ASSERT_EQ (n, division.length);
+            paintInFull (view); // the trace image exists from here on, and each tick adds to it
+
+            while (rig.next < 7 * n / 2)
+                rig.playBlock (block, 0.0, true);
+
+            const auto newest = (int) rig.next - 1;
+            int stale = 0;
+            for (int pos = 0; pos < n; ++pos)
+            {
+                const auto s = (float) (newest - wrapIndex (newest - pos, n));
+                const bool holds = view.getPrimaryTrace()[(size_t) pos] == s
+                                   && view.getSecondaryTrace()[(size_t) pos] == -s
+                                   && view.getGhostPrimaryTrace()[(size_t) pos] == 2.0f * s
+                                   && view.getGhostSecondaryTrace()[(size_t) pos] == -2.0f * s;
+                stale += holds ? 0 : 1;
+            }
+            EXPECT_EQ (stale, 0) << "pos not holding the newest sample of their phase";
+            EXPECT_EQ (view.getRenderedExtent(), n);
+            EXPECT_EQ (emptyColumns (view.getTraceImage()), 0);
+        }
+    }
+}
+
+// The host relocates from the middle of the window back near its start, in a
+// block longer than what lands after the new phase: the samples before the
+// jump played somewhere in the middle, so nothing is written at the window's
+// end.
+TEST (OscilloscopeCaptureTest, AJumpBackWritesNoPassEnd)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    for (int i = 0; i < 16; ++i) // up to pos 12288 of 24000
+        rig.playBlock (OscilloscopeRig::kBlock);
+    const auto before = view.getPrimaryTrace();
+    const int stoppedAt = view.getWritePosition();
+
+    rig.push (2048);
+    view.setTransportInfo (rig.ppqAt (500.0), true, 0.0, 0.0);
+    view.timerCallback();
+    EXPECT_EQ (view.getWritePosition(), 500);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, 500, (double) (rig.next - 500)));
+    EXPECT_TRUE (std::equal (before.begin() + stoppedAt, before.end(), view.getPrimaryTrace().begin() + stoppedAt));
 }
 
 TEST (OscilloscopeCaptureTest, HoldsWhenTheHostStopsAfterPlaying)
@@ -506,6 +581,49 @@ TEST (OscilloscopeHueTest, HueWorkIsBoundedPerTickAndHuesMoveWithTheirSamples)
     view.setTimeOffset (0.25);
     EXPECT_EQ (view.getPrimaryHue()[0], before[6000]);
     EXPECT_EQ (measured(), 96000);
+}
+
+// The block that wraps closes its pass: the end of the pass is coloured by
+// the samples that were written there, not left unmeasured or stale.
+TEST (OscilloscopeHueTest, TheEndOfEachPassIsColouredByItsOwnSamples)
+{
+    OscilloscopeRig rig;
+    auto& view = rig.view;
+    view.setSpectralColoring (true);
+    // Blocks of 1000: the last block of each "1/4" pass wraps exactly at the
+    // window's end and lands entirely in its last 1000 pos.
+    constexpr int kBlockSize = 1000;
+    const auto playSine = [&] (double frequency, int samples)
+    {
+        for (int done = 0; done < samples; done += kBlockSize)
+        {
+            juce::AudioBuffer<float> block (2, kBlockSize);
+            for (int i = 0; i < kBlockSize; ++i)
+            {
+                const auto t = (double) (rig.next + i) / OscilloscopeRig::kRate;
+                const auto v = (float) std::sin (juce::MathConstants<double>::twoPi * frequency * t);
+                block.setSample (0, i, 0.5f * v);
+                block.setSample (1, i, 0.25f * v);
+            }
+            view.pushSamples (block);
+            rig.next += kBlockSize;
+            view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 0.0, 0.0);
+            view.timerCallback();
+        }
+    };
+    playSine (150.0, 24000);   // the first pass
+    playSine (12000.0, 24000); // the second, wrapping into the third
+    playSine (150.0, 4000);
+    ASSERT_EQ (view.getWritePosition(), 4000);
+
+    for (const auto* hues : { &view.getPrimaryHue(), &view.getSecondaryHue() })
+    {
+        const float high = (*hues)[12000];
+        const float low = (*hues)[2000];
+        ASSERT_GT (std::abs (high - low), 0.1f);
+        for (int pos = 23000; pos < 24000; ++pos)
+            ASSERT_LT (std::abs ((*hues)[(size_t) pos] - high), std::abs (high - low) / 4.0f) << "pos " << pos;
+    }
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "visualizers/AudioVisualizerBase.h"
 
 #include "support/RenderHelpers.h"
+#include "support/SimulatedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,35 @@ TEST (AudioVisualizerBaseTest, EffectFadesInAndOutOverTwentyTicks)
     view.timerCallback(); // clears the request raised by the switch
     view.timerCallback();
     EXPECT_LE (view.getRepaintedTicks(), repainted + 1);
+}
+
+// A view whose picture stands still (a held trace, a silence) is repainted
+// only by the effect's ramp: once the effect has faded out, what the window
+// shows is the view without any of the tint, not its last faded frame.
+TEST (AudioVisualizerBaseTest, AFadeOutEndsInAPictureWithoutTheTint)
+{
+    RecordingView view;
+    view.setBounds (0, 0, 60, 40);
+    view.setVisible (true);
+    view.fill = juce::Colours::lightgrey;
+    auto& window = SimulatedWindow::attachTo (view); // owned by the view
+    const auto tick = [&]
+    {
+        view.timerCallback();
+        window.present();
+    };
+
+    view.setVisualEffectEnabled (true);
+    for (int t = 0; t < 25; ++t)
+        tick();
+    ASSERT_EQ (view.getEffectLevel(), 1.0f);
+    ASSERT_FALSE (samePicture (window.screen, paintInFull (view)));
+
+    view.setVisualEffectEnabled (false);
+    for (int t = 0; t < 25; ++t)
+        tick();
+    ASSERT_EQ (view.getEffectLevel(), 0.0f);
+    EXPECT_TRUE (samePicture (window.screen, paintInFull (view)));
 }
 
 TEST (AudioVisualizerBaseTest, PhosphorLookAtFullLevel)
