@@ -181,6 +181,8 @@ void WaterfallView::clearHistory()
 {
     clearPane (mainPane);
     clearPane (ghostPane);
+    // Rows owed from before belong to the history just emptied.
+    carriedHops = 0;
     repaint();
 }
 

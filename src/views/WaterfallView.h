@@ -65,9 +65,16 @@ public:
     static constexpr int kMinRowsPerSecond = 1;
     static constexpr int kMaxRowsPerSecond = 1000;
     static constexpr int kDefaultRowsPerSecond = 120;
-    /** A late tick repeats the newest row at most this often instead of
-        computing the spectra it missed. */
+    /** A tick writes at most this many rows, all copies of one analysis;
+        hops beyond wait for the next ticks (see carriedHops). */
     static constexpr int kMaxRowsPerTick = 4;
+    /** The hops waiting for a row are bounded by this much audio, so a message
+        thread that stalled repeats the newest spectrum for at most a quarter
+        of a second instead of replaying what it missed... */
+    static constexpr double kMaxCarriedSeconds = 0.25;
+    /** ...or by one host block of this size where that is longer (a low
+        sample rate), so such blocks still scroll at the speed's pace. */
+    static constexpr int kLargestHostBlock = 4096;
     static constexpr int kDefaultColourMap = 0;
     static constexpr float kMaxBrightness = 2.0f;
     static constexpr float kMinFrequency = 20.0f;
@@ -115,8 +122,9 @@ public:
     void setFollowNyquist (bool on);
     /** Shows the comparison signal's pane under the input's. */
     void setSplitView (bool on);
-    /** While frozen, new audio is drained without adding rows. */
-    void setFrozen (bool on) { frozen = on; }
+    /** While frozen, new audio is drained without adding rows, and the rows
+        still owed are dropped. */
+    void setFrozen (bool on);
     /** Gain 0..2 on the level of rows added from now on (NaN counts as 1). */
     void setBrightness (float b);
     /** Empties both panes. */
@@ -150,6 +158,9 @@ public:
     int getRowsPerSecond() const noexcept { return rowsPerSecond; }
     int getHopSize() const noexcept { return hopSize; }
     int getHopAccumulator() const noexcept { return hopAccumulator; }
+    int getCarriedHops() const noexcept { return carriedHops; }
+    /** The most hops carried to later ticks at the current rate and speed. */
+    int getMaxCarriedHops() const noexcept;
     int getWarmupRemaining() const noexcept { return warmupRemaining; }
     int getChannelMode() const noexcept { return channelMode; }
     bool getReassign() const noexcept { return reassign; }
@@ -253,6 +264,11 @@ private:
     int rowsPerSecond = kDefaultRowsPerSecond;
     int hopSize = 1;
     int hopAccumulator = 0;
+    /** Hops elapsed beyond the rows a tick may write: the next ticks write
+        them, with or without new audio, as copies of the newest row, so the
+        long-run rate equals rowsPerSecond when a host block holds more hops
+        than a tick writes. */
+    int carriedHops = 0;
     int warmupRemaining = fftSize;
     SpectrumEngine engine;
     ReassignedSpectrum reassigned;
