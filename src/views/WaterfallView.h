@@ -33,6 +33,9 @@ struct WaterfallPane
     /** How many of the newest rows hold the newest row's levels, up to the
         height: once every row does, a further equal row changes no pixel. */
     int uniformRows = 0;
+    /** The ring copied in order, newest row on top, for a display that scales
+        by a fraction (see WaterfallView::drawPane); made when painted. */
+    juce::Image unrolled;
 
     static constexpr float kEmpty = -1.0f;
 };
@@ -194,15 +197,17 @@ protected:
         picture changed: false when the pane has no image, when the row's length
         is not the pane's width, or when every row already held these levels. */
     bool pushRow (WaterfallPane& pane, const std::vector<float>& values);
-    /** Draws the ring with its newest row at the pane's top. */
-    void drawPane (juce::Graphics& g, const WaterfallPane& pane) const;
+    /** Draws the ring with its newest row at the pane's top: in two pieces,
+        or on a display that scales by a fraction in one (see the source). */
+    void drawPane (juce::Graphics& g, WaterfallPane& pane);
     /** A part of a pane's image and where it is drawn. */
     struct PanePiece
     {
         juce::Rectangle<int> destination, source;
     };
-    /** The one or two pieces that put the ring's newest row on top; none
-        while the pane has no image. */
+    /** The one or two pieces that put the ring's newest row on top, or with
+        inOnePiece the whole pane (drawn from the unrolled image); none while
+        the pane has no image. */
     struct PanePieces
     {
         std::array<PanePiece, 2> pieces {};
@@ -212,7 +217,11 @@ protected:
         const PanePiece* begin() const noexcept { return pieces.data(); }
         const PanePiece* end() const noexcept { return pieces.data() + count; }
     };
-    static PanePieces paneImagePieces (const WaterfallPane& pane);
+    static PanePieces paneImagePieces (const WaterfallPane& pane, bool inOnePiece = false);
+    /** True when g maps a logical pixel onto a fraction of device pixels. */
+    static bool scalesByAFraction (juce::Graphics& g);
+    /** The pane's unrolled image, copied from the ring as it stands now. */
+    static const juce::Image& unrollPane (WaterfallPane& pane);
     /** Sets every pixel again from its stored level with the current colour table. */
     void recolourPane (WaterfallPane& pane);
 

@@ -3,6 +3,9 @@
 // A stand-in for the window a view lives in, to check partial repaints: it
 // keeps the picture "on screen" and repaints only what the view invalidated,
 // as a real window does. After any frame that picture must equal a full paint.
+// A window on a scaled display (a UI scale of 1.25, a HiDPI screen) keeps the
+// picture in device pixels and repaints the device pixels that contain an
+// invalidated area, as JUCE's peers do.
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,11 +16,22 @@
 namespace orvanta::test
 {
 
-/** Paints the whole component into a transparent image of its size. */
-inline juce::Image paintInFull (juce::Component& c)
+/** The size in device pixels of a component shown at `scale`. */
+inline juce::Rectangle<int> deviceBounds (const juce::Component& c, float scale)
 {
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    return { std::max (1, juce::roundToInt ((float) c.getWidth() * scale)),
+             std::max (1, juce::roundToInt ((float) c.getHeight() * scale)) };
+}
+
+/** Paints the whole component into a transparent image of its size, `scale`
+    device pixels to a logical one. */
+inline juce::Image paintInFull (juce::Component& c, float scale = 1.0f)
+{
+    const auto size = deviceBounds (c, scale);
+    juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
     juce::Graphics g (image);
+    if (scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (scale));
     c.paintEntireComponent (g, false);
     return image;
 }
@@ -49,18 +63,19 @@ inline ::testing::AssertionResult samePicture (const juce::Image& a, const juce:
 class SimulatedWindow : public juce::CachedComponentImage
 {
 public:
-    explicit SimulatedWindow (juce::Component& c)
-        : view (c), screen (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true)
+    explicit SimulatedWindow (juce::Component& c, float displayScale = 1.0f)
+        : view (c), scale (displayScale), screen (juce::Image::ARGB, deviceBounds (c, displayScale).getWidth(),
+                                                  deviceBounds (c, displayScale).getHeight(), true)
     {
     }
 
     /** Installs a window on the (visible, laid out) component, shows its full
         picture and forgets the repaint that installing caused. */
-    static SimulatedWindow& attachTo (juce::Component& c)
+    static SimulatedWindow& attachTo (juce::Component& c, float displayScale = 1.0f)
     {
-        auto* window = new SimulatedWindow (c);
+        auto* window = new SimulatedWindow (c, displayScale);
         c.setCachedComponentImage (window);
-        window->screen = paintInFull (c);
+        window->screen = paintInFull (c, displayScale);
         window->forget();
         return *window;
     }
@@ -80,13 +95,24 @@ public:
     }
     void releaseResources() override {}
 
-    /** Paints the invalidated region into the kept picture, as one frame. */
+    /** Paints the invalidated region into the kept picture, as one frame. A
+        window the component was resized in starts from a blank picture of the
+        new size (the resize invalidated the whole component). */
     void present()
     {
         if (dirty.isEmpty())
             return;
+        const auto size = deviceBounds (view, scale);
+        if (screen.getBounds() != size)
+            screen = juce::Image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+
+        juce::RectangleList<int> devicePixels;
+        for (const auto& r : dirty)
+            devicePixels.add (r * scale);
         juce::Graphics g (screen);
-        g.reduceClipRegion (dirty);
+        g.reduceClipRegion (devicePixels);
+        if (scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (scale));
         view.paintEntireComponent (g, false);
         dirty.clear();
     }
@@ -107,6 +133,7 @@ public:
     }
 
     juce::Component& view;
+    const float scale;
     juce::Image screen;
     juce::RectangleList<int> dirty;
     int wholeRepaints = 0;
