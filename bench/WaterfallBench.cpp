@@ -2,9 +2,10 @@
 // 240 rows per second at 48 kHz, with one pane and in split view. A tick brings
 // 16 ms of noise (768 samples, 3.84 hops): one analysis per pane and three or
 // four row writes. The tick is measured with reassignment on (the default) and
-// off (the FFT engine); the paint after every tick, at 1x and at 2x (a
-// 2200 x 1200 raster). Goals: tick under 1 ms, paint under 3 ms at 1x. The
-// view's share of one core is the tick time x 62.5 ticks a second.
+// off (the FFT engine); the paint after every tick, at 1x, at 1.25x (a UI
+// scale that puts rows across device pixels) and at 2x (a 2200 x 1200
+// raster). Goals: tick under 1 ms, paint under 3 ms at 1x. The view's share of
+// one core is the tick time x 62.5 ticks a second.
 
 #include "views/WaterfallView.h"
 
@@ -21,13 +22,13 @@ constexpr int kSamplesPerTick = 768; // 16 ms at 48 kHz
 
 struct WaterfallRig
 {
-    WaterfallRig (bool split, bool reassign, int scale = 1)
-        : target (juce::Image::ARGB, kWidth * scale, kHeight * scale, true)
+    WaterfallRig (bool split, bool reassign, float scale = 1.0f)
+        : target (juce::Image::ARGB, juce::roundToInt (kWidth * scale), juce::roundToInt (kHeight * scale), true)
     {
-        holder.setSize (kWidth * scale, kHeight * scale);
+        holder.setSize (target.getWidth(), target.getHeight());
         holder.addAndMakeVisible (view);
         view.setBounds (0, 0, kWidth, kHeight);
-        view.setTransform (juce::AffineTransform::scale ((float) scale));
+        view.setTransform (juce::AffineTransform::scale (scale));
         view.setSampleRate (kSampleRate);
         view.timerCallback();
         view.setFftOrder (13);
@@ -96,7 +97,7 @@ BENCHMARK (waterfallTick)
 
 void waterfallPaint (benchmark::State& state)
 {
-    WaterfallRig rig (state.range (0) != 0, true, (int) state.range (1));
+    WaterfallRig rig (state.range (0) != 0, true, (float) state.range (1) / 100.0f);
     rig.paint();
     for (auto _ : state)
     {
@@ -108,8 +109,8 @@ void waterfallPaint (benchmark::State& state)
 }
 
 BENCHMARK (waterfallPaint)
-    ->ArgNames ({ "split", "scale" })
-    ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
+    ->ArgNames ({ "split", "scale%" })
+    ->ArgsProduct ({ { 0, 1 }, { 100, 125, 200 } })
     ->Unit (benchmark::kMillisecond)
     ->MinTime (1.0);
 } // namespace

@@ -95,6 +95,7 @@ void WaterfallView::resizePane (WaterfallPane& pane, juce::Rectangle<int> bounds
     if (w < 1 || h < 1)
     {
         pane.image = {};
+        pane.unrolled = {};
         pane.values.clear();
     }
     else
@@ -181,11 +182,13 @@ void WaterfallView::clearHistory()
 {
     clearPane (mainPane);
     clearPane (ghostPane);
+    // Rows owed from before belong to the history just emptied.
+    carriedHops = 0;
     repaint();
 }
 
 //==============================================================================
-WaterfallView::PanePieces WaterfallView::paneImagePieces (const WaterfallPane& pane)
+WaterfallView::PanePieces WaterfallView::paneImagePieces (const WaterfallPane& pane, bool inOnePiece)
 {
     PanePieces pieces;
     if (! pane.image.isValid() || pane.bounds.getWidth() <= 0 || pane.bounds.getHeight() <= 0)
@@ -196,6 +199,11 @@ WaterfallView::PanePieces WaterfallView::paneImagePieces (const WaterfallPane& p
     const int r = juce::jlimit (0, ih - 1, pane.writeRow);
     const int x = pane.bounds.getX();
     const int y = pane.bounds.getY();
+    if (inOnePiece)
+    {
+        pieces.add ({ { x, y, iw, ih }, { 0, 0, iw, ih } });
+        return pieces;
+    }
     // Newest row (image line r) at the top, then the older ones, then the
     // oldest lines that wrapped round to the image's start.
     pieces.add ({ { x, y, iw, ih - r }, { 0, r, iw, ih - r } });
@@ -204,15 +212,44 @@ WaterfallView::PanePieces WaterfallView::paneImagePieces (const WaterfallPane& p
     return pieces;
 }
 
-void WaterfallView::drawPane (juce::Graphics& g, const WaterfallPane& pane) const
+bool WaterfallView::scalesByAFraction (juce::Graphics& g)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return std::abs (scale - std::round (scale)) > 1.0e-3f;
+}
+
+const juce::Image& WaterfallView::unrollPane (WaterfallPane& pane)
+{
+    const int iw = pane.image.getWidth();
+    const int ih = pane.image.getHeight();
+    if (pane.unrolled.getWidth() != iw || pane.unrolled.getHeight() != ih)
+        pane.unrolled = juce::Image (pane.image.getFormat(), iw, ih, false);
+
+    const juce::Image::BitmapData ring (pane.image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData inOrder (pane.unrolled, juce::Image::BitmapData::writeOnly);
+    const auto lineBytes = (size_t) iw * (size_t) ring.pixelStride;
+    for (int y = 0; y < ih; ++y)
+        std::memcpy (inOrder.getLinePointer (y), ring.getLinePointer ((pane.writeRow + y) % ih), lineBytes);
+    return pane.unrolled;
+}
+
+void WaterfallView::drawPane (juce::Graphics& g, WaterfallPane& pane)
+{
+    // On a display that scales by a fraction the ring's two pieces would meet
+    // inside a device pixel that each covers only in part: the background
+    // would show through there as a faint line moving down with every row.
+    // There the rows are copied in order (one pane's pixels, far less than the
+    // scaled draw costs) and drawn in one piece.
+    const bool inOnePiece = scalesByAFraction (g);
+    const auto& image = inOnePiece && pane.image.isValid() ? unrollPane (pane) : pane.image;
+
     // Images are drawn at the current colour's opacity: the rows are opaque.
     // On a scaled display each row pixel covers whole device pixels: nearest
     // neighbour is exact there and costs a fraction of filtered resampling.
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    for (const auto& piece : paneImagePieces (pane))
-        g.drawImage (pane.image, piece.destination.getX(), piece.destination.getY(), piece.destination.getWidth(),
+    for (const auto& piece : paneImagePieces (pane, inOnePiece))
+        g.drawImage (image, piece.destination.getX(), piece.destination.getY(), piece.destination.getWidth(),
                      piece.destination.getHeight(), piece.source.getX(), piece.source.getY(),
                      piece.source.getWidth(), piece.source.getHeight());
 }
@@ -222,13 +259,13 @@ void WaterfallView::paintContent (juce::Graphics& g)
     {
         // The rows are opaque and cover their panes: the background is needed
         // only around them. JUCE leaves out only the device pixels a piece
-        // covers whole, so on a scaled display a pane's edge or the seam
-        // between the ring's two pieces that falls across a pixel still gets
-        // the background under it.
+        // covers whole, so on a scaled display a pane's edge that falls
+        // across a pixel still gets the background under it.
+        const bool inOnePiece = scalesByAFraction (g);
         juce::Graphics::ScopedSaveState saved (g);
         for (const auto* pane : { &mainPane, &ghostPane })
             if (pane == &mainPane || splitView)
-                for (const auto& piece : paneImagePieces (*pane))
+                for (const auto& piece : paneImagePieces (*pane, inOnePiece))
                     g.excludeClipRegion (piece.destination);
         g.fillAll (backgroundColour);
     }

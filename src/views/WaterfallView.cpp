@@ -110,6 +110,20 @@ void WaterfallView::setScrollSpeed (int newRowsPerSecond)
     rowsPerSecond = juce::jlimit (kMinRowsPerSecond, kMaxRowsPerSecond, newRowsPerSecond);
     updateHopSize();
     hopAccumulator = 0;
+    carriedHops = 0;
+}
+
+void WaterfallView::setFrozen (bool on)
+{
+    frozen = on;
+    if (on)
+        carriedHops = 0;
+}
+
+int WaterfallView::getMaxCarriedHops() const noexcept
+{
+    const double samples = std::max (sampleRate * kMaxCarriedSeconds, (double) kLargestHostBlock);
+    return (int) std::ceil (samples / (double) hopSize);
 }
 
 void WaterfallView::updateHopSize() noexcept
@@ -236,34 +250,45 @@ void WaterfallView::processNewSamples (int numNew)
     if (frozen || ! isVisible())
     {
         ghostFifo.discardPending();
+        carriedHops = 0;
         return;
     }
 
     ghostFifo.readIntoHistory();
-    if (numNew <= 0)
-        return;
 
-    if (warmupRemaining > 0)
+    int hops = 0;
+    if (numNew > 0)
     {
-        warmupRemaining = std::max (0, warmupRemaining - numNew);
         if (warmupRemaining > 0)
-            return;
+        {
+            warmupRemaining = std::max (0, warmupRemaining - numNew);
+            if (warmupRemaining > 0)
+                return;
+        }
+
+        hopAccumulator += numNew;
+        hops = hopAccumulator / hopSize;
+        hopAccumulator %= hopSize;
     }
-
-    hopAccumulator += numNew;
-    if (hopAccumulator < hopSize)
+    if (hops == 0 && carriedHops == 0)
         return;
-    const int hops = hopAccumulator / hopSize;
-    hopAccumulator %= hopSize;
 
-    // One analysis per pane, however many hops elapsed.
-    computeRowUnlessSilent (fifo, engine, reassigned, primaryDb, secondaryDb, row, silentRow);
-    if (splitView)
+    // One analysis per pane, however many hops elapsed; a tick that only
+    // writes rows owed from earlier ticks repeats the newest row, unless the
+    // plot's width changed since it was computed.
+    const int width = plotBounds.getWidth();
+    if (hops > 0 || (int) row.size() != width)
+        computeRowUnlessSilent (fifo, engine, reassigned, primaryDb, secondaryDb, row, silentRow);
+    if (splitView && (hops > 0 || (int) ghostRow.size() != width))
         computeRowUnlessSilent (ghostFifo, ghostEngine, ghostReassigned, ghostPrimaryDb, ghostSecondaryDb, ghostRow,
                                 silentGhostRow);
 
+    const int owed = carriedHops + hops;
+    const int rows = std::min (owed, kMaxRowsPerTick);
+    carriedHops = std::min (owed - rows, getMaxCarriedHops());
+
     bool mainWritten = false, ghostWritten = false;
-    for (int i = 0; i < std::min (hops, kMaxRowsPerTick); ++i)
+    for (int i = 0; i < rows; ++i)
     {
         mainWritten = pushRow (mainPane, row) || mainWritten;
         if (splitView)

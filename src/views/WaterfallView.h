@@ -33,6 +33,9 @@ struct WaterfallPane
     /** How many of the newest rows hold the newest row's levels, up to the
         height: once every row does, a further equal row changes no pixel. */
     int uniformRows = 0;
+    /** The ring copied in order, newest row on top, for a display that scales
+        by a fraction (see WaterfallView::drawPane); made when painted. */
+    juce::Image unrolled;
 
     static constexpr float kEmpty = -1.0f;
 };
@@ -65,9 +68,16 @@ public:
     static constexpr int kMinRowsPerSecond = 1;
     static constexpr int kMaxRowsPerSecond = 1000;
     static constexpr int kDefaultRowsPerSecond = 120;
-    /** A late tick repeats the newest row at most this often instead of
-        computing the spectra it missed. */
+    /** A tick writes at most this many rows, all copies of one analysis;
+        hops beyond wait for the next ticks (see carriedHops). */
     static constexpr int kMaxRowsPerTick = 4;
+    /** The hops waiting for a row are bounded by this much audio, so a message
+        thread that stalled repeats the newest spectrum for at most a quarter
+        of a second instead of replaying what it missed... */
+    static constexpr double kMaxCarriedSeconds = 0.25;
+    /** ...or by one host block of this size where that is longer (a low
+        sample rate), so such blocks still scroll at the speed's pace. */
+    static constexpr int kLargestHostBlock = 4096;
     static constexpr int kDefaultColourMap = 0;
     static constexpr float kMaxBrightness = 2.0f;
     static constexpr float kMinFrequency = 20.0f;
@@ -115,8 +125,9 @@ public:
     void setFollowNyquist (bool on);
     /** Shows the comparison signal's pane under the input's. */
     void setSplitView (bool on);
-    /** While frozen, new audio is drained without adding rows. */
-    void setFrozen (bool on) { frozen = on; }
+    /** While frozen, new audio is drained without adding rows, and the rows
+        still owed are dropped. */
+    void setFrozen (bool on);
     /** Gain 0..2 on the level of rows added from now on (NaN counts as 1). */
     void setBrightness (float b);
     /** Empties both panes. */
@@ -150,6 +161,9 @@ public:
     int getRowsPerSecond() const noexcept { return rowsPerSecond; }
     int getHopSize() const noexcept { return hopSize; }
     int getHopAccumulator() const noexcept { return hopAccumulator; }
+    int getCarriedHops() const noexcept { return carriedHops; }
+    /** The most hops carried to later ticks at the current rate and speed. */
+    int getMaxCarriedHops() const noexcept;
     int getWarmupRemaining() const noexcept { return warmupRemaining; }
     int getChannelMode() const noexcept { return channelMode; }
     bool getReassign() const noexcept { return reassign; }
@@ -183,15 +197,17 @@ protected:
         picture changed: false when the pane has no image, when the row's length
         is not the pane's width, or when every row already held these levels. */
     bool pushRow (WaterfallPane& pane, const std::vector<float>& values);
-    /** Draws the ring with its newest row at the pane's top. */
-    void drawPane (juce::Graphics& g, const WaterfallPane& pane) const;
+    /** Draws the ring with its newest row at the pane's top: in two pieces,
+        or on a display that scales by a fraction in one (see the source). */
+    void drawPane (juce::Graphics& g, WaterfallPane& pane);
     /** A part of a pane's image and where it is drawn. */
     struct PanePiece
     {
         juce::Rectangle<int> destination, source;
     };
-    /** The one or two pieces that put the ring's newest row on top; none
-        while the pane has no image. */
+    /** The one or two pieces that put the ring's newest row on top, or with
+        inOnePiece the whole pane (drawn from the unrolled image); none while
+        the pane has no image. */
     struct PanePieces
     {
         std::array<PanePiece, 2> pieces {};
@@ -201,7 +217,11 @@ protected:
         const PanePiece* begin() const noexcept { return pieces.data(); }
         const PanePiece* end() const noexcept { return pieces.data() + count; }
     };
-    static PanePieces paneImagePieces (const WaterfallPane& pane);
+    static PanePieces paneImagePieces (const WaterfallPane& pane, bool inOnePiece = false);
+    /** True when g maps a logical pixel onto a fraction of device pixels. */
+    static bool scalesByAFraction (juce::Graphics& g);
+    /** The pane's unrolled image, copied from the ring as it stands now. */
+    static const juce::Image& unrollPane (WaterfallPane& pane);
     /** Sets every pixel again from its stored level with the current colour table. */
     void recolourPane (WaterfallPane& pane);
 
@@ -253,6 +273,11 @@ private:
     int rowsPerSecond = kDefaultRowsPerSecond;
     int hopSize = 1;
     int hopAccumulator = 0;
+    /** Hops elapsed beyond the rows a tick may write: the next ticks write
+        them, with or without new audio, as copies of the newest row, so the
+        long-run rate equals rowsPerSecond when a host block holds more hops
+        than a tick writes. */
+    int carriedHops = 0;
     int warmupRemaining = fftSize;
     SpectrumEngine engine;
     ReassignedSpectrum reassigned;

@@ -1,15 +1,16 @@
 # Sourced by the window-test scripts: a JACK server of the test's own on the
-# dummy driver (48 kHz, 512-sample periods). The caller sets `work` (its
+# dummy driver (48 kHz, 512-sample periods unless the caller asks for others). The caller sets `work` (its
 # temporary folder) and JACK_DEFAULT_SERVER, and its exit trap ends `jack_pid`;
 # `begin_window_test` does all three.
 
 command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 1; }
 
-# A loaded machine sometimes needs more than one try to bring the server up.
+# start_dummy_jack_server [PERIOD]: a loaded machine sometimes needs more
+# than one try to bring the server up.
 start_dummy_jack_server() {
     local attempt
     for attempt in 1 2 3; do
-        jackd -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+        jackd -d dummy -r 48000 -p "${1:-512}" >"$work/jackd.log" 2>&1 &
         jack_pid=$!
         if jack_wait -w -t 20 >/dev/null 2>&1; then
             return 0

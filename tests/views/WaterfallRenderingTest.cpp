@@ -170,6 +170,34 @@ TEST_F (WaterfallRenderingTest, NewestRowIsDrawnOnTopAndTheOldestAtTheBottom)
     EXPECT_EQ (image.getPixelAt (x, kPlotY + kPlotH), view.getBackgroundColour());
 }
 
+// On a display that scales by a fraction the ring's two pieces would meet
+// inside a device pixel: a pane of equal rows must still show one colour on
+// every device line it covers whole, wherever the ring's seam lies.
+TEST_F (WaterfallRenderingTest, FractionalScalesShowNoSeamBetweenTheRingsPieces)
+{
+    const int x = clearColumn();
+    ASSERT_GT (x, 0);
+    for (int i = 0; i < kPlotH; ++i)
+        view.pushRow (view.mainPane, levelRow (kPlotW, -40.0f));
+    const auto expected = render (view).getPixelAt (x, kPlotY);
+
+    for (const int rowsMore : { 1, 137, 298 })
+    {
+        for (int i = 0; i < rowsMore; ++i)
+            view.pushRow (view.mainPane, levelRow (kPlotW, -40.0f));
+        for (const float scale : { 1.25f, 1.5f, 1.75f })
+        {
+            const auto image = render (view, scale);
+            const int column = (int) ((float) x * scale + 0.5f * scale);
+            const int top = (int) std::ceil ((float) kPlotY * scale);
+            const int bottom = (int) std::floor ((float) (kPlotY + kPlotH) * scale);
+            for (int y = top; y < bottom; ++y)
+                ASSERT_EQ (image.getPixelAt (column, y), expected)
+                    << "device line " << y << " at scale " << scale << ", write row " << view.getMainPane().writeRow;
+        }
+    }
+}
+
 TEST_F (WaterfallRenderingTest, NewColourMapRecoloursTheHistoryAndLeavesEmptyPixels)
 {
     for (float db : { -90.0f, -50.0f, -10.0f })

@@ -24,6 +24,50 @@ constexpr int kPlotW = 800;
 constexpr int kPlotH = 300;
 constexpr double kRate = 48000.0;
 
+/** What the frames of some ticks repainted. */
+struct FrameCounts
+{
+    int wholeRepaints = 0;
+    int framesRepainted = 0;
+};
+
+/** Ticks of the input (and the comparison signal when given); after each
+    frame the picture on screen must equal a full paint, and what the tick
+    repainted must lie within the panes. */
+void runFrames (WaterfallProbe& view, SimulatedWindow& window, FrameCounts& counts, int ticks,
+                const std::function<float()>& input, const std::function<float()>& ghost = {})
+{
+    for (int t = 0; t < ticks; ++t)
+    {
+        feedTick (view, kTickSamples, input, ghost);
+        counts.wholeRepaints += window.wholeRepaints;
+        window.wholeRepaints = 0;
+        if (! window.dirty.isEmpty())
+        {
+            ++counts.framesRepainted;
+            for (const auto& r : window.dirty)
+                ASSERT_TRUE (view.getMainPane().bounds.contains (r) || view.getGhostPane().bounds.contains (r))
+                    << r.toString() << ", tick " << t;
+        }
+        window.present();
+        ASSERT_TRUE (samePicture (window.screen, paintInFull (view, window.scale))) << "tick " << t;
+    }
+}
+
+std::function<float()> sine (double hz, double amplitude)
+{
+    auto source = std::make_shared<ToneSource>();
+    source->rate = kRate;
+    source->hz = hz;
+    source->amplitude = amplitude;
+    return [source] { return source->next(); };
+}
+
+float zero()
+{
+    return 0.0f;
+}
+
 class WaterfallRepaintTest : public PaletteRestoringTest
 {
 protected:
@@ -36,26 +80,12 @@ protected:
         window = &SimulatedWindow::attachTo (view); // owned by the view from here on
     }
 
-    /** Ticks of the input (and the comparison signal when given); after each
-        frame the picture on screen must equal a full paint, and what the tick
-        repainted must lie within the panes. */
     void run (int ticks, const std::function<float()>& input, const std::function<float()>& ghost = {})
     {
-        for (int t = 0; t < ticks; ++t)
-        {
-            feedTick (view, kTickSamples, input, ghost);
-            wholeRepaints += window->wholeRepaints;
-            window->wholeRepaints = 0;
-            if (! window->dirty.isEmpty())
-            {
-                ++framesRepainted;
-                for (const auto& r : window->dirty)
-                    ASSERT_TRUE (view.getMainPane().bounds.contains (r) || view.getGhostPane().bounds.contains (r))
-                        << r.toString() << ", tick " << t;
-            }
-            window->present();
-            ASSERT_TRUE (samePicture (window->screen, paintInFull (view))) << "tick " << t;
-        }
+        FrameCounts counts;
+        runFrames (view, *window, counts, ticks, input, ghost);
+        wholeRepaints += counts.wholeRepaints;
+        framesRepainted += counts.framesRepainted;
     }
 
     /** Shows a setting's repaint and forgets the counts. */
@@ -65,16 +95,6 @@ protected:
         window->forget();
         wholeRepaints = framesRepainted = 0;
     }
-
-    std::function<float()> sine (double hz, double amplitude)
-    {
-        auto source = std::make_shared<ToneSource>();
-        source->rate = kRate;
-        source->hz = hz;
-        source->amplitude = amplitude;
-        return [source] { return source->next(); };
-    }
-    static float zero() { return 0.0f; }
 
     WaterfallProbe view;
     SimulatedWindow* window = nullptr;
@@ -124,6 +144,73 @@ TEST_F (WaterfallRepaintTest, FractionalScalesLeaveNoPixelUnpainted)
                         << "pixel " << x << ", " << y << " at scale " << scale << ", write row "
                         << view.getMainPane().writeRow;
         }
+    }
+}
+
+// A window on a display scaled by a fraction repaints the device pixels
+// around each pane, and a resize while silence plays gives the panes new
+// sizes: every frame still equals a full paint, and the resized panes show the
+// silence's rows from the next tick on instead of staying blank until sound
+// returns.
+TEST_F (WaterfallRepaintTest, ScaledDisplaysAndResizesDuringSilenceStayExact)
+{
+    struct Case
+    {
+        float scale;
+        bool split;
+    };
+    for (const auto c : { Case { 1.0f, false }, Case { 1.25f, false }, Case { 1.5f, false }, Case { 1.25f, true },
+                          Case { 1.5f, true } })
+    {
+        SCOPED_TRACE (juce::String ("scale ") + juce::String (c.scale) + (c.split ? ", split view" : ""));
+        WaterfallProbe v;
+        // Odd sizes put the panes' edges and the labels across device pixels.
+        v.setBounds (0, 0, 363, 131);
+        v.setVisible (true);
+        v.setSplitView (c.split);
+        v.setSampleRate (kRate);
+        v.timerCallback();
+        auto& w = SimulatedWindow::attachTo (v, c.scale); // owned by the view
+        FrameCounts counts;
+        runFrames (v, w, counts, 12, sine (1000.0, 0.5), sine (300.0, 0.5));
+
+        // The silence scrolls the tone away, then the panes rest.
+        runFrames (v, w, counts, v.getMainPane().bounds.getHeight() + 10, zero, zero);
+        FrameCounts resting;
+        runFrames (v, w, resting, 5, zero, zero);
+        ASSERT_EQ (resting.framesRepainted, 0);
+
+        // Larger, then smaller than at first.
+        for (const auto size : { juce::Point<int> (421, 157), juce::Point<int> (301, 117) })
+        {
+            v.setSize (size.x, size.y);
+            w.present();
+            ASSERT_TRUE (samePicture (w.screen, paintInFull (v, c.scale))) << size.toString();
+            w.forget();
+            runFrames (v, w, counts, 3, zero, zero);
+
+            for (const auto* pane : { &v.getMainPane(), &v.getGhostPane() })
+            {
+                const auto bounds = pane->bounds;
+                if (pane == &v.getGhostPane() && ! c.split)
+                    continue;
+                ASSERT_GT (bounds.getHeight(), 4) << size.toString();
+                EXPECT_EQ (paneRow (*pane, 0), std::vector<float> ((size_t) bounds.getWidth(), 0.0f))
+                    << size.toString();
+
+                // The device line through the middle of the pane's top row
+                // shows the map's floor colour between the grid lines.
+                const int y = (int) std::floor (((float) bounds.getY() + 0.5f) * c.scale);
+                const int x0 = (int) std::ceil ((float) bounds.getX() * c.scale);
+                const int x1 = (int) std::floor ((float) bounds.getRight() * c.scale);
+                int floorPixels = 0;
+                for (int x = x0; x < x1; ++x)
+                    floorPixels += w.screen.getPixelAt (x, y) == v.getColourTable()[0] ? 1 : 0;
+                EXPECT_GT (floorPixels, (x1 - x0) / 2) << size.toString() << ", pane at " << bounds.toString();
+            }
+        }
+        runFrames (v, w, counts, 12, sine (1000.0, 0.5), sine (300.0, 0.5));
+        EXPECT_EQ (counts.wholeRepaints, 0);
     }
 }
 

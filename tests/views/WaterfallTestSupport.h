@@ -106,4 +106,63 @@ inline void feedTick (WaterfallView& view, int n, const std::function<float()>& 
 /** 16 ms of audio at 48 kHz: what one tick brings. */
 inline constexpr int kTickSamples = 768;
 
+/** A host playing audio in real time at 48 kHz: it hands the view blocks of
+    blockSize samples, each once its last sample is due, while the message
+    thread ticks every 16 ms. */
+struct RealTimeHost
+{
+    /** What one tick did. */
+    struct Tick
+    {
+        int rows = 0, analyses = 0;
+    };
+
+    RealTimeHost (WaterfallView& v, int samplesPerBlock, std::function<float()> source)
+        : view (v), blockSize (samplesPerBlock), gen (std::move (source)), block (2, samplesPerBlock)
+    {
+    }
+
+    /** 16 ms pass: the blocks due by then arrive, then the tick runs. */
+    Tick tick()
+    {
+        deliverDue();
+        const int rowBefore = view.getMainPane().writeRow;
+        const int analysedBefore = view.getAnalysedRowCount();
+        view.timerCallback();
+        const int height = std::max (1, view.getMainPane().image.getHeight());
+        return { (rowBefore - view.getMainPane().writeRow + height) % height,
+                 view.getAnalysedRowCount() - analysedBefore };
+    }
+
+    /** The message thread stalls: the audio of `ticks` ticks arrives, no tick runs. */
+    void stall (int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            deliverDue();
+    }
+
+    WaterfallView& view;
+    const int blockSize;
+    std::function<float()> gen;
+    juce::AudioBuffer<float> block;
+    long long ticksElapsed = 0, samplesDelivered = 0;
+
+private:
+    void deliverDue()
+    {
+        const long long due = ++ticksElapsed * kTickSamples;
+        while (samplesDelivered + blockSize <= due)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float v = gen();
+                block.setSample (0, i, v);
+                block.setSample (1, i, v);
+            }
+            view.pushSamples (block);
+            samplesDelivered += blockSize;
+        }
+    }
+};
+
 } // namespace orvanta::test

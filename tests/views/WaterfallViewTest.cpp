@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace orvanta::test
@@ -179,6 +180,154 @@ TEST_F (WaterfallViewTest, ATickOfTenHopsWritesFourIdenticalRows)
     for (int age = 1; age < 4; ++age)
         EXPECT_EQ (paneRow (view.getMainPane(), age), newest) << age;
     EXPECT_NE (paneRow (view.getMainPane(), 4), newest);
+}
+
+namespace
+{
+/** A view of its own at 48 kHz and the given speed, narrow to keep the
+    analyses cheap. */
+std::unique_ptr<WaterfallProbe> viewAtSpeed (int rowsPerSecond)
+{
+    auto v = std::make_unique<WaterfallProbe>();
+    v->setBounds (0, 0, 262, 150);
+    v->setVisible (true);
+    v->setSampleRate (48000.0);
+    v->timerCallback();
+    v->setScrollSpeed (rowsPerSecond);
+    return v;
+}
+
+std::function<float()> toneOf (double hz)
+{
+    auto source = std::make_shared<ToneSource>();
+    source->hz = hz;
+    return [source] { return source->next(); };
+}
+
+constexpr double kTickSeconds = 0.016;
+constexpr int kTicksPerSecond = 62; // 0.992 s
+} // namespace
+
+// Audio arriving in real time in host blocks between 16 ms ticks scrolls at
+// the speed's pace whatever the block size: a tick writes at most four rows
+// from one analysis, and the hops a block brings beyond those wait for the
+// next ticks.
+TEST_F (WaterfallViewTest, RowsKeepTheSpeedWithHostBlocksBetweenTicks)
+{
+    for (const int speed : { 60, 120, 240 })
+        for (const int blockSize : { 512, 1024, 2048, 4096 })
+        {
+            auto v = viewAtSpeed (speed);
+            RealTimeHost host (*v, blockSize, toneOf (1000.0));
+            for (int t = 0; t < kTicksPerSecond; ++t) // past the warm-up
+                host.tick();
+
+            constexpr int kTicks = 5 * kTicksPerSecond;
+            int rows = 0;
+            for (int t = 0; t < kTicks; ++t)
+            {
+                const auto tick = host.tick();
+                ASSERT_LE (tick.rows, 4) << speed << " rows/s, blocks of " << blockSize;
+                ASSERT_LE (tick.analyses, 1) << speed << " rows/s, blocks of " << blockSize;
+                rows += tick.rows;
+            }
+            const double rowsPerSecond = rows / (kTicks * kTickSeconds);
+            EXPECT_NEAR (rowsPerSecond, speed, 0.03 * speed) << "blocks of " << blockSize;
+        }
+}
+
+// A message thread that stalls for two seconds while the audio keeps coming:
+// its next tick writes four rows from one analysis, and the ticks after it
+// repeat at most a quarter of a second's worth of rows on top of the speed's
+// pace instead of replaying the two seconds.
+TEST_F (WaterfallViewTest, AStalledMessageThreadDoesNotReplayWhatItMissed)
+{
+    for (const int speed : { 120, 240 })
+        for (const int blockSize : { 512, 4096 })
+        {
+            auto v = viewAtSpeed (speed);
+            RealTimeHost host (*v, blockSize, toneOf (1000.0));
+            for (int t = 0; t < kTicksPerSecond; ++t)
+                host.tick();
+
+            host.stall (2 * kTicksPerSecond);
+            const auto late = host.tick();
+            EXPECT_EQ (late.rows, 4) << speed << " rows/s, blocks of " << blockSize;
+            EXPECT_EQ (late.analyses, 1) << speed << " rows/s, blocks of " << blockSize;
+
+            constexpr int kTicks = 2 * kTicksPerSecond;
+            const long long deliveredBefore = host.samplesDelivered;
+            int rows = 0;
+            for (int t = 0; t < kTicks; ++t)
+            {
+                const auto tick = host.tick();
+                ASSERT_LE (tick.rows, 4) << speed << " rows/s, blocks of " << blockSize;
+                ASSERT_LE (tick.analyses, 1) << speed << " rows/s, blocks of " << blockSize;
+                rows += tick.rows;
+            }
+            // The speed's pace resumes, and the rows beyond the hops of the
+            // audio that came after the stall are at most a quarter second's.
+            EXPECT_GE (rows, 0.97 * kTicks * kTickSeconds * speed) << speed << " rows/s, blocks of " << blockSize;
+            const double hopsArrived = (double) (host.samplesDelivered - deliveredBefore) / v->getHopSize();
+            EXPECT_LE (rows, hopsArrived + speed / 4 + 1) << speed << " rows/s, blocks of " << blockSize;
+        }
+}
+
+// Hops a tick cannot write wait for the next ticks, which write them as copies
+// of the newest row also without new audio; freezing, hiding, a new speed and
+// a history clear drop them.
+TEST_F (WaterfallViewTest, RowsOwedFromATickWaitForTheNextTicksUnlessDropped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (WaterfallProbe&)> apply;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        { "nothing", [] (WaterfallProbe&) {}, 6 },
+        { "freeze",
+          [] (WaterfallProbe& v)
+          {
+              v.setFrozen (true);
+              v.setFrozen (false);
+          },
+          0 },
+        { "hide",
+          [] (WaterfallProbe& v)
+          {
+              v.setVisible (false);
+              v.timerCallback();
+              v.setVisible (true);
+          },
+          0 },
+        { "speed", [] (WaterfallProbe& v) { v.setScrollSpeed (60); }, 0 },
+        { "clear", [] (WaterfallProbe& v) { v.clearHistory(); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto v = viewAtSpeed (120);
+        const auto gen = toneOf (1000.0);
+        for (int i = 0; i < 8; ++i)
+            feedTick (*v, kTickSamples, gen);
+        const int height = v->getMainPane().image.getHeight();
+        const auto rowsSince = [&] (int before) { return (before - v->getMainPane().writeRow + height) % height; };
+
+        int before = v->getMainPane().writeRow;
+        feedTick (*v, 10 * v->getHopSize(), gen);
+        ASSERT_EQ (rowsSince (before), 4) << c.name;
+        const auto newest = paneRow (v->getMainPane(), 0);
+
+        c.apply (*v);
+        const int analysed = v->getAnalysedRowCount();
+        before = v->getMainPane().writeRow;
+        for (int i = 0; i < 3; ++i)
+            v->timerCallback();
+        EXPECT_EQ (rowsSince (before), c.rowsAfter) << c.name;
+        EXPECT_EQ (v->getAnalysedRowCount(), analysed) << c.name;
+        for (int age = 0; age < c.rowsAfter; ++age)
+            EXPECT_EQ (paneRow (v->getMainPane(), age), newest) << c.name << ", age " << age;
+    }
 }
 
 TEST_F (WaterfallViewTest, FrozenAddsNoRowsAndResumesWithTheNewestAudio)
