@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Rows per second of the waterfall from screenshots (binary 8-bit PPM) of a
-sine switched on and off with a known period: the column where the pictures
-vary most is the sine's; its bright runs are the dashes, and the spacing of
-their upper edges in pixels (one row a pixel at scale 1) over the period in
-seconds is the rows per second.
+sine switched on and off with a known period: the brightest column is the
+sine's, and the shortest lag in rows at which that column repeats itself (one
+row a pixel at scale 1) over the cycle in seconds is the rows per second.
 
   waterfall_rows.py PERIOD_LABEL SECONDS_PER_CYCLE SHOT.ppm ...
 """
@@ -40,22 +39,28 @@ def main():
         def bright_rows(x):
             return [level(x, y) > 300 for y in range(h)]
 
-        # The sine's column switches between bright and dark most often.
-        def switches(x):
-            rows = bright_rows(x)
-            return sum(1 for a, b in zip(rows, rows[1:]) if a != b)
-
-        column = max(range(0, w, 1), key=switches)
+        # The sine's column is bright for half of each cycle; the clicks at
+        # its edges light the other columns for a row or a block's rows only.
+        column = max(range(w), key=lambda x: sum(bright_rows(x)))
         rows = bright_rows(column)
-        starts = [y for y in range(1, h) if rows[y] and not rows[y - 1]]
-        gaps = [b - a for a, b in zip(starts, starts[1:])]
-        if len(gaps) < 2:
-            print(f"period {label}: {path}: fewer than three dashes in column {column}")
+        # The pattern repeats every cycle: the shortest lag at which the
+        # column matches itself as well as at its best lag is the cycle in rows
+        # (the clicks, a half cycle apart, match only where the sine is off).
+        def agreement(lag):
+            pairs = list(zip(rows, rows[lag:]))
+            return sum(1 for a, b in pairs if a == b) / len(pairs)
+
+        lags = range(8, h // 2)
+        scores = {lag: agreement(lag) for lag in lags}
+        best = max(scores.values())
+        spacing = next(lag for lag in lags if scores[lag] >= best - 0.03
+                       and scores[lag] >= scores.get(lag - 1, 0) and scores[lag] >= scores.get(lag + 1, 0))
+        if best < 0.8:
+            print(f"period {label}: {path}: column {column} shows no steady pattern ({best:.2f})")
             continue
-        spacing = statistics.median(gaps)
         rates.append(spacing / cycle)
-        print(f"period {label}: {path.rsplit('/', 1)[-1]}: column {column}, dash starts {starts}, "
-              f"spacing {spacing} px -> {spacing / cycle:.1f} rows/s")
+        print(f"period {label}: {path.rsplit('/', 1)[-1]}: column {column}, "
+              f"cycle {spacing} px (agreement {best:.2f}) -> {spacing / cycle:.1f} rows/s")
     if rates:
         print(f"period {label}: {statistics.median(rates):.1f} rows/s (setting 120)")
     return 0 if rates else 1
