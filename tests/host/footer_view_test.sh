@@ -29,7 +29,9 @@ inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
-standalone="$1"; closewindow="$2"; outdir="$3"; work="$4"
+standalone="$1"; closewindow="$2"; outdir="$3"; work="$4"; here="$5"
+# For edit_saved_display; the rest of this test keeps its own steps.
+source "$here/program_session.sh"
 status=0
 spid=""; window=""
 "$closewindow" --intern || { echo "cannot name the close request's atoms"; exit 1; }
@@ -104,38 +106,6 @@ else:
 PY
 }
 
-# Changes attributes of the saved "Display" tree (name=value arguments), as a
-# project saved with them would hold them.
-edit_saved_display() {
-    python3 - "$HOME/.config/Orvanta.settings" "$@" <<'PY'
-import struct, sys, xml.etree.ElementTree as ET
-settings = sys.argv[1]
-changes = dict(a.split("=", 1) for a in sys.argv[2:])
-alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-tree = ET.parse(settings); root = tree.getroot()
-value = next(v for v in root.iter("VALUE") if v.get("name") == "filterState")
-size, text = value.get("val").split(".", 1)
-bits = 0
-for i, ch in enumerate(text):
-    bits |= alphabet.index(ch) << (6 * i)
-data = bits.to_bytes((len(text) * 6 + 7) // 8, "little")[:int(size)]
-length = struct.unpack("<I", data[4:8])[0]
-plugin = ET.fromstring(data[8:8 + length].decode("utf-8"))
-display = plugin.find("Display")
-for k, v in changes.items():
-    display.set(k, v)
-body = ET.tostring(plugin, encoding="utf-8")
-if body.startswith(b"<?xml"):
-    body = body[body.index(b"?>") + 2:]
-block = data[:4] + struct.pack("<I", len(body)) + body + b"\0"
-bits = int.from_bytes(block, "little")
-chars = (len(block) * 8 + 5) // 6
-value.set("val", str(len(block)) + "." + "".join(alphabet[(bits >> (6 * i)) & 63] for i in range(chars)))
-tree.write(settings, encoding="UTF-8", xml_declaration=True)
-PY
-}
-
-# The footer row of a screenshot, for comparing what its pills show.
 footer_crop() {
     convert "$1" -crop "$((WIDTH))x52+$wx+$((wy + HEIGHT - 24 - 52))" +repage "$2"
 }
@@ -226,5 +196,5 @@ exit "$status"
 INNER
 chmod +x "$inner"
 
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" || exit 1
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$inner" "$standalone" "$closewindow" "$outdir" "$work" "$(cd "$(dirname "$0")" && pwd)" || exit 1
 echo "footer view test passed; screenshots in $outdir"
