@@ -79,14 +79,17 @@ protected:
         return xdotool ({ "mousemove", "--sync", juce::String (centre.x), juce::String (centre.y), "click", "1" });
     }
 
-    /** A real click on a row's key button, then a real key. */
+    /** A real click on a row's key button, then a real key. A loaded
+        machine delivers either late, so each is waited for. */
     int capture (int row, const char* key)
     {
         auto& page = panel->getKeysTab();
-        if (! clickOn (page.getKeyButton (row)) || page.getCaptureIndex() != row)
+        const auto before = page.getKeyCodes()[(size_t) row];
+        if (! clickOn (page.getKeyButton (row)) || ! pumpUntil ([&] { return page.getCaptureIndex() == row; }))
             return -1;
         if (! xdotool ({ "key", key }))
             return -1;
+        pumpUntil ([&] { return page.getCaptureIndex() != row || page.getKeyCodes()[(size_t) row] != before; });
         return page.getKeyCodes()[(size_t) row];
     }
 
@@ -97,6 +100,7 @@ protected:
 TEST_F (KeysTabWindowTest, ReturnArrowsAndShift2ReachTheCapture)
 {
     ASSERT_TRUE (clickOn (panel->getTabButton (PreferencePanel::keysTab)));
+    pumpUntil ([this] { return panel->getCurrentTab() == PreferencePanel::keysTab; });
     ASSERT_EQ (panel->getCurrentTab(), PreferencePanel::keysTab);
     auto& page = panel->getKeysTab();
 
