@@ -49,24 +49,6 @@ shot_prefix=light-
 source "$hostdir/standalone_session.sh"
 start_standalone_at_origin
 
-# The id of the visible window named exactly NAME, waiting up to 20 s.
-window_named() {
-    local id
-    for _ in $(seq 1 40); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.5
-    done
-    return 1
-}
-# Waits up to 20 s until no visible window is named NAME.
-window_gone() {
-    for _ in $(seq 1 40); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.5
-    done
-    return 1
-}
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X,$Y,$WIDTH,$HEIGHT"; }
 
 # The header: 40 high at the top, its 28-high items centred in it between the

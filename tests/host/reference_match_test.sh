@@ -80,22 +80,6 @@ jack_connect jack_simple_client:output2 Orvanta:in_2 || fail "cannot wire the si
 
 heard() { "$loudness" 12 Orvanta:out_1 Orvanta:out_2 || fail "cannot measure the outputs"; }
 
-window_named() {
-    local id
-    for _ in $(seq 1 40); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.5
-    done
-    return 1
-}
-window_gone() {
-    for _ in $(seq 1 40); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.5
-    done
-    return 1
-}
 
 # The header: 40 high; the preset pill left of the divider before the three
 # 28-wide icons at its right end. The reference strip: 56 high above the

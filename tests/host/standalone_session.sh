@@ -43,3 +43,21 @@ shot_until_changed() {
     done
     return 1
 }
+# The id of the visible window named exactly NAME, waiting up to 20 s.
+window_named() {
+    local id
+    for _ in $(seq 1 40); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+# Waits up to 20 s until no visible window is named NAME.
+window_gone() {
+    for _ in $(seq 1 40); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.5
+    done
+    return 1
+}
