@@ -163,11 +163,12 @@ void PreferencePanel::cancel()
     const SettingsStore::ScopedWriter writer (this);
     keysPage.cancelCapture();
     // Decided before anything is written: what the panel changed goes back to
-    // what the file held before the panel wrote it, what others wrote stays. Written first, so that
-    // what the pages reload while they revert (a theme's stored trace colours)
-    // is already right; and again last, because the pages store what they
-    // show while they revert, and a key that was absent at opening, or that
-    // another editor has changed since, must end as decided.
+    // what the file held before the panel wrote it, what others wrote stays.
+    // Written first, so that what the pages reload while they revert (a
+    // theme's stored trace colours) is already right; and again last, because
+    // the pages store what they show while they revert, and a key that was
+    // absent at opening, or that another editor has changed since, must end
+    // as decided.
     const auto texts = storedAtOpening.textsToRestore();
     storedAtOpening.restore (texts);
     forEachTab (&PreferenceTab::revertChanges);
