@@ -408,10 +408,16 @@ void ReferenceFileLoader::decodeRegion (const Request& request)
         const auto from = std::max<juce::int64> (0, firstSample - leadIn);
         const auto to = std::min (fileLength, firstSample + count + leadOut);
 
-        juce::AudioBuffer<float> source (2, leadIn + count + leadOut);
-        source.clear();
-        if (to > from
-            && ! readRegion (*reader, source, (int) (from - (firstSample - leadIn)), from, (int) (to - from), request))
+        // Only the context the file does not have is cleared: the reads write
+        // the rest in chunks that notice a stop, where one clear of a long
+        // region's buffer would hold up a closing plug-in for a fifth of a second.
+        const int length = leadIn + count + leadOut;
+        juce::AudioBuffer<float> source (2, length);
+        const int readFrom = (int) juce::jlimit<juce::int64> (0, length, from - (firstSample - leadIn));
+        const int readTo = (int) juce::jlimit<juce::int64> (readFrom, length, to - (firstSample - leadIn));
+        source.clear (0, readFrom);
+        source.clear (readTo, length - readTo);
+        if (readTo > readFrom && ! readRegion (*reader, source, readFrom, from, readTo - readFrom, request))
             return;
         if (! resampler.process (source, count, audio, [this, &request] { return shouldStop (request); }))
             return;
