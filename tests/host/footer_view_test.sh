@@ -106,6 +106,7 @@ else:
 PY
 }
 
+# The footer row of a screenshot, for comparing what its pills show.
 footer_crop() {
     convert "$1" -crop "$((WIDTH))x52+$wx+$((wy + HEIGHT - 24 - 52))" +repage "$2"
 }

@@ -80,7 +80,6 @@ jack_connect jack_simple_client:output2 Orvanta:in_2 || fail "cannot wire the si
 
 heard() { "$loudness" 12 Orvanta:out_1 Orvanta:out_2 || fail "cannot measure the outputs"; }
 
-
 # The header: 40 high; the preset pill left of the divider before the three
 # 28-wide icons at its right end. The reference strip: 56 high above the
 # 52-high footer and the 24-high hint bar, its items 28 high in its middle;
