@@ -15,8 +15,8 @@ namespace
 constexpr double kMinBpmChange = 0.01;
 constexpr float kDefaultVerticalScale = 0.75f;
 constexpr float kDefaultBrightness = 1.0f;
-// A phase that steps back by at most this many samples (or 1 % of the rate) is
-// host jitter, not a new pass.
+// A host position that strays from playing on by at most this many samples (or
+// 1 % of the rate) is host jitter, not a relocation.
 constexpr int kMinJitterSamples = 64;
 constexpr double kJitterShareOfRate = 0.01;
 constexpr float kPlotLeft = 40.0f, kPlotTop = 24.0f, kPlotRightMargin = 22.0f, kPlotBottomMargin = 26.0f;
@@ -44,7 +44,7 @@ OscilloscopeView::~OscilloscopeView()
 //==============================================================================
 void OscilloscopeView::pushSamples (const juce::AudioBuffer<float>& buffer)
 {
-    AudioVisualizerBase::pushSamples (buffer);
+    blocks.noteInputBlock (buffer.getNumSamples(), fifo.push (buffer));
 }
 
 void OscilloscopeView::setSampleRate (double rate)
@@ -55,15 +55,12 @@ void OscilloscopeView::setSampleRate (double rate)
 void OscilloscopeView::setTransportInfo (double ppqAtBlockEnd, bool isPlaying, double loopLengthPpq,
                                          double loopStartPpq)
 {
-    hostPpq.store (ppqAtBlockEnd, std::memory_order_relaxed);
-    hostPlaying.store (isPlaying, std::memory_order_relaxed);
-    hostLoopLength.store (loopLengthPpq, std::memory_order_relaxed);
-    hostLoopStart.store (loopStartPpq, std::memory_order_relaxed);
+    blocks.noteTransport (ppqAtBlockEnd, isPlaying, loopLengthPpq, loopStartPpq);
 }
 
 void OscilloscopeView::pushGhostSamples (const juce::AudioBuffer<float>& buffer)
 {
-    ghostFifo.push (buffer);
+    blocks.noteGhostBlock (buffer.getNumSamples(), ghostFifo.push (buffer));
 }
 
 //==============================================================================
@@ -221,6 +218,7 @@ void OscilloscopeView::rotateCapture (int d)
 
     const int n = traceLength;
     writePosition = wrapIndex ((juce::int64) writePosition - d, n);
+    ghostWritePosition = wrapIndex ((juce::int64) ghostWritePosition - d, n);
     loopStartPosition = wrapIndex ((juce::int64) loopStartPosition - d, n);
     if (renderedExtent > 0)
         renderedExtent = n;
@@ -271,7 +269,8 @@ void OscilloscopeView::clearCapture()
     std::fill (secondaryHue.begin(), secondaryHue.end(), kNoHue);
     hueProgress = writePosition = renderedExtent = loopStartPosition = loopLengthSamples = 0;
     hueBacklogFrom = hueBacklogTo = 0;
-    samplesSinceReset = 0;
+    ghostWritePosition = 0;
+    inputFollows = ghostFollows = false;
     if (traceImage.isValid())
         traceImage.clear (traceImage.getBounds());
     repaint();
@@ -286,6 +285,8 @@ void OscilloscopeView::resizeTraces (int n)
     secondaryHue.assign ((size_t) n, kNoHue);
     hueProgress = writePosition = renderedExtent = loopStartPosition = loopLengthSamples = 0;
     hueBacklogFrom = hueBacklogTo = 0;
+    ghostWritePosition = 0;
+    inputFollows = ghostFollows = false;
     tracesDirty = true;
 }
 
@@ -296,6 +297,8 @@ void OscilloscopeView::resized()
     plotBounds = { kPlotLeft, kPlotTop, std::max (0.0f, std::max (0.0f, w - kPlotLeft) - kPlotRightMargin),
                    std::max (0.0f, std::max (0.0f, h - kPlotTop) - kPlotBottomMargin) };
     writePosition = renderedExtent = loopStartPosition = loopLengthSamples = 0;
+    ghostWritePosition = 0;
+    inputFollows = ghostFollows = false;
     tracesDirty = true;
     rebuildGrid();
 }
@@ -433,10 +436,11 @@ void OscilloscopeView::processNewSamples (int numNew)
 {
     changedColumns.clear();
     const auto headBefore = writeHeadArea();
+    samplesReceived += numNew;
 
-    if (frozen || ! isVisible() || numNew == 0)
+    if (frozen || ! isVisible())
     {
-        ghostFifo.discardPending();
+        dropPendingBlocks();
         // Stale hues are still measured while the picture stands still.
         if (isVisible() && spectralColoring && traceLength > 0)
         {
@@ -447,15 +451,13 @@ void OscilloscopeView::processNewSamples (int numNew)
         return;
     }
 
-    ghostFifo.readIntoHistory();
+    const int ghostRead = ghostFifo.readIntoHistory();
+    ghostReceived += ghostRead;
 
     const double rate = sampleRate;
     const int h = fifo.getHistorySize();
     if (! (rate > 0.0) || h <= 0)
         return;
-
-    if (samplesSinceReset < h)
-        samplesSinceReset += numNew;
 
     // At least one sample and never more than the history, for any tempo.
     const double w = (double) windowLengthMs * rate / 1000.0;
@@ -466,168 +468,316 @@ void OscilloscopeView::processNewSamples (int numNew)
         repaintRequested = true;
     }
 
+    inputSpans.clear();
+    ghostSpans.clear();
+    newPassThisTick = false;
+    const bool loopChanged = takeBlockRecords (n);
+
     bool changed = false;
-    if (hostPlaying.load (std::memory_order_relaxed))
-    {
-        wasPlaying = true;
-        holding = false;
-        changed = captureTempoLocked (n, numNew);
-    }
-    else if (wasPlaying)
-    {
-        holding = true;
-        if (spectralColoring)
-        {
-            int used = 0;
-            changed = renderMeasuredHues (advanceBacklog (used, std::max (renderedExtent, writePosition)), {});
-        }
-    }
-    else
-    {
+    if (! wasPlaying)
         changed = captureRolling (n, numNew);
-    }
+    else
+        changed = finishTempoLockedTick (n, loopChanged);
 
     // A head that reached the window's end vanishes without a column written.
     if (changed || writeHeadArea() != headBefore)
         repaintTickChanges (headBefore);
 }
 
-bool OscilloscopeView::captureTempoLocked (int n, int numNew)
+int OscilloscopeView::jitterSamples() const noexcept
 {
-    const double beats = scopeDivisionBeats (timeDivision);
-    const double rate = sampleRate;
-    const int h = fifo.getHistorySize();
+    return std::max (kMinJitterSamples, (int) (sampleRate * kJitterShareOfRate));
+}
 
-    // The host's beat phase is the write head: every received sample sits at
-    // its own phase, the newest at end - 1. Pos before `first` would take
-    // samples from before the last clear; they stay empty.
-    const int end = juce::jlimit (0, n, beatsToSamples (wrapValue (hostPpq.load (std::memory_order_relaxed)
-                                                                      - timeOffsetBeats,
-                                                                  beats)));
-    const int first = std::max (0, end - samplesSinceReset);
+void OscilloscopeView::dropPendingBlocks()
+{
+    const int dropped = ghostFifo.discardPending();
+    ghostReceived += dropped;
+    ghostHistoryStart = ghostReceived;
+    while (blocks.peek() != nullptr)
+        blocks.pop();
+    placer.forget();
+    lastBlock = {};
+    hasEarlyGhost = false;
+    inputFollows = ghostFollows = false;
+}
 
+bool OscilloscopeView::takeBlockRecords (int n)
+{
     const int oldLoopStart = loopStartPosition, oldLoopLength = loopLengthSamples;
-    loopStartPosition = loopLengthSamples = 0;
-    const double loopLength = hostLoopLength.load (std::memory_order_relaxed);
-    if (loopLength > 0.0 && std::isfinite (loopLength))
-    {
-        // In double: a long host loop would overflow int before the comparison.
-        const double loopSamples = loopLength * 60.0 * rate / bpm;
-        if (loopSamples >= 1.0 && loopSamples < (double) n)
-        {
-            loopLengthSamples = (int) loopSamples;
-            loopStartPosition = std::min (
-                beatsToSamples (wrapValue (hostLoopStart.load (std::memory_order_relaxed) - timeOffsetBeats, beats)),
-                n - 1);
-        }
-    }
-    bool changed = oldLoopStart != loopStartPosition || oldLoopLength != loopLengthSamples;
+    bool tookPlayingBlock = false;
+    const double ppqPerSample = bpm / (60.0 * sampleRate);
+    const double jitter = (double) jitterSamples();
+    const bool withGhost = ghostVisible && ghostActive;
 
-    int t = writePosition;
-    writePosition = end;
-
-    // Pos i of the pass that ends with the newest sample reads history index
-    // base + i; pos i of the pass before it, base + i - n.
-    const int base = wrapIndex ((juce::int64) fifo.getHistoryWritePos() - end, h);
-    const int ghostSize = ghostFifo.getHistorySize();
-    const bool withGhost = ghostVisible && ghostActive && ghostSize >= 1;
-    const int ghostBase = withGhost ? wrapIndex ((juce::int64) ghostFifo.getHistoryWritePos() - end, ghostSize) : 0;
-    const auto writeSpan = [&] (int from, int to, int passesBack)
+    while (const auto* record = blocks.peek())
     {
-        const auto offset = (juce::int64) from - (juce::int64) passesBack * n;
-        writeSamples (from, to - from, wrapIndex (base + offset, h));
-        if (withGhost)
-            writeGhostSamples (from, to - from, wrapIndex (ghostBase + offset, ghostSize));
-    };
-    int hueBlocks = 0;
-
-    const int jitter = std::max (kMinJitterSamples, (int) (rate * kJitterShareOfRate));
-    if (end <= t)
-    {
-        if (t - end <= jitter)
+        if (record->kind == ScopeBlockRecord::Kind::ghost)
         {
-            writePosition = t;
-        }
-        else // the phase wrapped or jumped back
-        {
-            const bool clearsImage = channelMode == 2 && traceImage.isValid();
-            // The samples of this tick before the newest `end` closed the old
-            // pass: they end at pos n - 1. Written first, so the split's
-            // envelopes take every sample in order.
-            const auto tail = wrappedPassTail (t, end, numNew, n, jitter);
-            if (tail.from < tail.to)
+            // Its samples were pushed before the record; a tick that read the
+            // ghost FIFO just before they came takes the record next time.
+            if (record->streamEnd > ghostReceived)
+                break;
+            const auto ghost = *record;
+            blocks.pop();
+            if (ghost.inputEnd == lastBlock.streamEnd)
             {
-                writeSpan (tail.from, tail.to, 1);
-                PosRange tailHues;
-                if (spectralColoring)
-                {
-                    hueProgress = std::min (hueProgress, tail.from);
-                    tailHues = advancePass (n, hueBlocks);
-                }
-                if (! clearsImage)
-                {
-                    renderTraces (tail.from, tail.to);
-                    renderedExtent = n;
-                    renderMeasuredHues (tailHues, tail);
-                    changed = true;
-                }
+                if (withGhost && lastBlock.placement.placed)
+                    placeGhostBlock (ghost, n);
             }
-            if (clearsImage)
+            else if (ghost.inputEnd > lastBlock.streamEnd)
             {
-                traceImage.clear (traceImage.getBounds());
-                noteChangedColumns (0, traceImage.getWidth());
-                renderedExtent = 0;
-                changed = true;
+                earlyGhost = ghost;
+                hasEarlyGhost = true;
             }
-            t = 0;
+            continue;
         }
+
+        if (record->streamEnd > samplesReceived)
+            break; // its samples are still in the FIFO: the next tick takes both
+        const auto input = *record;
+        blocks.pop();
+
+        hostPpq = input.ppqAtBlockEnd;
+        hostPlaying = input.playing;
+        hostLoopLength = input.loopLengthPpq;
+        hostLoopStart = input.loopStartPpq;
+
+        const auto placement = placer.place (input, ppqPerSample, jitter);
+        lastBlock = { placement, input.streamEnd, input.length };
+        if (input.playing)
+        {
+            wasPlaying = true;
+            holding = false;
+            tookPlayingBlock = true;
+        }
+        else if (wasPlaying)
+        {
+            holding = true;
+        }
+
+        if (! placement.placed)
+        {
+            inputFollows = ghostFollows = false;
+        }
+        else
+        {
+            placeInputBlock (placement, input, n);
+            if (hasEarlyGhost && earlyGhost.inputEnd == input.streamEnd && withGhost)
+                placeGhostBlock (earlyGhost, n);
+        }
+        if (hasEarlyGhost && earlyGhost.inputEnd <= input.streamEnd)
+            hasEarlyGhost = false;
     }
 
-    if (t < end)
+    if (tookPlayingBlock)
     {
-        const int from = std::max (t, first);
-        writeSpan (from, end, 0);
+        loopStartPosition = loopLengthSamples = 0;
+        const double loopLength = hostLoopLength;
+        if (loopLength > 0.0 && std::isfinite (loopLength))
+        {
+            // In double: a long host loop would overflow int before the comparison.
+            const double loopSamples = loopLength * 60.0 * sampleRate / bpm;
+            if (loopSamples >= 1.0 && loopSamples < (double) n)
+            {
+                loopLengthSamples = (int) loopSamples;
+                loopStartPosition = std::min (
+                    beatsToSamples (wrapValue (hostLoopStart - timeOffsetBeats, scopeDivisionBeats (timeDivision))),
+                    n - 1);
+            }
+        }
+    }
+    return oldLoopStart != loopStartPosition || oldLoopLength != loopLengthSamples;
+}
+
+void OscilloscopeView::placeInputBlock (const ScopeBlockPlacement& placement, const ScopeBlockRecord& record, int n)
+{
+    const int h = fifo.getHistorySize();
+    const juce::int64 first = record.streamEnd - record.accepted;
+    // Samples the history no longer holds (never, with a FIFO smaller than it).
+    const int skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) record.accepted,
+                                            samplesReceived - first - h);
+    int index = wrapIndex ((juce::int64) fifo.getHistoryWritePos() - (samplesReceived - first - skipped), h);
+    const float* left = fifo.getHistoryLeft();
+    const float* right = fifo.getHistoryRight();
+    const double beats = scopeDivisionBeats (timeDivision);
+    const int jitter = jitterSamples();
+    const int backStep = std::min (jitter, n / 2);
+    if (placement.relocated || skipped > 0)
+        inputFollows = false;
+
+    for (int j = skipped; j < record.accepted; ++j)
+    {
+        const auto s = splitScopeSample (splitState, channelMode, left[index], right[index]);
+        if (++index == h)
+            index = 0;
+
+        const int pos = beatsToSamples (wrapValue (placement.ppqOf ((double) j) - timeOffsetBeats, beats));
+        if (pos < 0 || pos >= n)
+        {
+            // Beyond a window cut to the history: nothing to draw, and what
+            // follows starts a new pass.
+            inputFollows = false;
+            continue;
+        }
+
+        const int last = writePosition - 1;
+        if (last >= 0 && pos < last && (last - pos > backStep || (j == 0 && placement.relocated)))
+        {
+            // The phase wrapped or the host went back: a new pass.
+            newPassThisTick = true;
+            if (channelMode == 2)
+            {
+                // The image is cleared for it: what came before is not drawn.
+                inputSpans.clear();
+                ghostSpans.clear();
+            }
+        }
+
+        int from = pos;
+        if (inputFollows && pos > last + 1 && pos - last <= jitter)
+            from = last + 1;
+        for (int p = from; p <= pos; ++p)
+        {
+            primaryTrace[(size_t) p] = s.primary;
+            secondaryTrace[(size_t) p] = s.secondary;
+        }
+        inputSpans.add (from, pos + 1);
+        writePosition = pos + 1;
+        inputFollows = true;
+    }
+    // Samples the FIFO could not take: the next block does not follow the last one written.
+    if (record.accepted < record.length)
+        inputFollows = false;
+}
+
+void OscilloscopeView::placeGhostBlock (const ScopeBlockRecord& ghost, int n)
+{
+    const int g = ghostFifo.getHistorySize();
+    if (g <= 0)
+        return;
+    const auto& placement = lastBlock.placement;
+    const juce::int64 first = ghost.streamEnd - ghost.accepted;
+    // Ghost samples the view dropped while frozen or hidden are not in the history.
+    const auto oldest = std::max (ghostHistoryStart, ghostReceived - g);
+    const int skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) ghost.accepted, oldest - first);
+    const int count = std::min (ghost.accepted, lastBlock.length);
+    int index = wrapIndex ((juce::int64) ghostFifo.getHistoryWritePos() - (ghostReceived - first - skipped), g);
+    const float* left = ghostFifo.getHistoryLeft();
+    const float* right = ghostFifo.getHistoryRight();
+    const double beats = scopeDivisionBeats (timeDivision);
+    const int jitter = jitterSamples();
+    if (placement.relocated || skipped > 0)
+        ghostFollows = false;
+
+    for (int j = skipped; j < count; ++j)
+    {
+        const auto s = splitScopeSample (ghostSplitState, channelMode, left[index], right[index]);
+        if (++index == g)
+            index = 0;
+
+        const int pos = beatsToSamples (wrapValue (placement.ppqOf ((double) j) - timeOffsetBeats, beats));
+        if (pos < 0 || pos >= n)
+        {
+            ghostFollows = false;
+            continue;
+        }
+        const int last = ghostWritePosition - 1;
+        int from = pos;
+        if (ghostFollows && pos > last + 1 && pos - last <= jitter)
+            from = last + 1;
+        for (int p = from; p <= pos; ++p)
+        {
+            ghostPrimaryTrace[(size_t) p] = s.primary;
+            ghostSecondaryTrace[(size_t) p] = s.secondary;
+        }
+        ghostSpans.add (from, pos + 1);
+        ghostWritePosition = pos + 1;
+        ghostFollows = true;
+    }
+    if (count < lastBlock.length)
+        ghostFollows = false;
+}
+
+bool OscilloscopeView::finishTempoLockedTick (int n, bool loopChanged)
+{
+    bool changed = loopChanged;
+    if (newPassThisTick && channelMode == 2 && traceImage.isValid())
+    {
+        traceImage.clear (traceImage.getBounds());
+        noteChangedColumns (0, traceImage.getWidth());
+        renderedExtent = 0;
+        changed = true;
     }
 
     // Hues first: the bars of this tick are drawn in their own colour.
-    PosRange passHues, backlogHues;
-    if (spectralColoring && end >= 1)
+    PosRange backlogHues;
+    if (spectralColoring)
     {
-        // New samples from t on need hues of their own (t is 0 on a new pass).
-        if (t < end)
-            hueProgress = std::min (hueProgress, t);
-        passHues = advancePass (end, hueBlocks);
-        backlogHues = advanceBacklog (hueBlocks, std::max (renderedExtent, end));
+        int used = 0;
+        for (int i = 0; i < inputSpans.count; ++i)
+        {
+            hueProgress = inputSpans.items[(size_t) i].from;
+            advancePass (inputSpans.items[(size_t) i].to, used);
+        }
+        backlogHues = advanceBacklog (used, std::max (renderedExtent, writePosition));
     }
 
-    if (t < end)
+    for (int i = 0; i < inputSpans.count; ++i)
     {
-        renderTraces (t, end);
+        const auto span = inputSpans.items[(size_t) i];
+        renderTraces (span.from, span.to);
+        renderedExtent = std::max (renderedExtent, span.to);
         changed = true;
     }
-    renderedExtent = std::max (renderedExtent, writePosition);
-    changed |= renderMeasuredHues (passHues, { t, end });
-    changed |= renderMeasuredHues (backlogHues, { t, end });
+    for (int i = 0; i < ghostSpans.count; ++i)
+    {
+        const auto span = ghostSpans.items[(size_t) i];
+        if (inputSpans.covers (span))
+            continue;
+        renderTraces (span.from, span.to);
+        renderedExtent = std::max (renderedExtent, span.to);
+        changed = true;
+    }
+    if (backlogHues.from < backlogHues.to && ! inputSpans.covers (backlogHues))
+        changed |= renderMeasuredHues (backlogHues, {});
 
-    if (loopLengthSamples > 0 && loopLengthSamples < n)
+    if (loopLengthSamples > 0 && loopLengthSamples < n && (changed || loopChanged))
         clearOutsideLoop();
-
     return changed;
 }
 
-OscilloscopeView::PosRange OscilloscopeView::wrappedPassTail (int t, int end, int numNew, int n,
-                                                              int jitter) const noexcept
+void OscilloscopeView::SpanList::add (int from, int to) noexcept
 {
-    // Only samples that arrived since the previous tick count: older ones are
-    // in place already, or belong to a pass the host left. (The count since
-    // the last clear always holds this tick's samples.)
-    const int beforeWrap = numNew - end;
-    // They close the pass only when they fill it from t to its end, up to the
-    // host's jitter; otherwise the host relocated, and where those samples
-    // played is not known.
-    if (beforeWrap <= 0 || std::abs (t + beforeWrap - n) > jitter)
-        return {};
-    return { std::max (t, n - beforeWrap), n };
+    if (from >= to)
+        return;
+    if (count > 0)
+    {
+        auto& last = items[(size_t) count - 1];
+        if (from <= last.to && to >= last.from)
+        {
+            last.from = std::min (last.from, from);
+            last.to = std::max (last.to, to);
+            return;
+        }
+        if (covers ({ from, to }))
+            return;
+        if (count == kCapacity)
+        {
+            last.from = std::min (last.from, from);
+            last.to = std::max (last.to, to);
+            return;
+        }
+    }
+    items[(size_t) count++] = { from, to };
+}
+
+bool OscilloscopeView::SpanList::covers (PosRange range) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (items[(size_t) i].from <= range.from && range.to <= items[(size_t) i].to)
+            return true;
+    return false;
 }
 
 bool OscilloscopeView::captureRolling (int n, int numNew)

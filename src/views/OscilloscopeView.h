@@ -4,6 +4,8 @@
 #include "ui/HintManager.h"
 #include "views/OscilloscopeControls.h"
 #include "views/OscilloscopeMath.h"
+#include "views/ScopeBlockPlacer.h"
+#include "views/ScopeBlockQueue.h"
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/SpectralCentroidAnalyzer.h"
 #include "visualizers/StereoSampleFifo.h"
@@ -26,16 +28,25 @@ namespace orvanta
     time offset); when the host stops after playing the picture holds; with no
     transport at all (the standalone program) the trace rolls like a sweep.
 
-    Audio arrives on the audio thread through the base's FIFO and the ghost FIFO;
-    everything else runs on the message thread. The traces are kept in an image
-    at physical resolution that each tick extends only by the columns it wrote. */
+    Audio arrives on the audio thread through the base's FIFO and the ghost FIFO,
+    and beside them a record of every block with the host position at its end,
+    so each sample is placed where the host played it: a loop, a jump, a stop
+    or a block longer than the window is told apart from playing on, not
+    guessed from the phase a tick happens to see. Everything else runs on the
+    message thread. The traces are kept in an image at physical resolution that
+    each tick extends only by the columns it wrote. */
 class OscilloscopeView : public AudioVisualizerBase,
                          public IAudioDataSink,
                          public IGhostDataSink,
                          public IOscilloscopeControls
 {
 public:
-    static constexpr int kFifoCapacity = 8192;
+    /** Both sample FIFOs take a host block of 8192 samples on top of what
+        arrives while the message thread stalls for half a second at 192 kHz. */
+    static constexpr int kFifoCapacity = 1 << 17;
+    /** Block records (input and ghost) the queue holds: enough for blocks of
+        a few samples between ticks, and for ordinary blocks through a stall. */
+    static constexpr int kBlockQueueCapacity = 1 << 15;
     static constexpr int kHistorySize = 1 << 20;
     static constexpr int kNumDivisions = 8;
     static constexpr double kMinBpm = 20.0;
@@ -61,7 +72,7 @@ public:
     // Audio side: audio thread (the rate also from the preparing thread).
     void pushSamples (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double rate) override;
-    /** Four separate relaxed stores; the tick reads each whole. */
+    /** Publishes the record of the block just pushed, with this position. */
     void setTransportInfo (double ppqAtBlockEnd, bool isPlaying, double loopLengthPpq, double loopStartPpq) override;
     void pushGhostSamples (const juce::AudioBuffer<float>& buffer) override;
 
@@ -150,6 +161,7 @@ public:
     const ScopeSplitState& getSplitState() const noexcept { return splitState; }
     const ScopeSplitState& getGhostSplitState() const noexcept { return ghostSplitState; }
     int getGhostPendingSamples() const noexcept { return ghostFifo.getNumPending(); }
+    int getPendingBlockRecords() const noexcept { return blocks.getNumPending(); }
     const juce::Image& getTraceImage() const noexcept { return traceImage; }
     /** How many trace-image columns were drawn so far; columns drawn again
         from unchanged samples (a silence's flat line) are not drawn. */
@@ -212,11 +224,33 @@ private:
     int beatsToSamples (double beats) const noexcept;
     void writeSamples (int startPos, int count, int historyIndex);
     void writeGhostSamples (int startPos, int count, int ghostIndex);
-    bool captureTempoLocked (int n, int numNew);
-    /** The pos that end the pass which wrapped in this tick, from t (where the
-        last tick stopped) to the window's end n; empty when the tick's samples
-        before the wrap do not close that pass (the host jumped back). */
-    PosRange wrappedPassTail (int t, int end, int numNew, int n, int jitter) const noexcept;
+    /** Pos spans a tick wrote, in the order written; a few at most, so they
+        live in place and never allocate. */
+    struct SpanList
+    {
+        static constexpr int kCapacity = 16;
+        std::array<PosRange, kCapacity> items {};
+        int count = 0;
+
+        /** Adds [from, to): extends the last span it touches, is dropped when
+            a span holds it already, or widens the last span when full. */
+        void add (int from, int to) noexcept;
+        bool covers (PosRange range) const noexcept;
+        void clear() noexcept { count = 0; }
+    };
+    /** Takes the block records whose samples have arrived, in order, and
+        writes the samples of the blocks the host played where it played them.
+        Returns whether the host loop's pos changed. */
+    bool takeBlockRecords (int n);
+    void placeInputBlock (const ScopeBlockPlacement& placement, const ScopeBlockRecord& record, int n);
+    void placeGhostBlock (const ScopeBlockRecord& ghost, int n);
+    /** Drops every pending record and ghost sample (frozen or hidden): the
+        next block the view takes starts afresh. */
+    void dropPendingBlocks();
+    /** Hues, rendering and the host loop after a tempo-locked tick's writes. */
+    bool finishTempoLockedTick (int n, bool loopChanged);
+    /** How far a host position may stray and still be jitter: samples. */
+    int jitterSamples() const noexcept;
     bool captureRolling (int n, int numNew);
     /** Measures the hue of [b0, b1) from the first `count` values. */
     void computeHueBlock (int b0, int b1, int count);
@@ -319,9 +353,10 @@ private:
     ScopeSplitState ghostSplitState;
     juce::Image gridImage, traceImage;
     juce::Rectangle<float> plotBounds;
-    std::atomic<double> hostPpq { 0.0 };
-    std::atomic<bool> hostPlaying { false };
-    std::atomic<double> hostLoopLength { 0.0 }, hostLoopStart { 0.0 };
+    /** The transport of the newest block record taken. */
+    double hostPpq = 0.0;
+    bool hostPlaying = false;
+    double hostLoopLength = 0.0, hostLoopStart = 0.0;
     bool wasPlaying = false;
     bool holding = false;
     SpectralCentroidAnalyzer centroidAnalyzer;
@@ -334,7 +369,6 @@ private:
     int renderedExtent = 0;
     int loopStartPosition = 0;
     int loopLengthSamples = 0;
-    int samplesSinceReset = std::numeric_limits<int>::max();
     ScopeSplitState splitState;
     float zoom = 1.0f;
     float scroll = 0.0f;
@@ -377,6 +411,32 @@ private:
     std::vector<ColumnInputs> drawnColumns;
     /** How many columns renderTraces drew so far (a diagnostic for tests). */
     int drawnColumnCount = 0;
+
+    //==============================================================================
+    // Where every block played.
+    ScopeBlockQueue blocks { kBlockQueueCapacity };
+    ScopeBlockPlacer placer;
+    /** Samples the tick read from each FIFO so far (the ghost's discarded ones
+        counted too), in the same count the block records use; ghost samples
+        from ghostHistoryStart on are in the ghost history. */
+    juce::int64 samplesReceived = 0, ghostReceived = 0, ghostHistoryStart = 0;
+    /** The newest input block taken: where its ghost block is written. */
+    struct TakenBlock
+    {
+        ScopeBlockPlacement placement;
+        juce::int64 streamEnd = -1;
+        int length = 0;
+    } lastBlock;
+    /** A ghost block that came before its input block's record. */
+    ScopeBlockRecord earlyGhost;
+    bool hasEarlyGhost = false;
+    /** The next sample follows the last one written in the host's time, so a
+        pos it skips (a host a hair faster than the view's tempo) takes it too. */
+    bool inputFollows = false, ghostFollows = false;
+    int ghostWritePosition = 0;
+    /** What this tick wrote: input and ghost spans, and whether a new pass began. */
+    SpanList inputSpans, ghostSpans;
+    bool newPassThisTick = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscilloscopeView)
 };

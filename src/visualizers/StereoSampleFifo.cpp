@@ -14,22 +14,22 @@ StereoSampleFifo::StereoSampleFifo (int capacityToUse, int historySizeToUse)
     setHistorySize (historySizeToUse);
 }
 
-void StereoSampleFifo::push (const juce::AudioBuffer<float>& block) noexcept
+int StereoSampleFifo::push (const juce::AudioBuffer<float>& block) noexcept
 {
     const int numSamples = block.getNumSamples();
     const int numChannels = block.getNumChannels();
     if (numSamples <= 0 || numChannels <= 0)
-        return;
+        return 0;
 
     const float* sourceLeft = block.getReadPointer (0);
     const float* sourceRight = numChannels >= 2 ? block.getReadPointer (1) : sourceLeft;
     if (sourceLeft == nullptr || sourceRight == nullptr)
-        return;
+        return 0;
 
     int start1, size1, start2, size2;
     indices.prepareToWrite (numSamples, start1, size1, start2, size2);
     if (size1 + size2 <= 0)
-        return;
+        return 0;
 
     if (size1 > 0)
     {
@@ -45,6 +45,7 @@ void StereoSampleFifo::push (const juce::AudioBuffer<float>& block) noexcept
     // Publishing the write index after both channels were written lets the
     // consumer see complete samples only.
     indices.finishedWrite (size1 + size2);
+    return size1 + size2;
 }
 
 int StereoSampleFifo::readIntoHistory() noexcept
@@ -82,11 +83,12 @@ int StereoSampleFifo::readIntoHistory() noexcept
     return size1 + size2;
 }
 
-void StereoSampleFifo::discardPending() noexcept
+int StereoSampleFifo::discardPending() noexcept
 {
     const int ready = indices.getNumReady();
     if (ready > 0)
         indices.finishedRead (ready);
+    return std::max (0, ready);
 }
 
 void StereoSampleFifo::setHistorySize (int n)

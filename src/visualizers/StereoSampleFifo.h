@@ -24,15 +24,17 @@ public:
     StereoSampleFifo (int capacity, int historySize);
 
     /** Producer (audio thread): keeps the first samples of the block that fit and
-        silently drops the rest. A mono block feeds both channels. */
-    void push (const juce::AudioBuffer<float>& block) noexcept;
+        silently drops the rest. A mono block feeds both channels. Returns how
+        many samples it kept, so a view can tell which of them arrived. */
+    int push (const juce::AudioBuffer<float>& block) noexcept;
 
     /** Consumer: copies everything pending into the history rings and returns how
         many samples were copied. */
     int readIntoHistory() noexcept;
 
-    /** Consumer: drops everything pending without touching the rings. */
-    void discardPending() noexcept;
+    /** Consumer: drops everything pending without touching the rings; returns
+        how many samples it dropped. */
+    int discardPending() noexcept;
 
     /** Consumer: both rings become n zeros and the write position 0. Allocates. */
     void setHistorySize (int n);

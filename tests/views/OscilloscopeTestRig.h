@@ -61,24 +61,40 @@ struct OscilloscopeRig
         view.timerCallback();
     }
 
-    /** `count` samples of the ramp (left = index, right = -index), and of the
-        ghost (its value twice the index) when `withGhost`. */
+    /** `count` samples of the ramp (left = index, right = -index), then, when
+        `withGhost`, the same samples of the ghost (its value twice the index),
+        in the order the processor delivers them. */
     void push (int count, bool withGhost = false)
     {
+        pushInput (count);
+        if (withGhost)
+            pushGhost (count);
+    }
+
+    void pushInput (int count)
+    {
         juce::AudioBuffer<float> block (2, count);
-        juce::AudioBuffer<float> ghost (2, count);
         for (int i = 0; i < count; ++i)
         {
             const auto value = (float) (next + i);
             block.setSample (0, i, value);
             block.setSample (1, i, -value);
+        }
+        view.pushSamples (block);
+        next += count;
+    }
+
+    /** The ghost of the last `count` input samples. */
+    void pushGhost (int count)
+    {
+        juce::AudioBuffer<float> ghost (2, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto value = (float) (next - count + i);
             ghost.setSample (0, i, 2.0f * value);
             ghost.setSample (1, i, -2.0f * value);
         }
-        if (withGhost)
-            view.pushGhostSamples (ghost);
-        view.pushSamples (block);
-        next += count;
+        view.pushGhostSamples (ghost);
     }
 
     /** A quarter-note position that lands exactly on sample `samples` at the
@@ -86,12 +102,15 @@ struct OscilloscopeRig
         one short). */
     double ppqAt (double samples) const { return (samples + 0.25) * view.getBpm() / (60.0 * kRate); }
 
-    /** Pushes `count` samples, reports the host playing at the last of them
-        (shifted by `ppqShiftSamples`), and ticks. */
+    /** Plays one block of `count` samples as the processor delivers it (its
+        samples, the host playing at its last one shifted by
+        `ppqShiftSamples`, then its ghost when `withGhost`), and ticks. */
     void playBlock (int count, double ppqShiftSamples = 0.0, bool withGhost = false)
     {
-        push (count, withGhost);
+        pushInput (count);
         view.setTransportInfo (ppqAt ((double) next + ppqShiftSamples), true, 0.0, 0.0);
+        if (withGhost)
+            pushGhost (count);
         view.timerCallback();
     }
 

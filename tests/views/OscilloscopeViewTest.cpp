@@ -6,6 +6,7 @@
 
 #include "services/SettingsStore.h"
 #include "support/AllocationCounter.h"
+#include "support/ScopedRealtime.h"
 #include "support/SimulatedWindow.h"
 
 #include <gtest/gtest.h>
@@ -62,26 +63,33 @@ TEST (OscilloscopeCaptureTest, WritesEachSampleAtItsBeatPhaseWithTheNewestAtTheW
     EXPECT_TRUE (holdsRamp (late.view.getPrimaryTrace(), 13000 - 5000, 13000, 0.0));
 }
 
-TEST (OscilloscopeCaptureTest, SmallStepBackIsJitterALargerOneRestarts)
+// A host position that strays from playing on by a host's jitter moves no
+// sample: the block plays on where the last one ended. A stray beyond 1 % of
+// the rate is a relocation, and the block ends where the host says it does.
+TEST (OscilloscopeCaptureTest, AStrayWithinTheJitterPlaysOnALargerOneRelocates)
 {
     OscilloscopeRig rig;
     auto& view = rig.view;
     for (int i = 0; i < 8; ++i)
         rig.playBlock (OscilloscopeRig::kBlock);
     const int end = view.getWritePosition();
+    ASSERT_EQ (end, 8 * OscilloscopeRig::kBlock);
+
+    // 20 samples back from where the block would end.
     const auto before = view.getPrimaryTrace();
+    rig.playBlock (256, -20.0);
+    EXPECT_EQ (view.getWritePosition(), end + 256);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), end, end + 256, (double) end));
+    EXPECT_TRUE (std::equal (before.begin(), before.begin() + end, view.getPrimaryTrace().begin()));
 
-    // 480 samples (1 % of 48 kHz) back from where the new block would end.
-    rig.playBlock (256, -256.0 - 480.0);
-    EXPECT_EQ (view.getWritePosition(), end);
-    EXPECT_EQ (view.getPrimaryTrace(), before);
-
-    // 64 or more beyond that: the phase jumped back, writing restarts at pos 0
-    // with the newest samples.
-    rig.playBlock (256, -(double) (end + 512 - 1000));
-    EXPECT_EQ (view.getWritePosition(), 1000);
-    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, 1000, (double) (rig.next - 1000)));
-    EXPECT_EQ (view.getPrimaryTrace()[1000], before[1000]);
+    // 600 back (20 of them already there): the host relocated, and the block
+    // ends where it says.
+    const int relocatedEnd = end + 512 - 600;
+    rig.playBlock (256, -600.0);
+    EXPECT_EQ (view.getWritePosition(), relocatedEnd);
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), relocatedEnd - 256, relocatedEnd, (double) (rig.next - 256)));
+    // What the block before wrote beyond it stays.
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), relocatedEnd, end + 256, (double) relocatedEnd));
 }
 
 TEST (OscilloscopeCaptureTest, ADivisionChangeWhilePlayingKeepsEverySampleAtItsBeatPhase)
@@ -170,10 +178,9 @@ TEST (OscilloscopeCaptureTest, EveryPassIsWrittenToItsEndWhateverTheHostsBlockSi
     }
 }
 
-// The host relocates from the middle of the window back near its start, in a
-// block longer than what lands after the new phase: the samples before the
-// jump played somewhere in the middle, so nothing is written at the window's
-// end.
+// The host relocates from the middle of the window back near its start: the
+// block before the jump plays on in the middle, the block after it starts at
+// the new place, and the window's end keeps what it showed.
 TEST (OscilloscopeCaptureTest, AJumpBackWritesNoPassEnd)
 {
     OscilloscopeRig rig;
@@ -183,12 +190,18 @@ TEST (OscilloscopeCaptureTest, AJumpBackWritesNoPassEnd)
     const auto before = view.getPrimaryTrace();
     const int stoppedAt = view.getWritePosition();
 
-    rig.push (2048);
+    // Both blocks reach the view in one tick.
+    rig.pushInput (1548);
+    view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 0.0, 0.0);
+    rig.pushInput (500);
     view.setTransportInfo (rig.ppqAt (500.0), true, 0.0, 0.0);
     view.timerCallback();
+
     EXPECT_EQ (view.getWritePosition(), 500);
     EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), 0, 500, (double) (rig.next - 500)));
-    EXPECT_TRUE (std::equal (before.begin() + stoppedAt, before.end(), view.getPrimaryTrace().begin() + stoppedAt));
+    EXPECT_TRUE (holdsRamp (view.getPrimaryTrace(), stoppedAt, stoppedAt + 1548, (double) stoppedAt));
+    EXPECT_TRUE (std::equal (before.begin() + stoppedAt + 1548, before.end(),
+                             view.getPrimaryTrace().begin() + stoppedAt + 1548));
 }
 
 TEST (OscilloscopeCaptureTest, HoldsWhenTheHostStopsAfterPlaying)
@@ -648,10 +661,11 @@ TEST (OscilloscopeRepaintTest, RepaintsOnlyWhenThePictureChanges)
     rig.push (OscilloscopeRig::kBlock);
     view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 0.0, 0.0);
     EXPECT_TRUE (view.tickAndReportRepaint());
-    // ...a phase that jitters back a little moves nothing...
+    // ...samples whose position has not come yet wait for it...
     rig.push (64);
-    view.setTransportInfo (rig.ppqAt ((double) rig.next - 100.0), true, 0.0, 0.0);
     EXPECT_FALSE (view.tickAndReportRepaint());
+    view.setTransportInfo (rig.ppqAt ((double) rig.next), true, 0.0, 0.0);
+    EXPECT_TRUE (view.tickAndReportRepaint());
     // ...and a stopped host holds the picture.
     rig.push (OscilloscopeRig::kBlock);
     view.setTransportInfo (rig.ppqAt ((double) rig.next), false, 0.0, 0.0);
@@ -659,26 +673,37 @@ TEST (OscilloscopeRepaintTest, RepaintsOnlyWhenThePictureChanges)
 }
 
 //==============================================================================
+// The sink calls of many blocks while no tick drains anything: the sample
+// FIFOs and the block-record queue fill up and drop what does not fit, still
+// without allocating, locking or freeing.
 TEST (OscilloscopeAudioThreadTest, SinkCallsNeverAllocate)
 {
-    if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "the allocation counter is not available under sanitizers";
+    // Counted here, or checked for locks and blocking calls as well under
+    // RealtimeSanitizer (where the counter stays at zero).
+    if (! AllocationCounter::isAvailable() && ! ScopedRealtime::isChecked())
+        GTEST_SKIP() << "neither the allocation counter nor RealtimeSanitizer is in this build";
 
     OscilloscopeView view;
-    juce::AudioBuffer<float> block (2, 512);
+    juce::AudioBuffer<float> block (2, 8192);
     block.clear();
+    const int sizes[] = { 1, 64, 512, 4095, 8192 };
+    // Three records a block: more blocks than the record queue holds.
+    const int blocks = OscilloscopeView::kBlockQueueCapacity / 2;
     AllocationCounter::resetCounts();
     {
         AllocationCounter::ScopedArm arm;
-        for (int i = 0; i < 100; ++i)
+        const ScopedRealtime realtime;
+        for (int i = 0; i < blocks; ++i)
         {
-            view.pushSamples (block);
-            view.pushGhostSamples (block);
+            const juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, sizes[i % std::size (sizes)]);
+            view.pushSamples (part);
             view.setTransportInfo (i * 0.1, true, 4.0, 0.0);
+            view.pushGhostSamples (part);
         }
     }
     EXPECT_EQ (AllocationCounter::getAllocationCount(), 0u);
     EXPECT_EQ (AllocationCounter::getFreeCount(), 0u);
+    EXPECT_EQ (view.getPendingBlockRecords(), OscilloscopeView::kBlockQueueCapacity - 1);
 }
 
 TEST (OscilloscopeAudioThreadTest, ProducerThreadPushesWhileTheViewTicks)

@@ -1,0 +1,542 @@
+// The tempo-locked oscilloscope fed as hosts feed it: blocks with the host
+// position after each, a ghost block after that, ticks on the message thread
+// between them, the tempo forwarded every 200 ms as the editor does. Every
+// sample carries its own index (input and ghost alike), so each pos tells
+// which sample it shows, and the simulated host knows where every sample
+// played: the test can say whether the pos is that sample's phase.
+
+#include "engine/OrvantaAudioProcessor.h"
+#include "support/FakePlayHead.h"
+#include "views/OscilloscopeMath.h"
+#include "views/OscilloscopeView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace orvanta::test
+{
+
+namespace
+{
+constexpr double kNotPlayed = std::numeric_limits<double>::quiet_NaN();
+/** Floating-point slack when a sample's phase lies on a pos boundary. */
+constexpr double kPhaseSlack = 1.0e-6;
+constexpr double kEditorTempoPollSeconds = 0.2;
+
+/** What the host does at a moment of its timeline (applied at the first block
+    boundary at or after it). */
+struct HostEvent
+{
+    enum class Kind
+    {
+        jumpTo,      // relocate to `value` quarter notes while playing
+        stop,        // stop; blocks keep coming
+        playFrom,    // start playing at `value` quarter notes
+        setTempo,    // `value` bpm from here on
+        stallTicks,  // the message thread does not tick for `value` seconds
+    };
+    double atSeconds;
+    Kind kind;
+    double value = 0.0;
+};
+
+struct HostCase
+{
+    const char* name;
+    double rate = 48000.0;
+    double bpm = 120.0;
+    int division = 2; // "1/4"
+    std::vector<int> blocks { 512 }; // block sizes, taken in turn
+    /** The play head reports the block's start and the processor works out its
+        end, as in a plug-in; otherwise the position goes to the view directly. */
+    bool viaProcessor = false;
+    /** +- samples of error on every reported position. */
+    int jitter = 0;
+    double loopStart = 0.0, loopLength = 0.0; // quarter notes; length 0: no loop
+    double seconds = 2.0;
+    std::vector<HostEvent> events;
+    int minTickMs = 16, maxTickMs = 16;
+    /** A tick that falls in a block runs between the block's samples and its
+        position (they reach the view separately). */
+    bool tickBetweenSamplesAndPosition = false;
+};
+
+std::ostream& operator<< (std::ostream& out, const HostCase& c) { return out << c.name; }
+
+/** Drives a view as a host and an editor would, and remembers where every
+    sample played. */
+class SimulatedHost
+{
+public:
+    explicit SimulatedHost (const HostCase& c)
+        : hostCase (c),
+          bpm (c.bpm),
+          ticks (1234u)
+    {
+        view.setBounds (0, 0, 862, 450);
+        view.setVisible (true);
+        view.setChannelMode (1); // left and right: the ramp shows as it is
+        view.setTimeDivision (c.division);
+        view.setGhostActive (true);
+        view.setGhostVisible (true);
+        view.setBpm (c.bpm);
+
+        if (c.viaProcessor)
+        {
+            processor = std::make_unique<OrvantaAudioProcessor>();
+            auto layout = processor->getBusesLayout();
+            layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo(); // the ghost arrives as sidechain
+            EXPECT_TRUE (processor->setBusesLayout (layout));
+            int largest = 1;
+            for (const int b : c.blocks)
+                largest = std::max (largest, b);
+            processor->setRateAndBufferSizeDetails (c.rate, largest);
+            processor->addAudioDataSink (&view, SinkFeed::Analysis);
+            processor->addGhostDataSink (&view);
+            processor->prepareToPlay (c.rate, largest);
+            processor->setPlayHead (&playHead);
+        }
+        else
+        {
+            view.setSampleRate (c.rate);
+        }
+        view.timerCallback();
+        nextTick = tickInterval();
+    }
+
+    ~SimulatedHost()
+    {
+        if (processor != nullptr)
+        {
+            processor->removeGhostDataSink (&view);
+            processor->removeAudioDataSink (&view);
+        }
+    }
+
+    void run()
+    {
+        const auto total = (juce::int64) std::llround (hostCase.seconds * hostCase.rate);
+        size_t blockIndex = 0, eventIndex = 0;
+        while (next < total)
+        {
+            const double now = (double) next / hostCase.rate;
+            while (eventIndex < hostCase.events.size() && hostCase.events[eventIndex].atSeconds <= now)
+                apply (hostCase.events[eventIndex++]);
+            const int length = hostCase.blocks[blockIndex++ % hostCase.blocks.size()];
+            playBlock (length);
+        }
+        // Whatever is still on its way reaches the view.
+        view.timerCallback();
+        view.timerCallback();
+    }
+
+    /** Pos showing a sample that did not play at its phase (or was sent while
+        the host stood still), in the input's trace and in the ghost's. */
+    int misplaced (const std::vector<float>& trace) const
+    {
+        int count = 0;
+        for (int pos = 0; pos < (int) trace.size(); ++pos)
+        {
+            const float value = trace[(size_t) pos];
+            if (value == 0.0f)
+                continue; // never written
+            const auto sample = (juce::int64) value - 1;
+            if (sample < 0 || sample >= (juce::int64) played.size() || ! isAt (sample, pos, hostCase.jitter))
+                ++count;
+        }
+        return count;
+    }
+
+    /** Pos that a sample played at since the host last started or jumped, but
+        that show an older one than the newest of them. */
+    int stale (const std::vector<float>& trace) const
+    {
+        const int n = (int) trace.size();
+        std::vector<juce::int64> newest ((size_t) n, -1);
+        for (auto s = lastRelocation; s < (juce::int64) played.size(); ++s)
+        {
+            if (std::isnan (played[(size_t) s]))
+                continue;
+            // Only a phase clearly inside a pos: one on a boundary may go either way.
+            const double phase = phaseOf (s);
+            const int pos = (int) std::floor (phase);
+            if (pos < n && phase - pos > kPhaseSlack && pos + 1 - phase > kPhaseSlack)
+                newest[(size_t) pos] = s;
+        }
+        int count = 0;
+        for (int pos = 0; pos < n; ++pos)
+            if (newest[(size_t) pos] >= 0 && (juce::int64) trace[(size_t) pos] - 1 < newest[(size_t) pos] - hostCase.jitter)
+                ++count;
+        return count;
+    }
+
+    OscilloscopeView view;
+
+private:
+    double samplesPerBeat() const { return 60.0 * hostCase.rate / view.getBpm(); }
+
+    double phaseOf (juce::int64 sample) const
+    {
+        return wrapValue (played[(size_t) sample], scopeDivisionBeats (hostCase.division)) * samplesPerBeat();
+    }
+
+    bool isAt (juce::int64 sample, int pos, int tolerance) const
+    {
+        if (std::isnan (played[(size_t) sample]))
+            return false;
+        const double phase = phaseOf (sample);
+        const double window = scopeDivisionBeats (hostCase.division) * samplesPerBeat();
+        // A tolerance reaches round the window's ends.
+        for (const double p : { phase, phase - window, phase + window })
+            if (p >= pos - tolerance - kPhaseSlack && p <= pos + 1 + tolerance + kPhaseSlack)
+                return true;
+        return false;
+    }
+
+    void apply (const HostEvent& event)
+    {
+        switch (event.kind)
+        {
+            case HostEvent::Kind::jumpTo:
+                ppq = event.value;
+                lastRelocation = next;
+                break;
+            case HostEvent::Kind::stop:
+                playing = false;
+                break;
+            case HostEvent::Kind::playFrom:
+                playing = true;
+                ppq = event.value;
+                lastRelocation = next;
+                break;
+            case HostEvent::Kind::setTempo:
+                bpm = event.value;
+                break;
+            case HostEvent::Kind::stallTicks:
+                nextTick += event.value;
+                break;
+        }
+    }
+
+    /** The host position of a block's sample `index`, the loop honoured. */
+    double positionOf (double start, double index) const
+    {
+        const double q = start + index * bpm / (60.0 * hostCase.rate);
+        const double loopEnd = hostCase.loopStart + hostCase.loopLength;
+        if (hostCase.loopLength > 0.0 && start < loopEnd && q >= loopEnd)
+            return hostCase.loopStart + std::fmod (q - loopEnd, hostCase.loopLength);
+        return q;
+    }
+
+    double jittered (double position)
+    {
+        if (hostCase.jitter == 0)
+            return position;
+        std::uniform_int_distribution<int> error (-hostCase.jitter, hostCase.jitter);
+        return position + error (jitterSource) * bpm / (60.0 * hostCase.rate);
+    }
+
+    double tickInterval()
+    {
+        std::uniform_int_distribution<int> ms (hostCase.minTickMs, hostCase.maxTickMs);
+        return ms (ticks) / 1000.0;
+    }
+
+    /** Ticks due by the time the host has sent `samples` samples. */
+    void tickUntil (juce::int64 samples)
+    {
+        const double now = (double) samples / hostCase.rate;
+        while (nextTick <= now)
+        {
+            if (nextTick >= nextTempoPoll)
+            {
+                view.setBpm (lastReportedBpm);
+                nextTempoPoll += kEditorTempoPollSeconds;
+            }
+            view.timerCallback();
+            nextTick += tickInterval();
+        }
+    }
+
+    void playBlock (int length)
+    {
+        juce::AudioBuffer<float> input (2, length), ghost (2, length);
+        for (int i = 0; i < length; ++i)
+        {
+            // Index + 1: a pos never written holds 0.
+            const auto value = (float) (next + i + 1);
+            input.setSample (0, i, value);
+            input.setSample (1, i, -value);
+            ghost.setSample (0, i, value);
+            ghost.setSample (1, i, -value);
+            played.push_back (playing ? positionOf (ppq, i) : kNotPlayed);
+        }
+        const double start = ppq;
+        const double end = playing ? positionOf (ppq, length) : ppq;
+        lastReportedBpm = bpm;
+
+        if (processor != nullptr)
+        {
+            juce::AudioBuffer<float> block (4, length);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                block.copyFrom (ch, 0, input, ch, 0, length);
+                block.copyFrom (ch + 2, 0, ghost, ch, 0, length);
+            }
+            auto& info = playHead.info;
+            info.setBpm (bpm);
+            info.setPpqPosition (jittered (start));
+            info.setIsPlaying (playing);
+            info.setIsLooping (hostCase.loopLength > 0.0);
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { hostCase.loopStart,
+                                                                  hostCase.loopStart + hostCase.loopLength });
+            juce::MidiBuffer midi;
+            processor->processBlock (block, midi);
+            next += length;
+            tickUntil (next);
+        }
+        else
+        {
+            view.pushSamples (input);
+            next += length;
+            if (hostCase.tickBetweenSamplesAndPosition)
+                tickUntil (next);
+            view.setTransportInfo (jittered (end), playing, hostCase.loopLength, hostCase.loopStart);
+            view.pushGhostSamples (ghost);
+            tickUntil (next);
+        }
+        if (playing)
+            ppq = end;
+    }
+
+    const HostCase hostCase;
+    std::unique_ptr<OrvantaAudioProcessor> processor;
+    FakePlayHead playHead;
+    double bpm;
+    double lastReportedBpm = 0.0;
+    double ppq = 0.0;
+    bool playing = true;
+    juce::int64 next = 0;
+    juce::int64 lastRelocation = 0;
+    std::vector<double> played; // the host position of every sample, NaN while stopped
+    std::mt19937 ticks;
+    std::mt19937 jitterSource { 99u };
+    double nextTick = 0.0;
+    double nextTempoPoll = 0.0;
+};
+
+/** Seconds of `beats` at `bpm`. */
+constexpr double beatSeconds (double beats, double bpm) { return beats * 60.0 / bpm; }
+
+using Kind = HostEvent::Kind;
+
+std::vector<HostCase> hostCases()
+{
+    std::vector<HostCase> cases;
+    const auto add = [&cases] (HostCase c) { cases.push_back (std::move (c)); };
+
+    // Steady play at every rate, and through the processor.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        HostCase c { "steady" };
+        c.rate = rate;
+        c.blocks = { 512 };
+        c.seconds = 1.3;
+        add (c);
+    }
+    {
+        HostCase c { "steady via the processor, blocks of 480 and 1000" };
+        c.viaProcessor = true;
+        c.blocks = { 480, 1000 };
+        add (c);
+    }
+
+    // Block sizes, from one sample to longer than the window.
+    for (const int block : { 1, 64, 1000, 4095, 4096, 8192 })
+    {
+        HostCase c { "blocks" };
+        c.blocks = { block };
+        c.seconds = 1.3;
+        add (c);
+    }
+    {
+        HostCase c { "1/16 at 174 bpm (4137.9 samples) in blocks of 4096" };
+        c.bpm = 174.0;
+        c.division = 0;
+        c.blocks = { 4096 };
+        c.seconds = 1.0;
+        add (c);
+    }
+    {
+        HostCase c { "1/8 at 174 bpm (8275.9 samples) in blocks of 8192" };
+        c.bpm = 174.0;
+        c.division = 1;
+        c.blocks = { 8192 };
+        c.seconds = 1.5;
+        add (c);
+    }
+    {
+        HostCase c { "1/16 at 300 bpm (2400 samples) in blocks of 8192 at 192 kHz" };
+        c.rate = 192000.0;
+        c.bpm = 300.0;
+        c.division = 0;
+        c.blocks = { 8192 };
+        c.seconds = 0.5;
+        add (c);
+    }
+
+    // Divisions and tempos.
+    const struct
+    {
+        int division;
+        double bpm;
+    } grid[] = { { 0, 60.0 }, { 1, 97.3 }, { 2, 174.0 }, { 3, 300.0 }, { 4, 97.3 }, { 5, 300.0 }, { 5, 60.0 } };
+    for (const auto& g : grid)
+    {
+        HostCase c { "division and tempo" };
+        c.division = g.division;
+        c.bpm = g.bpm;
+        c.blocks = { 1000 };
+        c.seconds = 1.2 * beatSeconds (scopeDivisionBeats (g.division), g.bpm) + 0.2;
+        add (c);
+    }
+
+    // The reported position strays, directly and from the play head.
+    for (const bool viaProcessor : { false, true })
+    {
+        HostCase c { "positions with +-8 samples of jitter" };
+        c.viaProcessor = viaProcessor;
+        c.jitter = 8;
+        c.blocks = { 64, 256, 1000, 37 };
+        c.seconds = 1.3;
+        add (c);
+    }
+
+    // Host loops: on the window's grid, and 200 samples short of it.
+    for (const double shortBy : { 0.0, 200.0 })
+    {
+        for (const bool viaProcessor : { false, true })
+        {
+            HostCase c { shortBy > 0.0 ? "a loop of 2 bars less 200 samples" : "a loop of 2 bars" };
+            c.viaProcessor = viaProcessor;
+            c.loopStart = 4.0;
+            c.loopLength = 8.0 - shortBy * 120.0 / (60.0 * 48000.0);
+            c.blocks = { 1000 };
+            c.events = { { 0.0, Kind::playFrom, 6.5 } };
+            c.seconds = 6.85; // into the loop, round it once, and a tenth of a beat after the second jump
+            add (c);
+        }
+    }
+
+    // The user clicks the timeline while playing.
+    {
+        HostCase c { "a jump back inside a pass" };
+        c.blocks = { 512 };
+        c.events = { { 1.25, Kind::jumpTo, 40.1 } }; // from mid-beat back to a tenth of a beat
+        c.seconds = 1.5;
+        add (c);
+    }
+    {
+        HostCase c { "a jump forward inside a pass" };
+        c.blocks = { 512 };
+        c.events = { { 1.1, Kind::jumpTo, 80.85 } }; // from a fifth of a beat on to 85 %
+        c.seconds = 1.45;
+        add (c);
+    }
+
+    // A stop with blocks still sent, 300 samples before the window's end (the
+    // host started 400 samples into the beat, so the stop falls on a tick),
+    // then play again from the bar or from mid-bar.
+    const double offBeat = 400.0 * 120.0 / (60.0 * 48000.0);
+    for (const double restartAt : { 8.0, 9.5 })
+    {
+        HostCase c { restartAt == 8.0 ? "a stop, then play from the bar" : "a stop, then play from mid-bar" };
+        c.blocks = { 100 };
+        c.events = { { 0.0, Kind::playFrom, offBeat },
+                     { 95300.0 / 48000.0, Kind::stop },
+                     { 120480.0 / 48000.0, Kind::playFrom, restartAt } };
+        c.seconds = 2.7;
+        add (c);
+    }
+    {
+        HostCase c { "a stop that stays stopped" };
+        c.blocks = { 100 };
+        c.events = { { 0.0, Kind::playFrom, offBeat }, { 95300.0 / 48000.0, Kind::stop } };
+        c.seconds = 2.7;
+        add (c);
+    }
+
+    // The tempo changes mid-pass; the editor forwards it within 200 ms.
+    {
+        HostCase c { "a tempo change mid-pass" };
+        c.blocks = { 512 };
+        c.events = { { 1.1, Kind::setTempo, 97.3 } };
+        c.seconds = 2.4;
+        add (c);
+    }
+
+    // The message thread: irregular ticks, a stall, a tick between a block's
+    // samples and its position.
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        HostCase c { "ticks every 8 to 40 ms" };
+        c.rate = rate;
+        c.blocks = { 64, 1024, 4096 };
+        c.minTickMs = 8;
+        c.maxTickMs = 40;
+        c.tickBetweenSamplesAndPosition = true;
+        c.seconds = 1.3;
+        add (c);
+    }
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        HostCase c { "a 0.5 s stall of the message thread" };
+        c.rate = rate;
+        c.blocks = { 8192 };
+        c.events = { { 0.3, Kind::stallTicks, 0.5 } };
+        c.seconds = 1.4;
+        add (c);
+    }
+    {
+        HostCase c { "a 0.5 s stall during a jump" };
+        c.blocks = { 512 };
+        c.events = { { 0.6, Kind::stallTicks, 0.5 }, { 0.7, Kind::jumpTo, 30.3 } };
+        c.seconds = 1.6;
+        add (c);
+    }
+    return cases;
+}
+
+class OscilloscopeHostTimelineTest : public ::testing::TestWithParam<HostCase>
+{
+};
+} // namespace
+
+// After the view settles: no pos shows a sample that played at another phase
+// or was sent while the host stood still, and every pos played since the host
+// last started or jumped shows its newest sample; the ghost alike.
+TEST_P (OscilloscopeHostTimelineTest, EveryPosShowsTheNewestSampleThatPlayedThere)
+{
+    const auto& hostCase = GetParam();
+    SCOPED_TRACE (juce::String (hostCase.name) + " at " + juce::String (hostCase.rate) + " Hz, "
+                  + juce::String (hostCase.bpm) + " bpm, division " + juce::String (hostCase.division));
+    SimulatedHost host (hostCase);
+    host.run();
+
+    const auto& view = host.view;
+    ASSERT_GT (view.getTraceLength(), 0);
+    EXPECT_EQ (host.misplaced (view.getPrimaryTrace()), 0);
+    EXPECT_EQ (host.stale (view.getPrimaryTrace()), 0);
+    EXPECT_EQ (host.misplaced (view.getGhostPrimaryTrace()), 0) << "ghost";
+    EXPECT_EQ (host.stale (view.getGhostPrimaryTrace()), 0) << "ghost";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostBehaviours, OscilloscopeHostTimelineTest, ::testing::ValuesIn (hostCases()),
+                          [] (const auto& info) { return "case" + std::to_string (info.index); });
+
+} // namespace orvanta::test

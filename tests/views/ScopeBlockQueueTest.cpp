@@ -1,0 +1,195 @@
+// The oscilloscope's block records: what the audio thread tells the tick
+// about each block, and where the placer decides each block played.
+
+#include "views/ScopeBlockPlacer.h"
+#include "views/ScopeBlockQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace orvanta::test
+{
+
+namespace
+{
+std::vector<ScopeBlockRecord> drain (ScopeBlockQueue& queue)
+{
+    std::vector<ScopeBlockRecord> records;
+    while (const auto* r = queue.peek())
+    {
+        records.push_back (*r);
+        queue.pop();
+    }
+    return records;
+}
+} // namespace
+
+TEST (ScopeBlockQueueTest, RecordsNameTheirSamplesAndSayWhatWasLost)
+{
+    ScopeBlockQueue queue (4); // three pending at most
+    queue.noteInputBlock (512, 512);
+    queue.noteTransport (1.0, true, 0.0, 0.0);
+    queue.noteGhostBlock (512, 300); // the ghost FIFO took only 300
+    // The processor could not deliver this block's samples: the transport
+    // still comes, owning none.
+    queue.noteTransport (2.0, true, 4.0, 8.0);
+    // No room for these two; the one after says so.
+    queue.noteInputBlock (64, 64);
+    queue.noteTransport (3.0, true, 0.0, 0.0);
+    queue.noteGhostBlock (64, 64);
+
+    auto records = drain (queue);
+    ASSERT_EQ (records.size(), 3u);
+    EXPECT_EQ (records[0].kind, ScopeBlockRecord::Kind::input);
+    EXPECT_EQ (records[0].streamEnd, 512);
+    EXPECT_EQ (records[0].length, 512);
+    EXPECT_EQ (records[0].ppqAtBlockEnd, 1.0);
+    EXPECT_EQ (records[1].kind, ScopeBlockRecord::Kind::ghost);
+    EXPECT_EQ (records[1].streamEnd, 300);
+    EXPECT_EQ (records[1].accepted, 300);
+    EXPECT_EQ (records[1].inputEnd, 512);
+    EXPECT_EQ (records[2].length, 0);
+    EXPECT_EQ (records[2].streamEnd, 512);
+    EXPECT_EQ (records[2].loopStartPpq, 8.0);
+    EXPECT_FALSE (records[2].afterLoss);
+
+    queue.noteInputBlock (100, 40);
+    queue.noteTransport (4.0, false, 0.0, 0.0);
+    records = drain (queue);
+    ASSERT_EQ (records.size(), 1u);
+    EXPECT_TRUE (records[0].afterLoss);
+    // The lost block's samples still count: these 40 follow them.
+    EXPECT_EQ (records[0].streamEnd, 512 + 64 + 40);
+    EXPECT_EQ (records[0].accepted, 40);
+    EXPECT_EQ (records[0].length, 100);
+    EXPECT_FALSE (records[0].playing);
+}
+
+// One producer, one consumer: every record arrives once, whole and in order.
+TEST (ScopeBlockQueueTest, RecordsCrossThreadsWhole)
+{
+    ScopeBlockQueue queue (64);
+    constexpr int kBlocks = 20000;
+    std::atomic<bool> done { false };
+    std::thread producer ([&]
+    {
+        for (int b = 1; b <= kBlocks; ++b)
+        {
+            queue.noteInputBlock (b % 7 + 1, b % 7 + 1);
+            // Retries until the consumer made room, so nothing is lost.
+            while (queue.getNumPending() >= queue.getCapacity() - 1)
+                std::this_thread::yield();
+            queue.noteTransport ((double) b, true, (double) b, (double) -b);
+        }
+        done = true;
+    });
+
+    juce::int64 expectedEnd = 0;
+    int seen = 0;
+    while (seen < kBlocks)
+    {
+        if (const auto* r = queue.peek())
+        {
+            ++seen;
+            expectedEnd += seen % 7 + 1;
+            ASSERT_EQ (r->ppqAtBlockEnd, (double) seen);
+            ASSERT_EQ (r->loopLengthPpq, (double) seen);
+            ASSERT_EQ (r->loopStartPpq, (double) -seen);
+            ASSERT_EQ (r->streamEnd, expectedEnd);
+            ASSERT_FALSE (r->afterLoss);
+            queue.pop();
+        }
+        else if (done)
+        {
+            break;
+        }
+    }
+    producer.join();
+    EXPECT_EQ (seen, kBlocks);
+}
+
+//==============================================================================
+namespace
+{
+constexpr double kStep = 0.001; // quarter notes a sample
+constexpr double kJitter = 64.0;
+
+ScopeBlockRecord block (int length, double endPpq, bool playing = true, double loopStart = 0.0,
+                        double loopLength = 0.0)
+{
+    ScopeBlockRecord r;
+    r.length = r.accepted = length;
+    r.ppqAtBlockEnd = endPpq;
+    r.playing = playing;
+    r.loopStartPpq = loopStart;
+    r.loopLengthPpq = loopLength;
+    return r;
+}
+} // namespace
+
+TEST (ScopeBlockPlacerTest, TellsPlayingOnFromRelocationsStopsAndAStandingTransport)
+{
+    struct Step
+    {
+        const char* what;
+        ScopeBlockRecord record;
+        bool placed;
+        bool relocated;
+        double startPpq;
+        double nextSamplePpq; // where the block's last sample + 1 lands
+    };
+    const Step steps[] = {
+        { "the first block ends where it says", block (100, 1.1), true, true, 1.0, 1.1 },
+        { "plays on", block (100, 1.2), true, false, 1.1, 1.2 },
+        { "plays on within the jitter", block (100, 1.3 + 20 * kStep), true, false, 1.2, 1.3 },
+        { "relocated beyond it", block (100, 2.0), true, true, 1.9, 2.0 },
+        { "stopped", block (100, 2.0, false), false, false, 0.0, 0.0 },
+        { "plays again", block (100, 5.1), true, true, 5.0, 5.1 },
+        { "a transport standing still while playing", block (100, 5.1), false, false, 0.0, 0.0 },
+        { "moves again", block (100, 5.2), true, true, 5.1, 5.2 },
+        // A loop from 5.0 to 5.25: the block runs into its end; the processor
+        // reports the position without the loop.
+        { "into the loop's end, reported straight", block (100, 5.3, true, 5.0, 0.25), true, false, 5.2, 5.05 },
+        { "on in the loop", block (100, 5.15, true, 5.0, 0.25), true, false, 5.05, 5.15 },
+        // A host that reports where it really is after the wrap.
+        { "into the loop's end, reported wrapped", block (100, 5.0, true, 5.0, 0.25), true, false, 5.15, 5.0 },
+    };
+
+    ScopeBlockPlacer placer;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto p = placer.place (step.record, kStep, kJitter);
+        EXPECT_EQ (p.placed, step.placed);
+        if (! step.placed)
+            continue;
+        EXPECT_EQ (p.relocated, step.relocated);
+        EXPECT_NEAR (p.startPpq, step.startPpq, 1.0e-9);
+        EXPECT_NEAR (p.ppqOf (step.record.length), step.nextSamplePpq, 1.0e-9);
+    }
+}
+
+// A host tempo a hair off the view's drifts from where playing on puts its
+// blocks; once that exceeds what jitter explains, the next block starts where
+// the host says, and the drift never builds up to a relocation.
+TEST (ScopeBlockPlacerTest, ATempoAHairOffIsFollowedWithoutRelocating)
+{
+    ScopeBlockPlacer placer;
+    const double hostStep = kStep * 1.0001;
+    double end = 0.0;
+    double worst = 0.0;
+    for (int b = 0; b < 2000; ++b)
+    {
+        end += 512 * hostStep;
+        const auto p = placer.place (block (512, end), kStep, kJitter);
+        ASSERT_TRUE (p.placed);
+        EXPECT_EQ (p.relocated, b == 0) << "block " << b;
+        worst = std::max (worst, std::abs (p.ppqOf (512) - end) / kStep);
+    }
+    EXPECT_LE (worst, ScopeBlockPlacer::kDriftSamples + 512 * 0.0001);
+}
+
+} // namespace orvanta::test
