@@ -69,8 +69,11 @@ public:
     static constexpr int kMaxRowsPerSecond = 1000;
     static constexpr int kDefaultRowsPerSecond = 120;
     /** A tick writes at most this many rows, all copies of one analysis;
-        hops beyond wait for the next ticks (see carriedHops). */
-    static constexpr int kMaxRowsPerTick = 4;
+        hops beyond wait for the next ticks (see carriedHops). 240 rows/s,
+        the menu's fastest, needs four rows a tick at 60 ticks a second, but
+        a busy host's message thread may tick only every 33 ms: eight keep
+        that speed down to 30 ticks a second. */
+    static constexpr int kMaxRowsPerTick = 8;
     /** The hops waiting for a row are bounded by this much audio, so a message
         thread that stalled repeats the newest spectrum for at most a quarter
         of a second instead of replaying what it missed... */

@@ -108,7 +108,7 @@ inline constexpr int kTickSamples = 768;
 
 /** A host playing audio in real time at 48 kHz: it hands the view blocks of
     blockSize samples, each once its last sample is due, while the message
-    thread ticks every 16 ms. */
+    thread ticks (every 16 ms unless a tick says otherwise). */
 struct RealTimeHost
 {
     /** What one tick did. */
@@ -122,10 +122,10 @@ struct RealTimeHost
     {
     }
 
-    /** 16 ms pass: the blocks due by then arrive, then the tick runs. */
-    Tick tick()
+    /** `samples` of time pass: the blocks due by then arrive, then the tick runs. */
+    Tick tick (int samples = kTickSamples)
     {
-        deliverDue();
+        deliverDue (samples);
         const int rowBefore = view.getMainPane().writeRow;
         const int analysedBefore = view.getAnalysedRowCount();
         view.timerCallback();
@@ -138,20 +138,20 @@ struct RealTimeHost
     void stall (int ticks)
     {
         for (int i = 0; i < ticks; ++i)
-            deliverDue();
+            deliverDue (kTickSamples);
     }
 
     WaterfallView& view;
     const int blockSize;
     std::function<float()> gen;
     juce::AudioBuffer<float> block;
-    long long ticksElapsed = 0, samplesDelivered = 0;
+    long long samplesElapsed = 0, samplesDelivered = 0;
 
 private:
-    void deliverDue()
+    void deliverDue (int samples)
     {
-        const long long due = ++ticksElapsed * kTickSamples;
-        while (samplesDelivered + blockSize <= due)
+        samplesElapsed += samples;
+        while (samplesDelivered + blockSize <= samplesElapsed)
         {
             for (int i = 0; i < blockSize; ++i)
             {

@@ -162,7 +162,7 @@ TEST_F (WaterfallViewTest, NoRowBeforeAWholeFftArrivedAfterAnOrderChange)
     EXPECT_FALSE (isEmptyRow (newestRow()));
 }
 
-TEST_F (WaterfallViewTest, ATickOfTenHopsWritesFourIdenticalRows)
+TEST_F (WaterfallViewTest, ATickOfTenHopsWritesAsManyIdenticalRowsAsATickMay)
 {
     std::mt19937 rng (7);
     std::normal_distribution<float> noise (0.0f, 0.2f);
@@ -173,13 +173,14 @@ TEST_F (WaterfallViewTest, ATickOfTenHopsWritesFourIdenticalRows)
     const int carried = view.getHopAccumulator();
     ASSERT_LT (carried, view.getHopSize());
 
+    constexpr int kRows = WaterfallView::kMaxRowsPerTick;
     feedTick (view, 10 * view.getHopSize(), gen);
-    EXPECT_EQ ((before - view.getMainPane().writeRow + kPlotH) % kPlotH, 4);
+    EXPECT_EQ ((before - view.getMainPane().writeRow + kPlotH) % kPlotH, kRows);
     EXPECT_EQ (view.getHopAccumulator(), carried);
     const auto newest = paneRow (view.getMainPane(), 0);
-    for (int age = 1; age < 4; ++age)
+    for (int age = 1; age < kRows; ++age)
         EXPECT_EQ (paneRow (view.getMainPane(), age), newest) << age;
-    EXPECT_NE (paneRow (view.getMainPane(), 4), newest);
+    EXPECT_NE (paneRow (view.getMainPane(), kRows), newest);
 }
 
 namespace
@@ -206,40 +207,74 @@ std::function<float()> toneOf (double hz)
 
 constexpr double kTickSeconds = 0.016;
 constexpr int kTicksPerSecond = 62; // 0.992 s
+constexpr int kSamplesPerSecond = 48000;
+constexpr int kSamplesPerMs = kSamplesPerSecond / 1000;
+
+/** Tick intervals in samples, spread evenly between the shortest and the
+    longest, the same every run: a message thread that other work delays by
+    varying amounts. */
+struct TickIntervals
+{
+    int shortestMs, longestMs;
+    std::minstd_rand rng {};
+
+    int next()
+    {
+        const auto ms = shortestMs + (int) (rng() % (unsigned) (longestMs - shortestMs + 1));
+        return ms * kSamplesPerMs;
+    }
+};
 } // namespace
 
-// Audio arriving in real time in host blocks between 16 ms ticks scrolls at
-// the speed's pace whatever the block size: a tick writes at most four rows
-// from one analysis, and the hops a block brings beyond those wait for the
-// next ticks.
+// Audio arriving in real time in host blocks between ticks scrolls at the
+// speed's pace whatever the block size, also when a busy message thread ticks
+// late and unevenly, down to 30 ticks a second: a tick writes a bounded number
+// of rows from one analysis, and the hops a block brings beyond those wait for
+// the next ticks.
 TEST_F (WaterfallViewTest, RowsKeepTheSpeedWithHostBlocksBetweenTicks)
 {
-    for (const int speed : { 60, 120, 240 })
-        for (const int blockSize : { 512, 1024, 2048, 4096 })
-        {
-            auto v = viewAtSpeed (speed);
-            RealTimeHost host (*v, blockSize, toneOf (1000.0));
-            for (int t = 0; t < kTicksPerSecond; ++t) // past the warm-up
-                host.tick();
-
-            constexpr int kTicks = 5 * kTicksPerSecond;
-            int rows = 0;
-            for (int t = 0; t < kTicks; ++t)
+    struct Case
+    {
+        int shortestTickMs, longestTickMs;
+        std::vector<int> speeds, blockSizes;
+    };
+    const Case cases[] = {
+        { 16, 16, { 60, 120, 240 }, { 512, 1024, 2048, 4096 } },
+        // A busy host's message thread, and its slowest steady pace.
+        { 20, 33, { 120, 240 }, { 64, 512, 4096 } },
+        { 33, 33, { 240 }, { 64, 4096 } },
+    };
+    constexpr int kSeconds = 10;
+    for (const auto& c : cases)
+        for (const int speed : c.speeds)
+            for (const int blockSize : c.blockSizes)
             {
-                const auto tick = host.tick();
-                ASSERT_LE (tick.rows, 4) << speed << " rows/s, blocks of " << blockSize;
-                ASSERT_LE (tick.analyses, 1) << speed << " rows/s, blocks of " << blockSize;
-                rows += tick.rows;
+                SCOPED_TRACE (testing::Message() << speed << " rows/s, blocks of " << blockSize << ", ticks every "
+                                                 << c.shortestTickMs << " to " << c.longestTickMs << " ms");
+                auto v = viewAtSpeed (speed);
+                RealTimeHost host (*v, blockSize, toneOf (1000.0));
+                TickIntervals intervals { c.shortestTickMs, c.longestTickMs };
+                while (host.samplesElapsed < kSamplesPerSecond) // past the warm-up
+                    host.tick (intervals.next());
+
+                const long long start = host.samplesElapsed;
+                int rows = 0;
+                while (host.samplesElapsed - start < kSeconds * kSamplesPerSecond)
+                {
+                    const auto tick = host.tick (intervals.next());
+                    ASSERT_LE (tick.rows, WaterfallView::kMaxRowsPerTick);
+                    ASSERT_LE (tick.analyses, 1);
+                    rows += tick.rows;
+                }
+                const double seconds = (double) (host.samplesElapsed - start) / kSamplesPerSecond;
+                EXPECT_NEAR (rows / seconds, speed, 0.03 * speed);
             }
-            const double rowsPerSecond = rows / (kTicks * kTickSeconds);
-            EXPECT_NEAR (rowsPerSecond, speed, 0.03 * speed) << "blocks of " << blockSize;
-        }
 }
 
 // A message thread that stalls for two seconds while the audio keeps coming:
-// its next tick writes four rows from one analysis, and the ticks after it
-// repeat at most a quarter of a second's worth of rows on top of the speed's
-// pace instead of replaying the two seconds.
+// its next tick writes no more rows than any tick, from one analysis, and the
+// ticks after it repeat at most a quarter of a second's worth of rows on top
+// of the speed's pace instead of replaying the two seconds.
 TEST_F (WaterfallViewTest, AStalledMessageThreadDoesNotReplayWhatItMissed)
 {
     for (const int speed : { 120, 240 })
@@ -252,7 +287,7 @@ TEST_F (WaterfallViewTest, AStalledMessageThreadDoesNotReplayWhatItMissed)
 
             host.stall (2 * kTicksPerSecond);
             const auto late = host.tick();
-            EXPECT_EQ (late.rows, 4) << speed << " rows/s, blocks of " << blockSize;
+            EXPECT_EQ (late.rows, WaterfallView::kMaxRowsPerTick) << speed << " rows/s, blocks of " << blockSize;
             EXPECT_EQ (late.analyses, 1) << speed << " rows/s, blocks of " << blockSize;
 
             constexpr int kTicks = 2 * kTicksPerSecond;
@@ -261,7 +296,7 @@ TEST_F (WaterfallViewTest, AStalledMessageThreadDoesNotReplayWhatItMissed)
             for (int t = 0; t < kTicks; ++t)
             {
                 const auto tick = host.tick();
-                ASSERT_LE (tick.rows, 4) << speed << " rows/s, blocks of " << blockSize;
+                ASSERT_LE (tick.rows, WaterfallView::kMaxRowsPerTick) << speed << " rows/s, blocks of " << blockSize;
                 ASSERT_LE (tick.analyses, 1) << speed << " rows/s, blocks of " << blockSize;
                 rows += tick.rows;
             }
@@ -284,8 +319,11 @@ TEST_F (WaterfallViewTest, RowsOwedFromATickWaitForTheNextTicksUnlessDropped)
         std::function<void (WaterfallProbe&)> apply;
         int rowsAfter;
     };
+    // Two and a half ticks' rows: the owed ones take the next two ticks.
+    constexpr int kHops = 5 * WaterfallView::kMaxRowsPerTick / 2;
+    constexpr int kOwed = kHops - WaterfallView::kMaxRowsPerTick;
     const Case cases[] = {
-        { "nothing", [] (WaterfallProbe&) {}, 6 },
+        { "nothing", [] (WaterfallProbe&) {}, kOwed },
         { "freeze",
           [] (WaterfallProbe& v)
           {
@@ -314,8 +352,8 @@ TEST_F (WaterfallViewTest, RowsOwedFromATickWaitForTheNextTicksUnlessDropped)
         const auto rowsSince = [&] (int before) { return (before - v->getMainPane().writeRow + height) % height; };
 
         int before = v->getMainPane().writeRow;
-        feedTick (*v, 10 * v->getHopSize(), gen);
-        ASSERT_EQ (rowsSince (before), 4) << c.name;
+        feedTick (*v, kHops * v->getHopSize(), gen);
+        ASSERT_EQ (rowsSince (before), WaterfallView::kMaxRowsPerTick) << c.name;
         const auto newest = paneRow (v->getMainPane(), 0);
 
         c.apply (*v);
