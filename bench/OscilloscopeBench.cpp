@@ -66,11 +66,12 @@ struct ScopeRig
         float* const* channels = audio.getArrayOfWritePointers();
         float* mainChannels[] = { channels[0] + position, channels[1] + position };
         float* ghostChannels[] = { channels[2] + position, channels[3] + position };
-        view.pushGhostSamples (juce::AudioBuffer<float> (ghostChannels, 2, kSamplesPerTick));
+        // In the processor's order: the block, its position, its ghost.
         view.pushSamples (juce::AudioBuffer<float> (mainChannels, 2, kSamplesPerTick));
-        position = (position + kSamplesPerTick) % (audio.getNumSamples() - kSamplesPerTick);
         played += kSamplesPerTick;
         view.setTransportInfo ((double) played * view.getBpm() / (60.0 * kSampleRate), true, 0.0, 0.0);
+        view.pushGhostSamples (juce::AudioBuffer<float> (ghostChannels, 2, kSamplesPerTick));
+        position = (position + kSamplesPerTick) % (audio.getNumSamples() - kSamplesPerTick);
     }
 
     void tick()

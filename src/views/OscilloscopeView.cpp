@@ -520,15 +520,20 @@ bool OscilloscopeView::takeBlockRecords (int n)
                 break;
             const auto ghost = *record;
             blocks.pop();
-            if (ghost.inputEnd == lastBlock.streamEnd)
+            if (ghost.inputEnd > lastBlock.streamEnd)
             {
-                if (withGhost && lastBlock.placement.placed)
-                    placeGhostBlock (ghost, n);
-            }
-            else if (ghost.inputEnd > lastBlock.streamEnd)
-            {
+                // It came before its block's record (a host that delivers the
+                // ghost first): it waits for that block.
                 earlyGhost = ghost;
                 hasEarlyGhost = true;
+            }
+            else if (ghost.inputEnd == lastBlock.streamEnd && withGhost && lastBlock.placement.placed)
+            {
+                placeGhostBlock (ghost, n);
+            }
+            else
+            {
+                ghostFollows = false;
             }
             continue;
         }
