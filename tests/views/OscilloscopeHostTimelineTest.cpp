@@ -39,6 +39,9 @@ struct HostEvent
         playFrom,    // start playing at `value` quarter notes
         setTempo,    // `value` bpm from here on
         stallTicks,  // the message thread does not tick for `value` seconds
+        // The same, for longer than the view's queues hold: what they drop is
+        // a gap, and only what played after the stall must show.
+        stallTicksBeyondTheQueues,
     };
     double atSeconds;
     Kind kind;
@@ -219,6 +222,10 @@ private:
                 break;
             case HostEvent::Kind::stallTicks:
                 nextTick += event.value;
+                break;
+            case HostEvent::Kind::stallTicksBeyondTheQueues:
+                nextTick += event.value;
+                lastRelocation = (juce::int64) std::ceil (nextTick * hostCase.rate);
                 break;
         }
     }
@@ -500,6 +507,16 @@ std::vector<HostCase> hostCases()
         c.blocks = { 8192 };
         c.events = { { 0.3, Kind::stallTicks, 0.5 } };
         c.seconds = 1.4;
+        add (c);
+    }
+    {
+        // 192000 samples in 48000 blocks: more than either the sample FIFOs or
+        // the block records hold.
+        HostCase c { "a 1 s stall at 192 kHz in blocks of 4" };
+        c.rate = 192000.0;
+        c.blocks = { 4 };
+        c.events = { { 0.3, Kind::stallTicksBeyondTheQueues, 1.0 } };
+        c.seconds = 1.9;
         add (c);
     }
     {
