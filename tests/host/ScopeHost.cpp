@@ -50,7 +50,7 @@ constexpr double kRate = 48000.0;
 constexpr double kBpm = 120.0;
 constexpr int kSamplesPerBeat = (int) (60.0 * kRate / kBpm);
 constexpr int kSamplesPerBar = 4 * kSamplesPerBeat;
-/** The oscilloscope's time divisions used here (its index and beats). */
+/** Indices of the oscilloscope's time divisions "1/4" (one beat) and "1/16". */
 constexpr int kQuarter = 2, kSixteenth = 0;
 /** Where in a pass a scene's transport stops: the write head and the fade
     ahead of it stand well away from the window's ends. */
@@ -58,8 +58,10 @@ constexpr double kStopShare = 0.4;
 /** Far above every pass's level: a block sent while the transport stood
     that reaches the picture stands out. */
 constexpr float kStoppedLevel = 0.95f;
-/** The right channel is half as loud: the left one alone sets the trace's top. */
+/** The right channel is half as loud, so the left one alone sets the trace's
+    top, and a fifth higher. */
 constexpr float kRightShare = 0.5f;
+constexpr double kRightPitch = 1.5;
 /** The oscilloscope's plot within its view (its left, top, right and bottom
     margins for the axis labels). */
 constexpr int kPlotLeft = 40, kPlotTop = 24, kPlotRight = 22, kPlotBottom = 26;
@@ -89,7 +91,7 @@ struct Scene
     juce::String name;
     int division = kQuarter;
     int windowSamples = kSamplesPerBeat;
-    /** The left channel's sine; the right one's is half an octave higher. */
+    /** The left channel's sine. */
     double sineHz = 220.0;
     int callbackSamples = 1000;
     /** The host loops while loopEnd > loopStart. */
@@ -154,11 +156,14 @@ Scene restartScene()
 {
     // 300 samples at "1/4" hold about three periods of the sine.
     constexpr int kShortBy = 300, kBlock = 1000, kPasses = 6;
-    // The transport starts off the callbacks' grid, so that they end where
-    // the first stop falls.
+    // The transport starts off the callbacks' grid, so that one of them ends
+    // where the first stop falls.
     constexpr int kStart = kBlock - kShortBy;
-    // The bar falls half-way through a callback: the host sends its first
-    // half stopped and plays from the bar in the second.
+    // The bar falls half-way through a callback, as when a host starts on a
+    // beat grid it follows: it splits that callback, sends the first half
+    // stopped and plays from the bar in the second. The two halves reach the
+    // view in one tick, so a view that took the tick's samples before the
+    // bar for the end of the last pass would draw stopped audio there.
     constexpr int kBarInCallback = kBlock / 2;
     constexpr double kStoppedSeconds = 1.0;
     constexpr double kLastPassShare = 0.6;
@@ -211,13 +216,15 @@ public:
     {
         const auto n = levels.size();
         juce::String text;
-        for (size_t from = 0, to = 0; from < n; from = to)
+        for (size_t from = 0; from < n;)
         {
-            for (to = from + 1; to < n && levels[to] == levels[from];)
+            auto to = from + 1;
+            while (to < n && levels[to] == levels[from])
                 ++to;
             if (levels[from] >= 0.0f)
                 text << "segment=" << juce::String ((double) from / (double) n, 6) << " "
                      << juce::String ((double) to / (double) n, 6) << " " << juce::String (levels[from], 2) << "\n";
+            from = to;
         }
         return text;
     }
@@ -227,7 +234,8 @@ private:
     int pass = -1, lastPhase = -1;
 };
 
-/** The transport of a host: it tells the plug-in what the current block is. */
+/** The host's transport as the plug-in reads it at each block: where the
+    block starts, whether the host plays it, and the host loop. */
 class Transport : public juce::AudioPlayHead
 {
 public:
@@ -252,6 +260,7 @@ public:
 
     std::atomic<juce::int64> position { 0 };
     std::atomic<bool> playing { false };
+    /** Set before the audio thread starts; no loop while equal. */
     juce::int64 loopStart = 0, loopEnd = 0;
 };
 
@@ -343,8 +352,8 @@ int main (int argc, char** argv)
     instance->prepareToPlay (kRate, scene.callbackSamples);
 
     // The host's audio thread: one callback every callback's duration, the
-    // scene's first and then, once it has stopped for good, stopped blocks
-    // until the screenshot is taken.
+    // scene's callbacks first, then stopped blocks until the screenshot is
+    // taken.
     ExpectedPicture expected (scene.windowSamples);
     std::atomic<bool> running { true }, stoppedForGood { false };
     std::thread audio ([&] {
@@ -365,7 +374,7 @@ int main (int argc, char** argv)
                         block.playing ? expected.play (scene.advance (block.position, i)) : kStoppedLevel;
                     const double phase = step * (double) (sent + i);
                     buffer.setSample (0, i, level * (float) std::sin (phase));
-                    buffer.setSample (1, i, kRightShare * level * (float) std::sin (1.5 * phase));
+                    buffer.setSample (1, i, kRightShare * level * (float) std::sin (kRightPitch * phase));
                 }
                 sent += block.length;
                 transport.position = block.position;
