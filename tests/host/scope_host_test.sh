@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Under a virtual X server: the built plug-in in a VST3 host whose transport
-# plays at 120 bpm, in blocks of 1000 and of 4096 samples, with the editor on
-# the oscilloscope locked to the transport. Once the transport stops, each
-# screenshot must show the trace up to the right end of the window.
+# plays at 120 bpm in real time, with the editor on the oscilloscope locked to
+# the transport, in four scenes: steady play in blocks of 1000 and of 4096
+# samples, a host loop that ends off the window's grid, and a stop with blocks
+# sent while stopped followed by a start at the next bar. Once the transport
+# has stopped for good, each screenshot must show every part of the window at
+# the height of the pass the host last played there, up to the window's end.
 set -u
 host="$1"
 outdir="$2"
@@ -19,9 +22,9 @@ cat >"$inner" <<'INNER'
 set -u
 host="$1"; outdir="$2"; here="$3"; work="$4"
 status=0
-for block in 1000 4096; do
-    scene="scope-$block"
-    "$host" "$block" "$outdir" >"$work/$scene.log" 2>&1 &
+for name in 1000 4096 loop restart; do
+    scene="scope-$name"
+    "$host" "$name" "$outdir" >"$work/$scene.log" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         [ -e "$outdir/$scene.txt" ] && break
@@ -32,11 +35,9 @@ for block in 1000 4096; do
         echo "$scene: the host wrote no report"; grep -v BadAtom "$work/$scene.log"; status=1; continue
     fi
     import -window root "$outdir/$scene.png"
-    plot=$(sed -n 's/^plot=//p' "$outdir/$scene.txt")
-    head=$(sed -n 's/^head=//p' "$outdir/$scene.txt")
-    echo "$scene: plot $plot, stopped at $head of the window"
-    # shellcheck disable=SC2086
-    python3 "$here/scope_probe.py" "$outdir/$scene.png" $plot "$head" || status=1
+    echo "$scene: plot $(sed -n 's/^plot=//p' "$outdir/$scene.txt"), stopped at" \
+        "$(sed -n 's/^head=//p' "$outdir/$scene.txt") of the window"
+    python3 "$here/scope_probe.py" "$outdir/$scene.png" "$outdir/$scene.txt" || status=1
     touch "$outdir/$scene.done"
     wait "$pid" || { echo "$scene: the host failed"; grep -v BadAtom "$work/$scene.log"; status=1; }
 done
@@ -48,4 +49,4 @@ chmod +x "$inner"
 # xdotool): on a screen this wide it lies right of the editor, so no dB readout
 # covers the trace.
 xvfb-run -a -s "-screen 0 2560x1440x24" "$inner" "$host" "$outdir" "$here" "$work" || exit 1
-echo "the oscilloscope reaches the window's end; screenshots in $outdir"
+echo "the oscilloscope shows every pass where the host played it; screenshots in $outdir"

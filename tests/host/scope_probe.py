@@ -1,70 +1,128 @@
 #!/usr/bin/env python3
-"""Whether the oscilloscope's trace reaches the right end of its window, with
-the samples of the pass that ended there.
+"""Whether the oscilloscope shows, across its whole window, what the host
+played there: each part of the window at the height of the pass whose samples
+played there last.
 
-  scope_probe.py IMG X Y W H HEAD
+  scope_probe.py IMG REPORT
 
-X Y W H is the plot on the screenshot, HEAD the write head's share of the
-window (the transport stopped there). Right of the head the window shows the
-pass before the current one: a sine one step louder than every older pass.
+REPORT is the host's: the plot on the screenshot (plot=X Y W H), the window's
+length and the sine's period in samples (window=, period=), the write head's
+share of the window (head=), and one segment=FROM TO LEVEL line per run of the
+window (in shares of its width) whose newest played samples were a sine of
+that level in the left channel (the right one is half as loud).
+
 The trace's colour is the commonest colour, clearly apart from the background,
-in the plot left of the head. Checked in the plot's last 3 %, but for its last
-pixel column (which the outline of the trace's last column covers only by
-half): every column holds at least 3 pixels of the trace, and the sine's peaks
-stand as high as right of the head (an older, quieter pass stands lower).
-Prints what it measured and exits 1 when the trace stops short of the window's
-end or shows an older pass there.
+in the plot. A pixel of the trace blends the background with that colour, at
+least a third of the way: the tips of sharp peaks are such blends, and so is a
+column that one tick's drawing covers only by half. In every segment, less
+MARGIN columns at its edges and around the write head's line and the dark fade
+ahead of it, every pixel column holds at least 3 pixels of the trace, and in
+every run of columns one sine period wide the topmost of them stands where the
+level puts the sine's peak: y = centre - level x (height / 2) x 0.75, the
+view's default vertical scale (the trace's outline sets peaks 0 to 2 pixels
+above that). A part too narrow for one period is skipped, with a note. Prints
+what it measured per segment and exits 1 on any mismatch.
 """
-import statistics
 import collections
+import math
 import sys
 
 from theme_probe import differs, load
 
 MIN_PIXELS = 3
-STRIP_SHARE = 0.03
-# Columns that surely hold a peak of the 220 Hz sine (a period spans about
-# nine of them), and how far a peak may stand from the others.
-PEAK_WINDOW = 10
+MIN_BLEND = 1 / 3
+# How far a pixel may stray from the blend of background and trace: the
+# other channel's trace and the grid lie much further off it.
+BLEND_TOLERANCE = 30
+VERTICAL_SCALE = 0.75
+# Columns next to a segment's edge mix two passes; the head's column is drawn
+# over, and its fade darkens a fiftieth of the width ahead of it.
+MARGIN = 3
+FADE_SHARE = 0.03
+# Neighbouring levels stand 0.1 x 0.75 of the half height apart: some sixteen
+# pixels on a plot 434 high.
 PEAK_TOLERANCE = 3
 
 
-def main(path, x, y, w, h, head):
-    img = load(path)
-    pixels = [img[py][px] for py in range(y, y + h) for px in range(x, x + w)]
+def read_report(path):
+    report = {"segment": []}
+    with open(path) as f:
+        for line in f:
+            key, _, value = line.strip().partition("=")
+            if key == "segment":
+                report["segment"].append(tuple(float(v) for v in value.split()))
+            elif key:
+                report[key] = value
+    return report
+
+
+def checked_ranges(first, end, excluded):
+    """Columns first..end-1 less the excluded range, as (from, to) pairs."""
+    ranges = []
+    for a, b in ((first, min(end, excluded[0])), (max(first, excluded[1]), end)):
+        if a < b:
+            ranges.append((a, b))
+    return ranges
+
+
+def main(image_path, report_path):
+    report = read_report(report_path)
+    x, y, w, h = (int(v) for v in report["plot"].split())
+    window, period, head = int(report["window"]), float(report["period"]), float(report["head"])
+    img = load(image_path, f"{w}x{h}+{x}+{y}")
+
+    pixels = [p for row in img for p in row]
     background = collections.Counter(pixels).most_common(1)[0][0]
-    left, right = x + int(0.05 * w), x + int((head - 0.02) * w)
-    apart = [img[py][px] for py in range(y, y + h) for px in range(left, right)
-             if differs(img[py][px], background, 60)]
+    apart = [p for p in pixels if differs(p, background, 60)]
     if not apart:
-        print("no trace at all left of the write head")
+        print("no trace at all in the plot")
         return False
     trace = collections.Counter(apart).most_common(1)[0][0]
 
+    toward = [t - b for t, b in zip(trace, background)]
+    span = sum(c * c for c in toward)
+
+    def is_trace(p):
+        share = sum((c - b) * d for c, b, d in zip(p, background, toward)) / span
+        blend = [b + share * d for b, d in zip(background, toward)]
+        return share >= MIN_BLEND and max(abs(c - e) for c, e in zip(p, blend)) <= BLEND_TOLERANCE
+
     def rows(px):
-        return [py for py in range(y, y + h) if not differs(img[py][px], trace, 40)]
+        return [py for py in range(h) if is_trace(img[py][px])]
 
-    def peaks(first, end):
-        """The highest trace pixel of each run of PEAK_WINDOW columns."""
-        result = []
-        for start in range(first, end - PEAK_WINDOW + 1, PEAK_WINDOW):
-            tops = [min(r) for r in (rows(px) for px in range(start, start + PEAK_WINDOW)) if r]
-            result.append(min(tops) if tops else None)
-        return result
+    period_columns = max(1, math.ceil(period / window * w))
+    head_excluded = (int(head * w) - MARGIN, math.ceil((head + FADE_SHARE) * w) + MARGIN)
+    print(f"background {background}, trace {trace}; a sine period spans {period_columns} columns; "
+          f"the head stands at column {int(head * w)}")
 
-    strip = max(20, int(STRIP_SHARE * w))
-    first = x + w - strip
-    missing = [px for px in range(first, x + w - 1) if len(rows(px)) < MIN_PIXELS]
-    older = peaks(x + int((head + 0.05) * w), first)
-    expected = statistics.median(p for p in older if p is not None)
-    ends = peaks(x + w - 1 - 3 * PEAK_WINDOW, x + w - 1)
-    low = [p for p in ends if p is None or abs(p - expected) > PEAK_TOLERANCE]
-    print(f"background {background}, trace {trace}; {len(missing)} of the {strip - 1} columns before the last "
-          f"show no trace" + (f" (from x = {missing[0]})" if missing else "")
-          + f"; peaks at y {expected} right of the head, {ends} at the window's end")
-    return not missing and not low
+    ok = True
+    for start, stop, level in report["segment"]:
+        expected = h / 2 - level * (h / 2) * VERTICAL_SCALE
+        ranges = checked_ranges(math.ceil(start * w) + MARGIN, int(stop * w) - MARGIN, head_excluded)
+        columns = [px for a, b in ranges for px in range(a, b)]
+        missing = [px for px in columns if len(rows(px)) < MIN_PIXELS]
+        tops, skipped = [], []
+        for a, b in ranges:
+            runs = (b - a) // period_columns
+            if runs == 0:
+                skipped.append((a, b))
+                continue
+            for i in range(runs):
+                end = b if i == runs - 1 else a + (i + 1) * period_columns
+                found = [min(r) for r in (rows(px) for px in range(a + i * period_columns, end)) if r]
+                tops.append(min(found) if found else None)
+        off = [t for t in tops if t is None or abs(t - expected) > PEAK_TOLERANCE]
+        measured = sorted(t for t in tops if t is not None)
+        summary = (f"{measured[0]}..{measured[-1]}, median {measured[len(measured) // 2]}" if measured
+                   else "none")
+        print(f"segment {start:.4f}-{stop:.4f} (columns {math.ceil(start * w)}-{int(stop * w)}) level {level:.2f}: "
+              f"peaks expected at y {expected:.1f}, measured {summary} in {len(tops)} runs, {len(off)} off; "
+              f"{len(missing)} of {len(columns)} columns without trace"
+              + (f" (from column {missing[0]})" if missing else "")
+              + "".join(f"; columns {a}-{b} narrower than a period, skipped" for a, b in skipped))
+        ok = ok and not off and not missing
+    return ok
 
 
 if __name__ == "__main__":
-    a = sys.argv[1:]
-    sys.exit(0 if main(a[0], int(a[1]), int(a[2]), int(a[3]), int(a[4]), float(a[5])) else 1)
+    sys.exit(0 if main(sys.argv[1], sys.argv[2]) else 1)
