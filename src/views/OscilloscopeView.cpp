@@ -522,8 +522,8 @@ bool OscilloscopeView::takeBlockRecords (int n)
             blocks.pop();
             if (ghost.inputEnd > lastBlock.streamEnd)
             {
-                // It came before its block's record (a host that delivers the
-                // ghost first): it waits for that block.
+                // It came between its block's samples and its block's
+                // position: it waits for that block's record.
                 earlyGhost = ghost;
                 hasEarlyGhost = true;
             }
