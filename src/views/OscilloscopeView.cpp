@@ -598,22 +598,46 @@ bool OscilloscopeView::takeBlockRecords (int n)
 void OscilloscopeView::placeInputBlock (const ScopeBlockPlacement& placement, const ScopeBlockRecord& record, int n)
 {
     const int h = fifo.getHistorySize();
-    const juce::int64 first = record.streamEnd - record.accepted;
+    PlacedLane lane { fifo, samplesReceived, samplesReceived - h, splitState, primaryTrace, secondaryTrace,
+                      writePosition, inputFollows, inputSpans, true };
+    writePlacedSamples (placement, record.streamEnd - record.accepted, record.accepted, lane, n);
+    // Samples the FIFO could not take: the next block does not follow the last one written.
+    if (record.accepted < record.length)
+        inputFollows = false;
+}
+
+void OscilloscopeView::placeGhostBlock (const ScopeBlockRecord& ghost, int n)
+{
+    // Ghost samples the view dropped while frozen or hidden are not in the history.
+    const auto oldest = std::max (ghostHistoryStart, ghostReceived - ghostFifo.getHistorySize());
+    PlacedLane lane { ghostFifo,         ghostReceived, oldest,      ghostSplitState, ghostPrimaryTrace,
+                      ghostSecondaryTrace, ghostWritePosition, ghostFollows, ghostSpans, false };
+    const int count = std::min (ghost.accepted, lastBlock.length);
+    writePlacedSamples (lastBlock.placement, ghost.streamEnd - ghost.accepted, count, lane, n);
+    if (count < lastBlock.length)
+        ghostFollows = false;
+}
+
+void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement, juce::int64 first, int count,
+                                           PlacedLane& lane, int n)
+{
+    const int h = lane.source.getHistorySize();
+    if (h <= 0)
+        return;
     // Samples the history no longer holds (never, with a FIFO smaller than it).
-    const int skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) record.accepted,
-                                            samplesReceived - first - h);
-    int index = wrapIndex ((juce::int64) fifo.getHistoryWritePos() - (samplesReceived - first - skipped), h);
-    const float* left = fifo.getHistoryLeft();
-    const float* right = fifo.getHistoryRight();
+    const int skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, lane.oldest - first);
+    int index = wrapIndex ((juce::int64) lane.source.getHistoryWritePos() - (lane.received - first - skipped), h);
+    const float* left = lane.source.getHistoryLeft();
+    const float* right = lane.source.getHistoryRight();
     const double beats = scopeDivisionBeats (timeDivision);
     const int jitter = jitterSamples();
     const int backStep = std::min (jitter, n / 2);
     if (placement.relocated || skipped > 0)
-        inputFollows = false;
+        lane.follows = false;
 
-    for (int j = skipped; j < record.accepted; ++j)
+    for (int j = skipped; j < count; ++j)
     {
-        const auto s = splitScopeSample (splitState, channelMode, left[index], right[index]);
+        const auto s = splitScopeSample (lane.split, channelMode, left[index], right[index]);
         if (++index == h)
             index = 0;
 
@@ -622,12 +646,13 @@ void OscilloscopeView::placeInputBlock (const ScopeBlockPlacement& placement, co
         {
             // Beyond a window cut to the history: nothing to draw, and what
             // follows starts a new pass.
-            inputFollows = false;
+            lane.follows = false;
             continue;
         }
 
-        const int last = writePosition - 1;
-        if (last >= 0 && pos < last && (last - pos > backStep || (j == 0 && placement.relocated)))
+        const int last = lane.writePosition - 1;
+        if (lane.marksPasses && last >= 0 && pos < last
+            && (last - pos > backStep || (j == 0 && placement.relocated)))
         {
             // The phase wrapped or the host went back: a new pass.
             newPassThisTick = true;
@@ -640,68 +665,17 @@ void OscilloscopeView::placeInputBlock (const ScopeBlockPlacement& placement, co
         }
 
         int from = pos;
-        if (inputFollows && pos > last + 1 && pos - last <= jitter)
+        if (lane.follows && pos > last + 1 && pos - last <= jitter)
             from = last + 1;
         for (int p = from; p <= pos; ++p)
         {
-            primaryTrace[(size_t) p] = s.primary;
-            secondaryTrace[(size_t) p] = s.secondary;
+            lane.primary[(size_t) p] = s.primary;
+            lane.secondary[(size_t) p] = s.secondary;
         }
-        inputSpans.add (from, pos + 1);
-        writePosition = pos + 1;
-        inputFollows = true;
+        lane.spans.add (from, pos + 1);
+        lane.writePosition = pos + 1;
+        lane.follows = true;
     }
-    // Samples the FIFO could not take: the next block does not follow the last one written.
-    if (record.accepted < record.length)
-        inputFollows = false;
-}
-
-void OscilloscopeView::placeGhostBlock (const ScopeBlockRecord& ghost, int n)
-{
-    const int g = ghostFifo.getHistorySize();
-    if (g <= 0)
-        return;
-    const auto& placement = lastBlock.placement;
-    const juce::int64 first = ghost.streamEnd - ghost.accepted;
-    // Ghost samples the view dropped while frozen or hidden are not in the history.
-    const auto oldest = std::max (ghostHistoryStart, ghostReceived - g);
-    const int skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) ghost.accepted, oldest - first);
-    const int count = std::min (ghost.accepted, lastBlock.length);
-    int index = wrapIndex ((juce::int64) ghostFifo.getHistoryWritePos() - (ghostReceived - first - skipped), g);
-    const float* left = ghostFifo.getHistoryLeft();
-    const float* right = ghostFifo.getHistoryRight();
-    const double beats = scopeDivisionBeats (timeDivision);
-    const int jitter = jitterSamples();
-    if (placement.relocated || skipped > 0)
-        ghostFollows = false;
-
-    for (int j = skipped; j < count; ++j)
-    {
-        const auto s = splitScopeSample (ghostSplitState, channelMode, left[index], right[index]);
-        if (++index == g)
-            index = 0;
-
-        const int pos = beatsToSamples (wrapValue (placement.ppqOf ((double) j) - timeOffsetBeats, beats));
-        if (pos < 0 || pos >= n)
-        {
-            ghostFollows = false;
-            continue;
-        }
-        const int last = ghostWritePosition - 1;
-        int from = pos;
-        if (ghostFollows && pos > last + 1 && pos - last <= jitter)
-            from = last + 1;
-        for (int p = from; p <= pos; ++p)
-        {
-            ghostPrimaryTrace[(size_t) p] = s.primary;
-            ghostSecondaryTrace[(size_t) p] = s.secondary;
-        }
-        ghostSpans.add (from, pos + 1);
-        ghostWritePosition = pos + 1;
-        ghostFollows = true;
-    }
-    if (count < lastBlock.length)
-        ghostFollows = false;
 }
 
 bool OscilloscopeView::finishTempoLockedTick (int n, bool loopChanged)

@@ -244,6 +244,26 @@ private:
     bool takeBlockRecords (int n);
     void placeInputBlock (const ScopeBlockPlacement& placement, const ScopeBlockRecord& record, int n);
     void placeGhostBlock (const ScopeBlockRecord& ghost, int n);
+    /** Where one signal's placed samples go: its history, its traces and how
+        far they were written. */
+    struct PlacedLane
+    {
+        const StereoSampleFifo& source;
+        /** Samples taken from the source so far, and the oldest its history holds. */
+        juce::int64 received, oldest;
+        ScopeSplitState& split;
+        std::vector<float>& primary;
+        std::vector<float>& secondary;
+        int& writePosition;
+        bool& follows;
+        SpanList& spans;
+        /** The input's phase going back starts a new pass; the ghost follows it. */
+        bool marksPasses;
+    };
+    /** Writes `count` samples of the source's stream from `first` on at the
+        phases the placement gives them. */
+    void writePlacedSamples (const ScopeBlockPlacement& placement, juce::int64 first, int count, PlacedLane& lane,
+                             int n);
     /** Drops every pending record and ghost sample (frozen or hidden): the
         next block the view takes starts afresh. */
     void dropPendingBlocks();

@@ -91,6 +91,9 @@ TEST (ScopeBlockQueueTest, RecordsCrossThreadsWhole)
     int seen = 0;
     while (seen < kBlocks)
     {
+        // Read before looking: a producer that finished in between left its
+        // last records behind for the next look.
+        const bool finished = done.load();
         if (const auto* r = queue.peek())
         {
             ++seen;
@@ -102,7 +105,7 @@ TEST (ScopeBlockQueueTest, RecordsCrossThreadsWhole)
             ASSERT_FALSE (r->afterLoss);
             queue.pop();
         }
-        else if (done)
+        else if (finished)
         {
             break;
         }
