@@ -371,29 +371,27 @@ std::vector<HostCase> hostCases()
         c.seconds = 1.3;
         add (c);
     }
+    // Blocks within 1 % of the window's length, and longer than it.
+    const struct
     {
-        HostCase c { "1/16 at 174 bpm (4137.9 samples) in blocks of 4096" };
-        c.bpm = 174.0;
-        c.division = 0;
-        c.blocks = { 4096 };
-        c.seconds = 1.0;
-        add (c);
-    }
+        const char* name;
+        double rate, bpm;
+        int division, block;
+        double seconds;
+    } nearTheWindow[] = {
+        { "1/16 at 174 bpm (4137.9 samples) in blocks of 4096", 48000.0, 174.0, 0, 4096, 1.0 },
+        { "1/8 at 174 bpm (8275.9 samples) in blocks of 8192", 48000.0, 174.0, 1, 8192, 1.5 },
+        { "1/16 at 300 bpm (9600 samples) in blocks of 8192 at 192 kHz", 192000.0, 300.0, 0, 8192, 0.5 },
+        { "1/16 at 300 bpm (2400 samples) in blocks of 8192", 48000.0, 300.0, 0, 8192, 0.8 },
+    };
+    for (const auto& w : nearTheWindow)
     {
-        HostCase c { "1/8 at 174 bpm (8275.9 samples) in blocks of 8192" };
-        c.bpm = 174.0;
-        c.division = 1;
-        c.blocks = { 8192 };
-        c.seconds = 1.5;
-        add (c);
-    }
-    {
-        HostCase c { "1/16 at 300 bpm (2400 samples) in blocks of 8192 at 192 kHz" };
-        c.rate = 192000.0;
-        c.bpm = 300.0;
-        c.division = 0;
-        c.blocks = { 8192 };
-        c.seconds = 0.5;
+        HostCase c { w.name };
+        c.rate = w.rate;
+        c.bpm = w.bpm;
+        c.division = w.division;
+        c.blocks = { w.block };
+        c.seconds = w.seconds;
         add (c);
     }
 
