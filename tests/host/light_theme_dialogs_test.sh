@@ -83,6 +83,13 @@ crop "$outdir/light-file-dialog.png" "${dw}x$dh+$dx+$dy" "$work/file-dialog.png"
 # The pointer off the editor, so that no hover repaints where the dialog was.
 xdotool mousemove 1919 1079
 xdotool key Escape
+# Under Xvfb, JUCE's own file dialog now and then (3 runs in 50 here)
+# does not act on the first synthetic Escape although it holds the X focus;
+# a second one closes it. A dialog that ignores both still fails.
+if ! window_gone "Open File..." 5; then
+    echo "the first Escape left the file dialog open; sending another"
+    xdotool key Escape
+fi
 window_gone "Open File..." || fail "Escape did not close the file dialog"
 shot_until_changed file-dialog-closed "${dw}x$dh+$dx+$dy" "$work/file-dialog.png" \
     || fail "the file dialog stayed on the screen"
@@ -140,6 +147,11 @@ click $((sx + sw / 2)) $((sy + 100))
 xdotool type --delay 50 Doomed
 xdotool key Return
 window_gone "Save Preset" || fail "Return did not close the save dialog"
+# The dialog leaves the screen before its modal callback saves the preset.
+for _ in $(seq 1 20); do
+    [ -f "$HOME/.config/Vexlune/Orvanta/Presets/Doomed.xml" ] && break
+    sleep 0.25
+done
 [ -f "$HOME/.config/Vexlune/Orvanta/Presets/Doomed.xml" ] || fail "the preset was not saved"
 sleep 1
 click "$preset_x" "$header_y"

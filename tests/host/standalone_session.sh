@@ -53,9 +53,9 @@ window_named() {
     done
     return 1
 }
-# Waits up to 20 s until no visible window is named NAME.
+# Waits up to SECONDS (20 by default) until no visible window is named NAME.
 window_gone() {
-    for _ in $(seq 1 40); do
+    for _ in $(seq 1 $(( ${2:-20} * 2 ))); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.5
     done
