@@ -543,23 +543,13 @@ bool OscilloscopeView::takeBlockRecords (int n)
         const auto input = *record;
         blocks.pop();
 
-        hostPpq = input.ppqAtBlockEnd;
         hostPlaying = input.playing;
         hostLoopLength = input.loopLengthPpq;
         hostLoopStart = input.loopStartPpq;
+        tookPlayingBlock = tookPlayingBlock || input.playing;
 
         const auto placement = placer.place (input, ppqPerSample, jitter);
         lastBlock = { placement, input.streamEnd, input.length };
-        if (input.playing)
-        {
-            wasPlaying = true;
-            holding = false;
-            tookPlayingBlock = true;
-        }
-        else if (wasPlaying)
-        {
-            holding = true;
-        }
 
         if (! placement.placed)
         {
@@ -574,6 +564,11 @@ bool OscilloscopeView::takeBlockRecords (int n)
         if (hasEarlyGhost && earlyGhost.inputEnd <= input.streamEnd)
             hasEarlyGhost = false;
     }
+
+    // The newest block's transport decides: a stop after playing holds the
+    // picture until the host plays again.
+    wasPlaying = wasPlaying || tookPlayingBlock;
+    holding = wasPlaying && ! hostPlaying;
 
     if (tookPlayingBlock)
     {

@@ -373,8 +373,8 @@ private:
     ScopeSplitState ghostSplitState;
     juce::Image gridImage, traceImage;
     juce::Rectangle<float> plotBounds;
-    /** The transport of the newest block record taken. */
-    double hostPpq = 0.0;
+    /** The transport of the newest block record taken (its position places
+        that block only, so it is not kept). */
     bool hostPlaying = false;
     double hostLoopLength = 0.0, hostLoopStart = 0.0;
     bool wasPlaying = false;
