@@ -498,7 +498,6 @@ void OscilloscopeView::dropPendingBlocks()
         blocks.pop();
     placer.forget();
     lastBlock = {};
-    hasEarlyGhost = false;
     inputFollows = ghostFollows = false;
 }
 
@@ -520,21 +519,10 @@ bool OscilloscopeView::takeBlockRecords (int n)
                 break;
             const auto ghost = *record;
             blocks.pop();
-            if (ghost.inputEnd > lastBlock.streamEnd)
-            {
-                // It came between its block's samples and its block's
-                // position: it waits for that block's record.
-                earlyGhost = ghost;
-                hasEarlyGhost = true;
-            }
-            else if (ghost.inputEnd == lastBlock.streamEnd && withGhost && lastBlock.placement.placed)
-            {
+            if (ghost.inputEnd == lastBlock.streamEnd && withGhost && lastBlock.placement.placed)
                 placeGhostBlock (ghost, n);
-            }
             else
-            {
                 ghostFollows = false;
-            }
             continue;
         }
 
@@ -551,18 +539,10 @@ bool OscilloscopeView::takeBlockRecords (int n)
         const auto placement = placer.place (input, ppqPerSample, jitter);
         lastBlock = { placement, input.streamEnd, input.length };
 
-        if (! placement.placed)
-        {
-            inputFollows = ghostFollows = false;
-        }
-        else
-        {
+        if (placement.placed)
             placeInputBlock (placement, input, n);
-            if (hasEarlyGhost && earlyGhost.inputEnd == input.streamEnd && withGhost)
-                placeGhostBlock (earlyGhost, n);
-        }
-        if (hasEarlyGhost && earlyGhost.inputEnd <= input.streamEnd)
-            hasEarlyGhost = false;
+        else
+            inputFollows = ghostFollows = false;
     }
 
     // The newest block's transport decides: a stop after playing holds the

@@ -447,9 +447,6 @@ private:
         juce::int64 streamEnd = -1;
         int length = 0;
     } lastBlock;
-    /** A ghost block that came before its input block's record. */
-    ScopeBlockRecord earlyGhost;
-    bool hasEarlyGhost = false;
     /** The next sample follows the last one written in the host's time, so a
         pos it skips (a host a hair faster than the view's tempo) takes it too. */
     bool inputFollows = false, ghostFollows = false;

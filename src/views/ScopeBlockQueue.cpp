@@ -13,6 +13,9 @@ ScopeBlockQueue::ScopeBlockQueue (int capacity)
 
 void ScopeBlockQueue::noteInputBlock (int length, int accepted) noexcept
 {
+    // A held ghost whose block's position never came goes out before the next
+    // block: it names a block without a record, so it is not drawn.
+    publishHeldGhost();
     inputTaken += std::max (0, accepted);
     blockLength = std::max (0, length);
     blockAccepted = std::max (0, accepted);
@@ -35,6 +38,7 @@ void ScopeBlockQueue::noteTransport (double ppqAtBlockEnd, bool playing, double 
     record.loopStartPpq = loopStartPpq;
     blockPending = false;
     publish (record);
+    publishHeldGhost();
 }
 
 void ScopeBlockQueue::noteGhostBlock (int length, int accepted) noexcept
@@ -46,7 +50,25 @@ void ScopeBlockQueue::noteGhostBlock (int length, int accepted) noexcept
     record.inputEnd = inputTaken;
     record.length = std::max (0, length);
     record.accepted = std::max (0, accepted);
+    // A ghost block that comes between its block's samples and its block's
+    // position follows that block's record, so the reader always meets a
+    // block before its ghost.
+    publishHeldGhost();
+    if (blockPending)
+    {
+        heldGhost = record;
+        ghostHeld = true;
+        return;
+    }
     publish (record);
+}
+
+void ScopeBlockQueue::publishHeldGhost() noexcept
+{
+    if (! ghostHeld)
+        return;
+    ghostHeld = false;
+    publish (heldGhost);
 }
 
 void ScopeBlockQueue::publish (const ScopeBlockRecord& record) noexcept

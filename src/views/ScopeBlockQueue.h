@@ -46,7 +46,8 @@ struct ScopeBlockRecord
     producer) to the message thread (one consumer) beside its sample FIFOs.
     A record is published after its samples, so a tick that sees a record finds
     its samples in the FIFO or already read; samples that came without their
-    record yet simply wait for it.
+    record yet simply wait for it. A ghost record always follows the record
+    of the input block it came with.
 
     The producer keeps its own counts of what the FIFOs took and never waits,
     locks or allocates. When the queue is full a record is dropped and the next
@@ -76,6 +77,7 @@ public:
 
 private:
     void publish (const ScopeBlockRecord& record) noexcept;
+    void publishHeldGhost() noexcept;
 
     juce::AbstractFifo indices;
     std::vector<ScopeBlockRecord> records;
@@ -85,6 +87,8 @@ private:
     int blockLength = 0, blockAccepted = 0;
     bool blockPending = false;
     bool lost = false;
+    ScopeBlockRecord heldGhost;
+    bool ghostHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeBlockQueue)
 };

@@ -67,6 +67,8 @@ struct HostCase
     /** A tick that falls in a block runs between the block's samples and its
         position (they reach the view separately). */
     bool tickBetweenSamplesAndPosition = false;
+    /** The ghost block comes before its block's position instead of after it. */
+    bool ghostBeforePosition = false;
 };
 
 std::ostream& operator<< (std::ostream& out, const HostCase& c) { return out << c.name; }
@@ -165,11 +167,25 @@ public:
         {
             if (std::isnan (played[(size_t) s]))
                 continue;
-            // Only a phase clearly inside a pos: one on a boundary may go either way.
             const double phase = phaseOf (s);
-            const int pos = (int) std::floor (phase);
-            if (pos < n && phase - pos > kPhaseSlack && pos + 1 - phase > kPhaseSlack)
-                newest[(size_t) pos] = s;
+            int pos = (int) std::floor (phase);
+            auto sample = s;
+            const int boundary = (int) std::lround (phase);
+            if (std::abs (phase - boundary) <= kPhaseSlack)
+            {
+                // On a pos boundary (within rounding) the sample may land on
+                // either side. Inside a run the pos below shows it or the one
+                // before it; a run's first sample shows where it is or the next
+                // does. A run's last one (before a wrap, a loop's end or a
+                // stop) may be either side with nothing after it: not owed.
+                if (! carriesOn (s, s + 1))
+                    continue;
+                const bool inRun = s > lastRelocation && carriesOn (s - 1, s);
+                pos = inRun ? boundary - 1 : boundary;
+                sample = inRun ? s - 1 : s;
+            }
+            if (pos < n)
+                newest[(size_t) pos] = sample;
         }
         int count = 0;
         for (int pos = 0; pos < n; ++pos)
@@ -186,6 +202,15 @@ private:
     double phaseOf (juce::int64 sample) const
     {
         return wrapValue (played[(size_t) sample], scopeDivisionBeats (hostCase.division)) * samplesPerBeat();
+    }
+
+    /** Sample b played straight after sample a, one pos further on. */
+    bool carriesOn (juce::int64 a, juce::int64 b) const
+    {
+        if (a < 0 || b >= (juce::int64) played.size() || std::isnan (played[(size_t) a])
+            || std::isnan (played[(size_t) b]))
+            return false;
+        return std::abs (phaseOf (b) - phaseOf (a) - 1.0) <= 2.0 * kPhaseSlack;
     }
 
     bool isAt (juce::int64 sample, int pos, int tolerance) const
@@ -311,10 +336,13 @@ private:
         {
             view.pushSamples (input);
             next += length;
+            if (hostCase.ghostBeforePosition)
+                view.pushGhostSamples (ghost);
             if (hostCase.tickBetweenSamplesAndPosition)
                 tickUntil (next);
             view.setTransportInfo (jittered (end), playing, hostCase.loopLength, hostCase.loopStart);
-            view.pushGhostSamples (ghost);
+            if (! hostCase.ghostBeforePosition)
+                view.pushGhostSamples (ghost);
             tickUntil (next);
         }
         if (playing)
@@ -495,6 +523,16 @@ std::vector<HostCase> hostCases()
         c.minTickMs = 8;
         c.maxTickMs = 40;
         c.tickBetweenSamplesAndPosition = true;
+        c.seconds = 1.3;
+        add (c);
+    }
+    {
+        HostCase c { "ticks every 8 to 40 ms, the ghost before its block's position" };
+        c.blocks = { 64, 1024, 4096 };
+        c.minTickMs = 8;
+        c.maxTickMs = 40;
+        c.tickBetweenSamplesAndPosition = true;
+        c.ghostBeforePosition = true;
         c.seconds = 1.3;
         add (c);
     }

@@ -68,6 +68,32 @@ TEST (ScopeBlockQueueTest, RecordsNameTheirSamplesAndSayWhatWasLost)
     EXPECT_FALSE (records[0].playing);
 }
 
+// A ghost block between its block's samples and its position, and one whose
+// block's position never comes: the reader meets each block before its ghost.
+TEST (ScopeBlockQueueTest, AGhostFollowsItsBlocksRecord)
+{
+    ScopeBlockQueue queue (8);
+    queue.noteInputBlock (256, 256);
+    queue.noteGhostBlock (256, 256);
+    EXPECT_EQ (queue.getNumPending(), 0);
+    queue.noteTransport (1.0, true, 0.0, 0.0);
+    queue.noteInputBlock (128, 128);
+    queue.noteGhostBlock (128, 128);
+    queue.noteInputBlock (64, 64); // the last block's position did not come
+    queue.noteTransport (2.0, true, 0.0, 0.0);
+
+    const auto records = drain (queue);
+    ASSERT_EQ (records.size(), 4u);
+    EXPECT_EQ (records[0].kind, ScopeBlockRecord::Kind::input);
+    EXPECT_EQ (records[1].kind, ScopeBlockRecord::Kind::ghost);
+    EXPECT_EQ (records[1].inputEnd, records[0].streamEnd);
+    // It names a block no record describes, which the view does not draw.
+    EXPECT_EQ (records[2].kind, ScopeBlockRecord::Kind::ghost);
+    EXPECT_EQ (records[2].inputEnd, 256 + 128);
+    EXPECT_EQ (records[3].kind, ScopeBlockRecord::Kind::input);
+    EXPECT_EQ (records[3].streamEnd, 256 + 128 + 64);
+}
+
 // One producer, one consumer: every record arrives once, whole and in order.
 TEST (ScopeBlockQueueTest, RecordsCrossThreadsWhole)
 {
