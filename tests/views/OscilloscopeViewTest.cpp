@@ -687,7 +687,7 @@ TEST (OscilloscopeAudioThreadTest, SinkCallsNeverAllocate)
     juce::AudioBuffer<float> block (2, 8192);
     block.clear();
     const int sizes[] = { 1, 64, 512, 4095, 8192 };
-    // Three records a block: more blocks than the record queue holds.
+    // Two records a block: more records than the queue holds.
     const int blocks = OscilloscopeView::kBlockQueueCapacity / 2;
     AllocationCounter::resetCounts();
     {
@@ -697,8 +697,13 @@ TEST (OscilloscopeAudioThreadTest, SinkCallsNeverAllocate)
         {
             const juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, sizes[i % std::size (sizes)]);
             view.pushSamples (part);
+            // Every other ghost comes before its block's position and waits
+            // in the record queue for it.
+            if (i % 2 == 1)
+                view.pushGhostSamples (part);
             view.setTransportInfo (i * 0.1, true, 4.0, 0.0);
-            view.pushGhostSamples (part);
+            if (i % 2 == 0)
+                view.pushGhostSamples (part);
         }
     }
     EXPECT_EQ (AllocationCounter::getAllocationCount(), 0u);
