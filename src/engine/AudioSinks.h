@@ -22,7 +22,11 @@ public:
     virtual void setSampleRate (double sampleRate) = 0;
 
     /** The host transport after each block's samples (audio thread); zeros when
-        the host reports nothing. Positions are in quarter notes. */
+        the host reports nothing. Positions are in quarter notes; the position
+        is NaN when the host reported one that cannot be used (a NaN or
+        infinite position, a tempo of 0 or NaN): where the block played is not
+        known. It is where playing on reaches at the block's end, a host loop
+        not applied: a block that runs into the loop's end ends beyond it. */
     virtual void setTransportInfo (double ppqPositionAtBlockEnd, bool isPlaying, double loopLengthPpq,
                                    double loopStartPpq) = 0;
 };

@@ -326,10 +326,14 @@ OrvantaAudioProcessor::TransportReading OrvantaAudioProcessor::readTransport (in
     if (tempoUsable)
         hostBpm.store (*bpm);
 
-    if (const auto ppq = position->getPpqPosition(); tempoUsable && ppq.hasValue())
+    if (const auto ppq = position->getPpqPosition(); bpm.hasValue() && ppq.hasValue())
     {
+        // A position the host reports but that cannot be used is not position
+        // 0: the block played somewhere unknown, and the oscilloscope must not
+        // draw it at the start of its window.
         const double end = *ppq + numSamples * *bpm / (getSampleRate() * kSecondsPerMinute);
-        reading.positionAtBlockEnd = std::isfinite (end) ? end : 0.0;
+        reading.positionAtBlockEnd = tempoUsable && std::isfinite (end) ? end
+                                                                        : std::numeric_limits<double>::quiet_NaN();
     }
 
     if (const auto loop = position->getLoopPoints(); position->getIsLooping() && loop.hasValue())

@@ -28,6 +28,7 @@ OscilloscopeView::OscilloscopeView()
       secondaryColour (ThemePalette::secondary)
 {
     setOpaque (true);
+    blockRate.store (getSampleRate(), std::memory_order_relaxed);
     // A tick touches one or two spans (two when the roll wraps), a few more
     // when measured hues are drawn again.
     changedColumns.reserve (8);
@@ -50,12 +51,16 @@ void OscilloscopeView::pushSamples (const juce::AudioBuffer<float>& buffer)
 void OscilloscopeView::setSampleRate (double rate)
 {
     AudioVisualizerBase::setSampleRate (rate);
+    // The blocks that follow played at this rate, once the tick takes it.
+    if (std::isfinite (rate) && rate >= kMinSampleRate && rate <= kMaxSampleRate)
+        blockRate.store (rate, std::memory_order_relaxed);
 }
 
 void OscilloscopeView::setTransportInfo (double ppqAtBlockEnd, bool isPlaying, double loopLengthPpq,
                                          double loopStartPpq)
 {
-    blocks.noteTransport (ppqAtBlockEnd, isPlaying, loopLengthPpq, loopStartPpq);
+    blocks.noteTransport (ppqAtBlockEnd, isPlaying, loopLengthPpq, loopStartPpq,
+                          blockRate.load (std::memory_order_relaxed));
 }
 
 void OscilloscopeView::pushGhostSamples (const juce::AudioBuffer<float>& buffer)
@@ -314,6 +319,18 @@ int OscilloscopeView::beatsToSamples (double beats) const noexcept
     return (int) (beats * 60.0 * sampleRate / bpm);
 }
 
+int OscilloscopeView::phasePos (double ppq) const noexcept
+{
+    const double beats = scopeDivisionBeats (timeDivision);
+    const double phase = wrapValue (ppq - timeOffsetBeats, beats) * 60.0 * sampleRate / bpm;
+    // A pass's first sample often comes out a rounding error short of the
+    // window's end (its position summed from the blocks before it): at the
+    // window's last pos it would stand in the pass before its own.
+    if (phase >= beats * 60.0 * sampleRate / bpm - kPhaseRoundingSamples)
+        return 0;
+    return (int) phase;
+}
+
 void OscilloscopeView::writeSamples (int startPos, int count, int historyIndex)
 {
     const int n = traceLength;
@@ -505,7 +522,8 @@ bool OscilloscopeView::takeBlockRecords (int n)
 {
     const int oldLoopStart = loopStartPosition, oldLoopLength = loopLengthSamples;
     bool tookPlayingBlock = false;
-    const double ppqPerSample = bpm / (60.0 * sampleRate);
+    const double rate = sampleRate;
+    const double ppqPerSample = bpm / (60.0 * rate);
     const double jitter = (double) jitterSamples();
     const bool withGhost = ghostVisible && ghostActive;
 
@@ -536,6 +554,17 @@ bool OscilloscopeView::takeBlockRecords (int n)
         hostLoopStart = input.loopStartPpq;
         tookPlayingBlock = tookPlayingBlock || input.playing;
 
+        if (input.sampleRate != rate)
+        {
+            // Played before the host prepared again at another rate: its
+            // samples belong to a window of another length, and placed with
+            // the new rate they would land where they did not play.
+            placer.forget();
+            lastBlock = {};
+            inputFollows = ghostFollows = false;
+            continue;
+        }
+
         const auto placement = placer.place (input, ppqPerSample, jitter);
         lastBlock = { placement, input.streamEnd, input.length };
 
@@ -561,9 +590,7 @@ bool OscilloscopeView::takeBlockRecords (int n)
             if (loopSamples >= 1.0 && loopSamples < (double) n)
             {
                 loopLengthSamples = (int) loopSamples;
-                loopStartPosition = std::min (
-                    beatsToSamples (wrapValue (hostLoopStart - timeOffsetBeats, scopeDivisionBeats (timeDivision))),
-                    n - 1);
+                loopStartPosition = std::min (phasePos (hostLoopStart), n - 1);
             }
         }
     }
@@ -573,8 +600,8 @@ bool OscilloscopeView::takeBlockRecords (int n)
 void OscilloscopeView::placeInputBlock (const ScopeBlockPlacement& placement, const ScopeBlockRecord& record, int n)
 {
     const int h = fifo.getHistorySize();
-    PlacedLane lane { fifo, samplesReceived, samplesReceived - h, splitState, primaryTrace, secondaryTrace,
-                      writePosition, inputFollows, inputSpans, true };
+    PlacedLane lane { fifo,          samplesReceived, samplesReceived - h, splitState,  primaryTrace, secondaryTrace,
+                      writePosition, inputFollows,    inputLastPpq,        inputSpans,  true };
     writePlacedSamples (placement, record.streamEnd - record.accepted, record.accepted, lane, n);
     // Samples the FIFO could not take: the next block does not follow the last one written.
     if (record.accepted < record.length)
@@ -585,8 +612,9 @@ void OscilloscopeView::placeGhostBlock (const ScopeBlockRecord& ghost, int n)
 {
     // Ghost samples the view dropped while frozen or hidden are not in the history.
     const auto oldest = std::max (ghostHistoryStart, ghostReceived - ghostFifo.getHistorySize());
-    PlacedLane lane { ghostFifo,         ghostReceived, oldest,      ghostSplitState, ghostPrimaryTrace,
-                      ghostSecondaryTrace, ghostWritePosition, ghostFollows, ghostSpans, false };
+    PlacedLane lane { ghostFifo,           ghostReceived,      oldest,       ghostSplitState, ghostPrimaryTrace,
+                      ghostSecondaryTrace, ghostWritePosition, ghostFollows, ghostLastPpq,    ghostSpans,
+                      false };
     const int count = std::min (ghost.accepted, lastBlock.length);
     writePlacedSamples (lastBlock.placement, ghost.streamEnd - ghost.accepted, count, lane, n);
     if (count < lastBlock.length)
@@ -604,7 +632,6 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
     int index = wrapIndex ((juce::int64) lane.source.getHistoryWritePos() - (lane.received - first - skipped), h);
     const float* left = lane.source.getHistoryLeft();
     const float* right = lane.source.getHistoryRight();
-    const double beats = scopeDivisionBeats (timeDivision);
     const int jitter = jitterSamples();
     const int backStep = std::min (jitter, n / 2);
     if (placement.relocated || skipped > 0)
@@ -616,7 +643,13 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
         if (++index == h)
             index = 0;
 
-        const int pos = beatsToSamples (wrapValue (placement.ppqOf ((double) j) - timeOffsetBeats, beats));
+        const double q = placement.ppqOf ((double) j);
+        // Within a block that plays on, the host's time goes back only where
+        // it wrapped at the loop's end: that ends the straight run as a
+        // relocation does.
+        const bool straightOn = lane.follows && q > lane.lastPpq;
+        lane.lastPpq = q;
+        const int pos = phasePos (q);
         if (pos < 0 || pos >= n)
         {
             // Beyond a window cut to the history: nothing to draw, and what
@@ -639,8 +672,11 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
             }
         }
 
+        // Only a straight run fills the pos it skips: a loop that wraps a
+        // little short of the window's grid steps the phase forward too, and
+        // the pos it steps over keep what last played there.
         int from = pos;
-        if (lane.follows && pos > last + 1 && pos - last <= jitter)
+        if (straightOn && pos > last + 1 && pos - last <= jitter)
             from = last + 1;
         for (int p = from; p <= pos; ++p)
         {

@@ -49,6 +49,9 @@ public:
     static constexpr int kBlockQueueCapacity = 1 << 15;
     static constexpr int kHistorySize = 1 << 20;
     static constexpr int kNumDivisions = 8;
+    /** How far a sample's phase may err from summing host positions: far
+        below a sample, far above double rounding in long sessions. */
+    static constexpr double kPhaseRoundingSamples = 1.0e-6;
     static constexpr double kMinBpm = 20.0;
     static constexpr double kOffsetRangeBeats = 32.0;
     static constexpr float kMinVerticalScale = 0.1f;
@@ -222,6 +225,9 @@ private:
     void clearCapture();
     void resizeTraces (int n);
     int beatsToSamples (double beats) const noexcept;
+    /** The pos where host position `ppq` falls in the window (beyond the
+        trace when the window is cut to the history). */
+    int phasePos (double ppq) const noexcept;
     void writeSamples (int startPos, int count, int historyIndex);
     void writeGhostSamples (int startPos, int count, int ghostIndex);
     /** Pos spans a tick wrote, in the order written; a few at most, so they
@@ -256,6 +262,8 @@ private:
         std::vector<float>& secondary;
         int& writePosition;
         bool& follows;
+        /** The host position of the last sample written. */
+        double& lastPpq;
         SpanList& spans;
         /** The input's phase going back starts a new pass; the ghost follows it. */
         bool marksPasses;
@@ -435,6 +443,9 @@ private:
     //==============================================================================
     // Where every block played.
     ScopeBlockQueue blocks { kBlockQueueCapacity };
+    /** The rate of the blocks the audio thread sends now: the last one the
+        processor prepared with. Each block record carries it. */
+    std::atomic<double> blockRate { 0.0 };
     ScopeBlockPlacer placer;
     /** Samples the tick read from each FIFO so far (the ghost's discarded ones
         counted too), in the same count the block records use; ghost samples
@@ -450,6 +461,7 @@ private:
     /** The next sample follows the last one written in the host's time, so a
         pos it skips (a host a hair faster than the view's tempo) takes it too. */
     bool inputFollows = false, ghostFollows = false;
+    double inputLastPpq = 0.0, ghostLastPpq = 0.0;
     int ghostWritePosition = 0;
     /** What this tick wrote: input and ghost spans, and whether a new pass began. */
     SpanList inputSpans, ghostSpans;

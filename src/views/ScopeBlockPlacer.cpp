@@ -56,7 +56,7 @@ ScopeBlockPlacement ScopeBlockPlacer::place (const ScopeBlockRecord& record, dou
     placement.placed = true;
     placement.ppqPerSample = ppqPerSample;
     const double loopLength = record.loopLengthPpq;
-    if (loopLength > 0.0 && std::isfinite (loopLength) && std::isfinite (record.loopStartPpq))
+    if (loopLength >= ppqPerSample && std::isfinite (loopLength) && std::isfinite (record.loopStartPpq))
     {
         placement.loopStart = record.loopStartPpq;
         placement.loopLength = loopLength;

@@ -29,11 +29,21 @@ struct ScopeBlockPlacement
 /** Decides, block after block, where each input block of the oscilloscope
     played. Message thread.
 
-    The host's report is the position at each block's end. A block that ends
-    where playing on from the previous block would end (within the host's
-    jitter, or after wrapping at the host loop's end) carries on from there, so
-    reports that wander a few samples move no sample. Any other block was
-    relocated: its samples end at the reported position. */
+    The host's report is the position at each block's end, unwrapped: where
+    playing on reaches, the host loop not applied, as the processor reports
+    it. A block that ends where playing on from the previous block would end
+    (within the host's jitter) carries on from there, so reports that wander a
+    few samples move no sample; for such a block an end a host reports wrapped
+    at the loop's end is taken too. Any other block was relocated: its samples
+    end at the reported position, read unwrapped. A relocated block that
+    starts just before the loop's end and wraps would end, wrapped, where a
+    block that starts before the loop and plays into it ends; nothing tells
+    the two apart, so a host that wraps the ends of relocated blocks has them
+    drawn as the second.
+
+    A loop shorter than one sample at the view's tempo is no loop: a host
+    cannot play it, and folding every sample onto its start would draw them
+    all in one place. */
 class ScopeBlockPlacer
 {
 public:

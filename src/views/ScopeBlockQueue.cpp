@@ -22,8 +22,8 @@ void ScopeBlockQueue::noteInputBlock (int length, int accepted) noexcept
     blockPending = true;
 }
 
-void ScopeBlockQueue::noteTransport (double ppqAtBlockEnd, bool playing, double loopLengthPpq,
-                                     double loopStartPpq) noexcept
+void ScopeBlockQueue::noteTransport (double ppqAtBlockEnd, bool playing, double loopLengthPpq, double loopStartPpq,
+                                     double sampleRate) noexcept
 {
     ScopeBlockRecord record;
     record.kind = ScopeBlockRecord::Kind::input;
@@ -36,6 +36,7 @@ void ScopeBlockQueue::noteTransport (double ppqAtBlockEnd, bool playing, double 
     record.playing = playing;
     record.loopLengthPpq = loopLengthPpq;
     record.loopStartPpq = loopStartPpq;
+    record.sampleRate = sampleRate;
     blockPending = false;
     publish (record);
     publishHeldGhost();

@@ -30,6 +30,8 @@ struct ScopeBlockRecord
     double ppqAtBlockEnd = 0.0;
     double loopLengthPpq = 0.0;
     double loopStartPpq = 0.0;
+    /** Input blocks: the sample rate the block played at. */
+    double sampleRate = 0.0;
     /** Samples of the block as the host sent it (0: the transport came without
         a block, its samples did not reach this view). */
     int length = 0;
@@ -62,8 +64,10 @@ public:
 
     /** An input block of `length` samples of which the FIFO took `accepted`. */
     void noteInputBlock (int length, int accepted) noexcept;
-    /** The transport after that block: publishes the block's record. */
-    void noteTransport (double ppqAtBlockEnd, bool playing, double loopLengthPpq, double loopStartPpq) noexcept;
+    /** The transport after that block, which played at `sampleRate`:
+        publishes the block's record. */
+    void noteTransport (double ppqAtBlockEnd, bool playing, double loopLengthPpq, double loopStartPpq,
+                        double sampleRate) noexcept;
     /** A ghost block of `length` samples of which the ghost FIFO took `accepted`. */
     void noteGhostBlock (int length, int accepted) noexcept;
 

@@ -314,30 +314,42 @@ TEST_F (ProcessBlockTest, TransportReachesSinksAtBlockEnd)
     EXPECT_DOUBLE_EQ (sink.lastLoopStart, 8.0);
     EXPECT_DOUBLE_EQ (processor->hostBpm.load(), 120.0);
 
+    // A host that reports no tempo or no position gets 0; one that reports
+    // values that cannot be used gets an unknown (NaN) position, so no view
+    // takes the block for one that played at 0.
     struct Bad
     {
         std::optional<double> bpm, ppq;
+        bool positionKnown;
         const char* what;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const Bad cases[] = { { std::nullopt, 4.0, "no tempo" },
-                          { nan, 4.0, "NaN tempo" },
-                          { inf, 4.0, "infinite tempo" },
-                          { 90.0, nan, "NaN position" },
-                          { 90.0, inf, "infinite position" } };
+    const Bad cases[] = { { std::nullopt, 4.0, true, "no tempo" },
+                          { 90.0, std::nullopt, true, "no position" },
+                          { nan, 4.0, false, "NaN tempo" },
+                          { inf, 4.0, false, "infinite tempo" },
+                          { 0.0, 4.0, false, "tempo 0" },
+                          { -90.0, 4.0, false, "negative tempo" },
+                          { 90.0, nan, false, "NaN position" },
+                          { 90.0, inf, false, "infinite position" } };
 
     for (const auto& c : cases)
     {
         processor->hostBpm = 100.0;
         head.info = {};
+        head.info.setIsPlaying (true);
         if (c.bpm)
             head.info.setBpm (*c.bpm);
         if (c.ppq)
             head.info.setPpqPosition (*c.ppq);
         auto b = makeBlock (kBlockSize, 0.0f);
         process (b);
-        EXPECT_EQ (sink.lastPosition, 0.0) << c.what;
+        if (c.positionKnown)
+            EXPECT_EQ (sink.lastPosition, 0.0) << c.what;
+        else
+            EXPECT_TRUE (std::isnan (sink.lastPosition)) << c.what;
+        EXPECT_TRUE (sink.lastPlaying) << c.what;
         EXPECT_TRUE (std::isfinite (processor->hostBpm.load())) << c.what;
         if (! c.bpm || ! std::isfinite (*c.bpm))
             EXPECT_EQ (processor->hostBpm.load(), 100.0) << c.what;
@@ -351,7 +363,7 @@ TEST_F (ProcessBlockTest, TransportReachesSinksAtBlockEnd)
 
     processor->setPlayHead (nullptr);
     process (b);
-    EXPECT_EQ (sink.transportCalls, 8);
+    EXPECT_EQ (sink.transportCalls, 11);
 }
 
 TEST_F (ProcessBlockTest, LoudnessResetsOnceWhenTransportStarts)

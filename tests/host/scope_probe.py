@@ -15,7 +15,8 @@ The trace's colour is the commonest colour, clearly apart from the background,
 in the plot. A pixel of the trace blends the background with that colour, at
 least a third of the way: the tips of sharp peaks are such blends, and so is a
 column that one tick's drawing covers only by half. In every segment, less
-MARGIN columns at its edges and around the write head's line and the dark fade
+MARGIN columns at its edges inside the window (the window's first and last
+columns are checked too) and around the write head's line and the dark fade
 ahead of it, every pixel column holds at least 3 pixels of the trace, and in
 every run of columns one sine period wide the topmost of them stands where the
 level puts the sine's peak: y = centre - level x (height / 2) x 0.75, the
@@ -35,8 +36,9 @@ MIN_BLEND = 1 / 3
 # other channel's trace and the grid lie much further off it.
 BLEND_TOLERANCE = 30
 VERTICAL_SCALE = 0.75
-# Columns next to a segment's edge mix two passes; the head's column is drawn
-# over, and its fade darkens a fiftieth of the width ahead of it.
+# Columns next to a segment's edge inside the window mix two passes (at the
+# window's ends there is no other pass to mix with); the head's column is
+# drawn over, and its fade darkens a fiftieth of the width ahead of it.
 MARGIN = 3
 FADE_SHARE = 0.03
 # Neighbouring levels stand 0.1 x 0.75 of the half height apart: some sixteen
@@ -98,7 +100,9 @@ def main(image_path, report_path):
     ok = True
     for start, stop, level in report["segment"]:
         expected = h / 2 - level * (h / 2) * VERTICAL_SCALE
-        ranges = checked_ranges(math.ceil(start * w) + MARGIN, int(stop * w) - MARGIN, head_excluded)
+        first = math.ceil(start * w) + (MARGIN if start > 0 else 0)
+        end = int(stop * w) - (MARGIN if stop < 1 else 0)
+        ranges = checked_ranges(first, end, head_excluded)
         columns = [px for a, b in ranges for px in range(a, b)]
         missing = [px for px in columns if len(rows(px)) < MIN_PIXELS]
         tops, skipped = [], []

@@ -42,11 +42,20 @@ struct HostEvent
         // The same, for longer than the view's queues hold: what they drop is
         // a gap, and only what played after the stall must show.
         stallTicksBeyondTheQueues,
+        // The play head reports `value` as its position, or as its tempo, for
+        // the next kBadReportBlocks blocks while the host plays on (only
+        // through the processor).
+        reportPosition,
+        reportTempo,
+        // The host prepares the processor again at `value` Hz while playing.
+        prepareAt,
     };
     double atSeconds;
     Kind kind;
     double value = 0.0;
 };
+
+constexpr int kBadReportBlocks = 3;
 
 struct HostCase
 {
@@ -80,6 +89,7 @@ class SimulatedHost
 public:
     explicit SimulatedHost (const HostCase& c)
         : hostCase (c),
+          rate (c.rate),
           bpm (c.bpm),
           ticks (1234u)
     {
@@ -97,13 +107,11 @@ public:
             auto layout = processor->getBusesLayout();
             layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo(); // the ghost arrives as sidechain
             EXPECT_TRUE (processor->setBusesLayout (layout));
-            int largest = 1;
             for (const int b : c.blocks)
-                largest = std::max (largest, b);
-            processor->setRateAndBufferSizeDetails (c.rate, largest);
+                largestBlock = std::max (largestBlock, b);
             processor->addAudioDataSink (&view, SinkFeed::Analysis);
             processor->addGhostDataSink (&view);
-            processor->prepareToPlay (c.rate, largest);
+            prepare (c.rate);
             processor->setPlayHead (&playHead);
         }
         else
@@ -125,11 +133,11 @@ public:
 
     void run()
     {
-        const auto total = (juce::int64) std::llround (hostCase.seconds * hostCase.rate);
+        const double end = (double) std::llround (hostCase.seconds * hostCase.rate) / hostCase.rate;
         size_t blockIndex = 0, eventIndex = 0;
-        while (next < total)
+        while (secondsAt (next) < end)
         {
-            const double now = (double) next / hostCase.rate;
+            const double now = secondsAt (next);
             while (eventIndex < hostCase.events.size() && hostCase.events[eventIndex].atSeconds <= now)
                 apply (hostCase.events[eventIndex++]);
             const int length = hostCase.blocks[blockIndex++ % hostCase.blocks.size()];
@@ -138,6 +146,15 @@ public:
         // Whatever is still on its way reaches the view.
         view.timerCallback();
         view.timerCallback();
+    }
+
+    void prepare (double newRate)
+    {
+        rateChangedAtSeconds = secondsAt (next);
+        rateChangedAtSample = next;
+        rate = newRate;
+        processor->setRateAndBufferSizeDetails (newRate, largestBlock);
+        processor->prepareToPlay (newRate, largestBlock);
     }
 
     /** Pos showing a sample that did not play at its phase (or was sent while
@@ -197,7 +214,13 @@ public:
     OscilloscopeView view;
 
 private:
-    double samplesPerBeat() const { return 60.0 * hostCase.rate / view.getBpm(); }
+    double samplesPerBeat() const { return 60.0 * rate / view.getBpm(); }
+
+    /** When the host has sent `samples` samples, in seconds. */
+    double secondsAt (juce::int64 samples) const
+    {
+        return rateChangedAtSeconds + (double) (samples - rateChangedAtSample) / rate;
+    }
 
     double phaseOf (juce::int64 sample) const
     {
@@ -217,8 +240,14 @@ private:
     {
         if (std::isnan (played[(size_t) sample]))
             return false;
-        const double phase = phaseOf (sample);
         const double window = scopeDivisionBeats (hostCase.division) * samplesPerBeat();
+        double phase = phaseOf (sample);
+        // Within rounding of the window's end a phase is the next pass's
+        // start: the window's last pos would show it in the pass before.
+        if (phase >= window - kPhaseSlack)
+            phase -= window;
+        if (tolerance == 0)
+            return phase >= pos - kPhaseSlack && phase <= pos + 1 + kPhaseSlack;
         // A tolerance reaches round the window's ends.
         for (const double p : { phase, phase - window, phase + window })
             if (p >= pos - tolerance - kPhaseSlack && p <= pos + 1 + tolerance + kPhaseSlack)
@@ -250,7 +279,20 @@ private:
                 break;
             case HostEvent::Kind::stallTicksBeyondTheQueues:
                 nextTick += event.value;
-                lastRelocation = (juce::int64) std::ceil (nextTick * hostCase.rate);
+                lastRelocation = next + (juce::int64) std::ceil ((nextTick - secondsAt (next)) * rate);
+                break;
+            case HostEvent::Kind::reportPosition:
+                badPosition = event.value;
+                badPositionBlocks = kBadReportBlocks;
+                break;
+            case HostEvent::Kind::reportTempo:
+                badTempo = event.value;
+                badTempoBlocks = kBadReportBlocks;
+                break;
+            case HostEvent::Kind::prepareAt:
+                prepare (event.value);
+                // The capture restarts at the new window's length.
+                lastRelocation = next;
                 break;
         }
     }
@@ -258,9 +300,11 @@ private:
     /** The host position of a block's sample `index`, the loop honoured. */
     double positionOf (double start, double index) const
     {
-        const double q = start + index * bpm / (60.0 * hostCase.rate);
+        const double ppqPerSample = bpm / (60.0 * rate);
+        const double q = start + index * ppqPerSample;
         const double loopEnd = hostCase.loopStart + hostCase.loopLength;
-        if (hostCase.loopLength > 0.0 && start < loopEnd && q >= loopEnd)
+        // No host can loop less than a sample: it plays on.
+        if (hostCase.loopLength >= ppqPerSample && start < loopEnd && q >= loopEnd)
             return hostCase.loopStart + std::fmod (q - loopEnd, hostCase.loopLength);
         return q;
     }
@@ -270,7 +314,7 @@ private:
         if (hostCase.jitter == 0)
             return position;
         std::uniform_int_distribution<int> error (-hostCase.jitter, hostCase.jitter);
-        return position + error (jitterSource) * bpm / (60.0 * hostCase.rate);
+        return position + error (jitterSource) * bpm / (60.0 * rate);
     }
 
     double tickInterval()
@@ -282,12 +326,13 @@ private:
     /** Ticks due by the time the host has sent `samples` samples. */
     void tickUntil (juce::int64 samples)
     {
-        const double now = (double) samples / hostCase.rate;
+        const double now = secondsAt (samples);
         while (nextTick <= now)
         {
             if (nextTick >= nextTempoPoll)
             {
-                view.setBpm (lastReportedBpm);
+                // The editor forwards the processor's tempo.
+                view.setBpm (processor != nullptr ? processor->hostBpm.load() : lastReportedBpm);
                 nextTempoPoll += kEditorTempoPollSeconds;
             }
             view.timerCallback();
@@ -321,8 +366,8 @@ private:
                 block.copyFrom (ch + 2, 0, ghost, ch, 0, length);
             }
             auto& info = playHead.info;
-            info.setBpm (bpm);
-            info.setPpqPosition (jittered (start));
+            info.setBpm (badTempoBlocks > 0 ? badTempo : bpm);
+            info.setPpqPosition (badPositionBlocks > 0 ? badPosition : jittered (start));
             info.setIsPlaying (playing);
             info.setIsLooping (hostCase.loopLength > 0.0);
             info.setLoopPoints (juce::AudioPlayHead::LoopPoints { hostCase.loopStart,
@@ -330,6 +375,14 @@ private:
             juce::MidiBuffer midi;
             processor->processBlock (block, midi);
             next += length;
+            if (badPositionBlocks > 0 || badTempoBlocks > 0)
+            {
+                // Where these blocks played could not be known: nothing of
+                // them is owed.
+                badPositionBlocks = std::max (0, badPositionBlocks - 1);
+                badTempoBlocks = std::max (0, badTempoBlocks - 1);
+                lastRelocation = next;
+            }
             tickUntil (next);
         }
         else
@@ -352,6 +405,12 @@ private:
     const HostCase hostCase;
     std::unique_ptr<OrvantaAudioProcessor> processor;
     FakePlayHead playHead;
+    int largestBlock = 1;
+    double rate;
+    double rateChangedAtSeconds = 0.0;
+    juce::int64 rateChangedAtSample = 0;
+    double badPosition = 0.0, badTempo = 0.0;
+    int badPositionBlocks = 0, badTempoBlocks = 0;
     double bpm;
     double lastReportedBpm = 0.0;
     double ppq = 0.0;
@@ -565,6 +624,80 @@ std::vector<HostCase> hostCases()
     return cases;
 }
 
+/** Edges of the host's timeline, each through the processor: a loop whose
+    wrap steps the phase forward a little, positions the processor cannot use,
+    a new sample rate, a loop of no length, a start just before the loop's end. */
+std::vector<HostCase> edgeCases()
+{
+    std::vector<HostCase> cases;
+    const auto add = [&cases] (HostCase c)
+    {
+        c.viaProcessor = true;
+        cases.push_back (std::move (c));
+    };
+
+    // A loop off the window's grid, set by ear a little short of two beats:
+    // at each wrap the phase steps forward by what it lacks (240 samples at
+    // 48 kHz, 1500 at 192 kHz), within what counts as host jitter.
+    for (const auto& [rate, shortBy] : { std::pair { 48000.0, 240.0 }, std::pair { 192000.0, 1500.0 } })
+    {
+        HostCase c { "a loop a little short of two beats, off the grid" };
+        c.rate = rate;
+        c.loopStart = 1.37;
+        c.loopLength = 2.0 - shortBy * 120.0 / (60.0 * rate);
+        c.events = { { 0.0, Kind::playFrom, 1.37 } };
+        c.seconds = rate > 100000.0 ? 2.2 : 3.2; // round the loop twice at least
+        add (c);
+    }
+
+    // Three blocks whose position or tempo cannot be used, mid-pass.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        double value;
+    } badReports[] = {
+        { "a NaN position for 3 blocks", Kind::reportPosition, nan },
+        { "an infinite position for 3 blocks", Kind::reportPosition, inf },
+        { "tempo 0 for 3 blocks", Kind::reportTempo, 0.0 },
+        { "a NaN tempo for 3 blocks", Kind::reportTempo, nan },
+    };
+    for (const auto& bad : badReports)
+    {
+        HostCase c { bad.name };
+        c.events = { { 0.7, bad.kind, bad.value } };
+        c.seconds = 1.3;
+        add (c);
+    }
+
+    {
+        HostCase c { "prepared again at 96 kHz while playing" };
+        c.events = { { 0.8, Kind::prepareAt, 96000.0 } };
+        c.seconds = 2.0;
+        add (c);
+    }
+    {
+        HostCase c { "a loop of 1e-12 quarter notes the host plays through" };
+        c.loopStart = 4.0;
+        c.loopLength = 1.0e-12;
+        c.events = { { 0.0, Kind::playFrom, 3.5 } };
+        c.seconds = 1.5;
+        add (c);
+    }
+    {
+        // The processor reports the block's end as if the loop were not there.
+        HostCase c { "play starts 100 samples before the loop's end" };
+        c.loopStart = 4.0;
+        c.loopLength = 2.0;
+        c.events = { { 0.0, Kind::playFrom, 6.0 - 100.0 * 120.0 / (60.0 * 48000.0) } };
+        c.seconds = 1.5;
+        add (c);
+    }
+    return cases;
+}
+
 class OscilloscopeHostTimelineTest : public ::testing::TestWithParam<HostCase>
 {
 };
@@ -590,6 +723,8 @@ TEST_P (OscilloscopeHostTimelineTest, EveryPosShowsTheNewestSampleThatPlayedTher
 }
 
 INSTANTIATE_TEST_SUITE_P (HostBehaviours, OscilloscopeHostTimelineTest, ::testing::ValuesIn (hostCases()),
+                          [] (const auto& info) { return "case" + std::to_string (info.index); });
+INSTANTIATE_TEST_SUITE_P (TimelineEdges, OscilloscopeHostTimelineTest, ::testing::ValuesIn (edgeCases()),
                           [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 } // namespace orvanta::test

@@ -31,14 +31,14 @@ TEST (ScopeBlockQueueTest, RecordsNameTheirSamplesAndSayWhatWasLost)
 {
     ScopeBlockQueue queue (4); // three pending at most
     queue.noteInputBlock (512, 512);
-    queue.noteTransport (1.0, true, 0.0, 0.0);
+    queue.noteTransport (1.0, true, 0.0, 0.0, 48000.0);
     queue.noteGhostBlock (512, 300); // the ghost FIFO took only 300
     // The processor could not deliver this block's samples: the transport
     // still comes, owning none.
-    queue.noteTransport (2.0, true, 4.0, 8.0);
+    queue.noteTransport (2.0, true, 4.0, 8.0, 48000.0);
     // No room for these two; the one after says so.
     queue.noteInputBlock (64, 64);
-    queue.noteTransport (3.0, true, 0.0, 0.0);
+    queue.noteTransport (3.0, true, 0.0, 0.0, 48000.0);
     queue.noteGhostBlock (64, 64);
 
     auto records = drain (queue);
@@ -57,7 +57,7 @@ TEST (ScopeBlockQueueTest, RecordsNameTheirSamplesAndSayWhatWasLost)
     EXPECT_FALSE (records[2].afterLoss);
 
     queue.noteInputBlock (100, 40);
-    queue.noteTransport (4.0, false, 0.0, 0.0);
+    queue.noteTransport (4.0, false, 0.0, 0.0, 48000.0);
     records = drain (queue);
     ASSERT_EQ (records.size(), 1u);
     EXPECT_TRUE (records[0].afterLoss);
@@ -76,11 +76,11 @@ TEST (ScopeBlockQueueTest, AGhostFollowsItsBlocksRecord)
     queue.noteInputBlock (256, 256);
     queue.noteGhostBlock (256, 256);
     EXPECT_EQ (queue.getNumPending(), 0);
-    queue.noteTransport (1.0, true, 0.0, 0.0);
+    queue.noteTransport (1.0, true, 0.0, 0.0, 48000.0);
     queue.noteInputBlock (128, 128);
     queue.noteGhostBlock (128, 128);
     queue.noteInputBlock (64, 64); // the last block's position did not come
-    queue.noteTransport (2.0, true, 0.0, 0.0);
+    queue.noteTransport (2.0, true, 0.0, 0.0, 48000.0);
 
     const auto records = drain (queue);
     ASSERT_EQ (records.size(), 4u);
@@ -108,7 +108,7 @@ TEST (ScopeBlockQueueTest, RecordsCrossThreadsWhole)
             // Retries until the consumer made room, so nothing is lost.
             while (queue.getNumPending() >= queue.getCapacity() - 1)
                 std::this_thread::yield();
-            queue.noteTransport ((double) b, true, (double) b, (double) -b);
+            queue.noteTransport ((double) b, true, (double) b, (double) -b, 48000.0);
         }
         done = true;
     });
@@ -198,6 +198,31 @@ TEST (ScopeBlockPlacerTest, TellsPlayingOnFromRelocationsStopsAndAStandingTransp
         EXPECT_EQ (p.relocated, step.relocated);
         EXPECT_NEAR (p.startPpq, step.startPpq, 1.0e-9);
         EXPECT_NEAR (p.ppqOf (step.record.length), step.nextSamplePpq, 1.0e-9);
+    }
+}
+
+// A relocated block's end is read as the processor reports it, the loop not
+// applied: a start 50 samples before the loop's end plays its last 50
+// samples from the loop's start. A loop shorter than one sample is none.
+TEST (ScopeBlockPlacerTest, ReadsARelocatedEndUnwrappedAndTakesNoLoopShorterThanASample)
+{
+    {
+        ScopeBlockPlacer placer;
+        const auto p = placer.place (block (100, 5.25 + 50 * kStep, true, 5.0, 0.25), kStep, kJitter);
+        ASSERT_TRUE (p.placed);
+        EXPECT_TRUE (p.relocated);
+        EXPECT_NEAR (p.ppqOf (0), 5.25 - 50 * kStep, 1.0e-9);
+        EXPECT_NEAR (p.ppqOf (49), 5.25 - kStep, 1.0e-9);
+        EXPECT_NEAR (p.ppqOf (50), 5.0, 1.0e-9);
+        EXPECT_NEAR (p.ppqOf (100), 5.0 + 50 * kStep, 1.0e-9);
+    }
+    for (const double length : { 1.0e-12, 0.5 * kStep })
+    {
+        ScopeBlockPlacer placer;
+        const auto p = placer.place (block (100, 4.05, true, 4.0, length), kStep, kJitter);
+        ASSERT_TRUE (p.placed);
+        EXPECT_EQ (p.loopLength, 0.0) << length;
+        EXPECT_NEAR (p.ppqOf (99), 4.05 - kStep, 1.0e-9) << length;
     }
 }
 
