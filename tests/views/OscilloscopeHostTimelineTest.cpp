@@ -650,7 +650,9 @@ std::vector<HostCase> edgeCases()
         add (c);
     }
 
-    // Three blocks whose position or tempo cannot be used, mid-pass.
+    // Three blocks whose position or tempo cannot be used, mid-pass; the run
+    // ends before the pass reaches the window's end, where a block taken for
+    // one that played at 0 would have been drawn.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const struct
@@ -668,14 +670,15 @@ std::vector<HostCase> edgeCases()
     {
         HostCase c { bad.name };
         c.events = { { 0.7, bad.kind, bad.value } };
-        c.seconds = 1.3;
+        c.seconds = 0.9;
         add (c);
     }
 
+    // Each run ends before a later pass writes over what went wrong.
     {
         HostCase c { "prepared again at 96 kHz while playing" };
         c.events = { { 0.8, Kind::prepareAt, 96000.0 } };
-        c.seconds = 2.0;
+        c.seconds = 1.0;
         add (c);
     }
     {
@@ -683,7 +686,7 @@ std::vector<HostCase> edgeCases()
         c.loopStart = 4.0;
         c.loopLength = 1.0e-12;
         c.events = { { 0.0, Kind::playFrom, 3.5 } };
-        c.seconds = 1.5;
+        c.seconds = 0.6;
         add (c);
     }
     {
