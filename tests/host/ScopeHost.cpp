@@ -67,10 +67,13 @@ constexpr double kRightPitch = 1.5;
 constexpr int kPlotLeft = 40, kPlotTop = 24, kPlotRight = 22, kPlotBottom = 26;
 
 /** The sine's level in pass `pass` of the window: a step each pass, and a
-    pass, the one before it and the one before that all differ. */
+    pass, the one before it and the one before that all differ. The steps go
+    down, so the last pass of a scene (its tenth) is louder than the one
+    before it: a sample of it drawn in the window's last column, where the
+    pass before belongs, stands out above that pass's peaks. */
 float passLevel (int pass)
 {
-    return 0.3f + 0.1f * (float) (pass % 5);
+    return 0.7f - 0.1f * (float) (pass % 5);
 }
 
 /** One block as the host hands it to the plug-in. */
@@ -373,7 +376,9 @@ int main (int argc, char** argv)
                     const auto level =
                         block.playing ? expected.play (scene.advance (block.position, i)) : kStoppedLevel;
                     const double phase = step * (double) (sent + i);
-                    buffer.setSample (0, i, level * (float) std::sin (phase));
+                    // A cosine: every pass of the steady scenes starts on a
+                    // peak, so its first sample is as tall as its level.
+                    buffer.setSample (0, i, level * (float) std::cos (phase));
                     buffer.setSample (1, i, kRightShare * level * (float) std::sin (kRightPitch * phase));
                 }
                 sent += block.length;
