@@ -22,14 +22,22 @@ constexpr int keyPressType = 2;
 class KeyEventTap
 {
 public:
-    static void attach()
+    /** False where there is no X display to read from. */
+    static bool attach()
     {
+        // JUCE fills its table when it opens the display; without one there
+        // is nothing to read, and a reader put in before would be overwritten.
+        auto* windowSystem = juce::XWindowSystem::getInstance();
+        if (windowSystem->getDisplay() == nullptr)
+            return false;
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (users++ > 0)
-            return;
-        auto* x11 = juce::X11Symbols::getInstance();
-        juceReader = x11->xNextEvent;
-        x11->xNextEvent = readEvent;
+        if (users++ == 0)
+        {
+            auto* x11 = juce::X11Symbols::getInstance();
+            juceReader = x11->xNextEvent;
+            x11->xNextEvent = readEvent;
+        }
+        return true;
     }
 
     static void detach()
@@ -37,7 +45,9 @@ public:
         juce::XWindowSystemUtilities::ScopedXLock lock;
         if (--users > 0)
             return;
-        juce::X11Symbols::getInstance()->xNextEvent = juceReader;
+        auto* x11 = juce::X11Symbols::getInstance();
+        if (x11->xNextEvent == readEvent)
+            x11->xNextEvent = juceReader;
         hasKeyEvent = false;
     }
 
@@ -115,16 +125,20 @@ bool hasProperty (::Display* display, ::Window window, Atom property)
 }
 } // namespace
 
-X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe) : editor (editorToServe)
+X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe)
+    : editor (editorToServe), tapping (KeyEventTap::attach())
 {
-    KeyEventTap::attach();
 }
 
-X11HostKeyForwarder::~X11HostKeyForwarder() { KeyEventTap::detach(); }
+X11HostKeyForwarder::~X11HostKeyForwarder()
+{
+    if (tapping)
+        KeyEventTap::detach();
+}
 
 int X11HostKeyForwarder::currentKey() const
 {
-    const auto* event = KeyEventTap::current();
+    const auto* event = tapping ? KeyEventTap::current() : nullptr;
     const auto window = editorWindow (editor);
     if (event == nullptr || window == 0 || event->window != window)
         return 0;
@@ -158,7 +172,7 @@ void X11HostKeyForwarder::forwardCurrentKey()
 
 #else
 
-X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe) : editor (editorToServe) {}
+X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe) : editor (editorToServe), tapping (false) {}
 X11HostKeyForwarder::~X11HostKeyForwarder() = default;
 int X11HostKeyForwarder::currentKey() const { return 0; }
 void X11HostKeyForwarder::forwardCurrentKey() {}

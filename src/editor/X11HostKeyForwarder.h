@@ -31,6 +31,8 @@ public:
 
 private:
     juce::Component& editor;
+    // Whether this forwarder reads JUCE's key events (an X display is open).
+    const bool tapping;
 
     JUCE_DECLARE_NON_COPYABLE (X11HostKeyForwarder)
 };

@@ -77,9 +77,10 @@ cat >"$inner" <<'INNER'
 set -u
 session="$1"; outdir="$2"; work="$3"; here="$4"
 status=0
-wm_pid=""; ardour_pid=""
+wm_pid=""; ardour_pid=""; xev_pid=""
 
 finish() {
+    [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null && wait "$xev_pid" 2>/dev/null
     if [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; then
         for _ in $(seq 1 40); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.25; done
         kill -9 "$ardour_pid" 2>/dev/null
@@ -166,6 +167,11 @@ editor_window=$(xwininfo -tree -id "$plugin_window" | awk '/^ +0x/ { depth = mat
 geometry "$editor_window"
 ex=$gx; ey=$gy; ew=$gw; eh=$gh
 echo "editor at $ex,$ey size ${ew}x$eh"
+# What reaches the plug-in window's own X window: a key typed into the
+# editor arrives there only when sent on to it.
+xev -id "$plugin_window" -event keyboard >"$work/xev.log" 2>&1 &
+xev_pid=$!
+sleep 0.5
 # The footer: 52 high above the 24-high hint bar.
 footer() { convert "$outdir/ardour-$1.png" -crop "${ew}x52+$ex+$((ey + eh - 24 - 52))" +repage "$work/footer-$1.png"; }
 expect() {
@@ -223,6 +229,33 @@ saved() { [ "$(stat -c %y "$session")" != "$saved_at" ]; }
 xdotool key ctrl+s
 expect "Ctrl+S saves the session" poll 10 saved
 shot 5-saved
+
+# Each press that went on, with its modifiers, was followed by its release.
+sleep 0.5
+pressed_and_released() {
+    python3 - "$work/xev.log" <<'PY'
+import re, sys
+events = {}
+for kind, state, keysym in re.findall(
+        r"(KeyPress|KeyRelease) event, serial \d+, synthetic YES.*?state (0x[0-9a-f]+), keycode \d+ \(keysym (0x[0-9a-f]+)",
+        open(sys.argv[1]).read(), re.S):
+    events.setdefault(keysym, []).append((kind, int(state, 16)))
+ok = True
+for keysym, name, ctrl in (("0x20", "space", False), ("0x6c", "l", False), ("0x73", "Ctrl+S", True)):
+    seen = events.get(keysym, [])
+    kinds = [kind for kind, _ in seen]
+    paired = bool(seen) and kinds == ["KeyPress", "KeyRelease"] * (len(kinds) // 2)
+    # xdotool lets Ctrl go before S: only the presses are sure to hold it.
+    with_ctrl = all(bool(state & 4) == ctrl for kind, state in seen if kind == "KeyPress")
+    print(f"    {name}: {' '.join(f'{k[3:]}/{s:#x}' for k, s in seen) or 'nothing'}")
+    ok = ok and paired and with_ctrl
+# The editor's own shortcut stays with the editor.
+print(f"    V: {len(events.get('0x76', []))} events")
+ok = ok and "0x76" not in events
+sys.exit(0 if ok else 1)
+PY
+}
+expect "every key sent on is pressed and released in the plug-in's window, V is not" pressed_and_released
 
 exit $status
 INNER
