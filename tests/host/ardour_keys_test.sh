@@ -128,14 +128,20 @@ sleep 1
 xdotool key Down Return
 poll 10 eval 'geometry "$setup"; [ "$gw" != "$first_width" ]' || fail "JACK was not chosen"
 sleep 0.5
-xdotool mousemove $((gx + gw - 70)) $((gy + gh - 30)) click 1
+connect() { xdotool mousemove $((gx + gw - 70)) $((gy + gh - 30)) click 1; }
+connect
 
 # The memory-lock warning (and any other notice before the session is up)
-# answers to Return.
+# answers to Return; a click that a busy dialog missed is repeated.
 session_up() { has_window "^keys - Ardour"; }
 dismiss_notices() {
     session_up && return 0
-    xdotool key Return
+    if has_window "Audio/MIDI Setup"; then
+        sleep 2
+        has_window "Audio/MIDI Setup" && connect
+    else
+        xdotool key Return
+    fi
     return 1
 }
 poll 120 dismiss_notices || fail "the session did not open"
