@@ -151,7 +151,10 @@ port=""
 poll 30 eval 'port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")' || fail "no OSC surface"
 osc() { python3 "$here/ardour_osc.py" "$port" "$1"; }
 speed() { osc /transport_speed; }
-rolling() { [ "$(speed)" != "0.0" ] && [ -n "$(speed)" ]; }
+rolling() {
+    local now
+    now=$(speed) && [ -n "$now" ] && [ "$now" != "0.0" ]
+}
 stopped() { [ "$(speed)" = "0.0" ]; }
 poll 20 stopped || fail "Ardour's OSC surface does not answer"
 
@@ -167,10 +170,14 @@ for _ in 1 2 3; do
 done
 plugin_window=$(window_named "Orvanta \(by Vexlune\)")
 [ -n "$plugin_window" ] || fail "the plug-in's editor did not open"
-sleep 3
-# The editor's own X window is the deepest one in the plug-in window.
-editor_window=$(xwininfo -tree -id "$plugin_window" | awk '/^ +0x/ { depth = match($0, /[^ ]/); if (depth > best) { best = depth; id = $1 } } END { print id }')
-geometry "$editor_window"
+# The editor's own X window is the deepest one in the plug-in window, once
+# the editor is there.
+editor_shown() {
+    editor_window=$(xwininfo -tree -id "$plugin_window" | awk '/^ +0x/ { depth = match($0, /[^ ]/); if (depth > best) { best = depth; id = $1 } } END { print id }')
+    [ -n "$editor_window" ] && geometry "$editor_window" && [ "$gw" -ge 400 ] && [ "$gh" -ge 300 ]
+}
+poll 20 editor_shown || fail "no editor in the plug-in's window"
+sleep 1
 ex=$gx; ey=$gy; ew=$gw; eh=$gh
 echo "editor at $ex,$ey size ${ew}x$eh"
 # What reaches the plug-in window's own X window: a key typed into the
@@ -192,11 +199,12 @@ sleep 1.5
 shot 1-clicked
 footer 1-clicked
 xdotool key v
-sleep 1.5
-shot 2-v
-footer 2-v
-view_switched() { [ "$(compare -metric AE "$work/footer-1-clicked.png" "$work/footer-2-v.png" null: 2>&1)" != "0" ]; }
-expect "V switches the editor's view" view_switched
+view_switched() {
+    shot 2-v
+    footer 2-v
+    [ "$(compare -metric AE "$work/footer-1-clicked.png" "$work/footer-2-v.png" null: 2>&1)" != "0" ]
+}
+expect "V switches the editor's view" poll 10 view_switched
 
 xdotool key space
 expect "space starts Ardour's transport" poll 10 rolling
