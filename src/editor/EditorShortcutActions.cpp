@@ -151,6 +151,14 @@ void OrvantaAudioProcessorEditor::fillShortcutCallbacks()
 
 bool OrvantaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool handled = takeKey (key, focused);
+    hostKeyForwarding.keyPressed (handled, KeyboardShortcuts::isTextEntry (focused));
+    return handled;
+}
+
+bool OrvantaAudioProcessorEditor::takeKey (const juce::KeyPress& key, const juce::Component* focused)
+{
     if (keyboardShortcuts.keyCapture == nullptr)
     {
         if (gameConsumesKey (key))
@@ -161,11 +169,15 @@ bool OrvantaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         if (shortcutsHeldBack())
             return false;
     }
-    return keyboardShortcuts.handleKeyPress (key, juce::Component::getCurrentlyFocusedComponent());
+    return keyboardShortcuts.handleKeyPress (key, focused);
 }
 
 bool OrvantaAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
+    // Whatever the editor's state now, a key whose press went to the host
+    // must come up there too.
+    if (! isKeyDown)
+        hostKeyForwarding.keyReleased();
     // The game polls its keys itself.
     if (gameOverlay != nullptr)
         return false;

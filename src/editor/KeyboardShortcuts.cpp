@@ -12,14 +12,14 @@ void callIfSet (const std::function<void()>& callback)
     if (callback)
         callback();
 }
+} // namespace
 
-bool isTextEntry (const juce::Component* focused)
+bool KeyboardShortcuts::isTextEntry (const juce::Component* focused)
 {
     return focused != nullptr
            && (dynamic_cast<const juce::TextEditor*> (focused) != nullptr
                || focused->findParentComponentOfClass<juce::TextEditor>() != nullptr);
 }
-} // namespace
 
 KeyboardShortcuts::KeyboardShortcuts() { juce::Desktop::getInstance().addFocusChangeListener (this); }
 

@@ -81,6 +81,9 @@ public:
         are kept. */
     static juce::KeyPress normaliseKey (const juce::KeyPress& key);
 
+    /** Whether the focused component is a text field or lies inside one. */
+    static bool isTextEntry (const juce::Component* focused);
+
     void resetToDefaults();
 
     /** Replaces all callbacks at once. */

@@ -1,5 +1,7 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 
+#include "editor/X11HostKeyForwarder.h"
+
 #include "services/DisplayStateIds.h"
 #include "services/SettingsStore.h"
 #include "ui/ThemePalette.h"
@@ -72,6 +74,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       audioProcessor (p),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
       keyboardFocusReturn (*this, ! keyboardEngagement.hosted),
+      hostKeyForwarding (keyboardEngagement.hosted,
+                         keyboardEngagement.hosted ? std::make_unique<X11HostKeyForwarder> (*this) : nullptr),
       sharedLookAndFeel (getSharedLookAndFeel()),
       lufsPanel (p),
       referencePanel (p.referencePlayer, p),

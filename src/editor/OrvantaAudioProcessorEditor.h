@@ -9,6 +9,7 @@
 #include "editor/UIController.h"
 #include "editor/HintBar.h"
 #include "editor/HintBarPresets.h"
+#include "editor/HostKeyForwarding.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/KeyboardFocusReturn.h"
 #include "editor/OverlaySlot.h"
@@ -191,6 +192,7 @@ public:
     ContentRoot& getContentRoot() noexcept { return contentRoot; }
     HintManager& getHintManager() noexcept { return hintManager; }
     const KeyboardEngagement& getKeyboardEngagement() const noexcept { return keyboardEngagement; }
+    HostKeyForwarding& getHostKeyForwarding() noexcept { return hostKeyForwarding; }
     HintBar& getHintBar() noexcept { return hintBar; }
     PanelDivider& getPanelDivider() noexcept { return panelDivider; }
     PresetManager& getPresetManager() noexcept { return presetManager; }
@@ -239,6 +241,8 @@ private:
     KeyboardEngagement keyboardEngagement;
     /** In the standalone: the keyboard comes back after a menu or a dialog. */
     KeyboardFocusReturn keyboardFocusReturn;
+    /** In a plug-in host: the keys the editor leaves go on to the host's window. */
+    HostKeyForwarding hostKeyForwarding;
     // The process's shared look-and-feel, kept for the editor's whole life.
     std::shared_ptr<OrvantaLnfHolder> sharedLookAndFeel;
     ContentRoot contentRoot;
@@ -325,7 +329,8 @@ public:
         choice is counted as a usage event. */
     void handleChannelModeChanged (int mode);
     /** Keys go to the shortcut table unless a plug-in host keeps them; a bare
-        Ctrl tap switches listening. */
+        Ctrl tap switches listening. In a plug-in host, a key left unhandled
+        (and its release) goes on to the host's window. */
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
@@ -343,6 +348,9 @@ private:
     /** Keys stay the host's until the user clicks into the editor, or the
         shortcuts are switched off. */
     bool shortcutsHeldBack() const;
+    /** Whether the editor itself takes the key (`keyPressed` without the
+        forwarding to the host). */
+    bool takeKey (const juce::KeyPress& key, const juce::Component* focused);
 
     KeyboardShortcuts keyboardShortcuts;
     std::unique_ptr<FooterBar> footerBar;

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Asks Ardour's OSC surface on 127.0.0.1 a question and prints its answer.
+
+    ardour_osc.py PORT /transport_speed   ->  1.0
+    ardour_osc.py PORT /transport_frame   ->  48000
+    ardour_osc.py --port-of PID           ->  3819
+
+Exits 1 when no answer comes within two seconds. The surface takes the first
+free UDP port from 3819 on; --port-of names the one the process PID listens
+on (its lowest UDP port), or exits 1 while it listens on none."""
+import os
+import socket
+import struct
+import sys
+
+
+def padded(data: bytes) -> bytes:
+    data += b"\0"
+    return data + b"\0" * (-len(data) % 4)
+
+
+def read_string(data: bytes, at: int):
+    end = data.index(b"\0", at)
+    return data[at:end].decode(), (end + 4) & ~3
+
+
+def parse(data: bytes):
+    address, at = read_string(data, 0)
+    tags, at = read_string(data, at)
+    values = []
+    for tag in tags[1:]:
+        size, fmt = {"i": (4, ">i"), "f": (4, ">f"), "h": (8, ">q"), "d": (8, ">d")}.get(tag, (0, None))
+        if fmt is None:
+            if tag == "s":
+                text, at = read_string(data, at)
+                values.append(text)
+            continue
+        values.append(struct.unpack(fmt, data[at:at + size])[0])
+        at += size
+    return address, values
+
+
+def udp_port_of(pid: str):
+    inodes = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    ports = []
+    with open(f"/proc/{pid}/net/udp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if fields[9] in inodes:
+                ports.append(int(fields[1].split(":")[1], 16))
+    return min(ports) if ports else None
+
+
+def main():
+    if sys.argv[1] == "--port-of":
+        port = udp_port_of(sys.argv[2])
+        if port is None:
+            return 1
+        print(port)
+        return 0
+    port, address = int(sys.argv[1]), sys.argv[2]
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind(("127.0.0.1", 0))
+    sock.settimeout(2.0)
+    sock.sendto(padded(address.encode()) + padded(b","), ("127.0.0.1", port))
+    try:
+        while True:
+            reply, _ = sock.recvfrom(65536)
+            answered, values = parse(reply)
+            if answered == address:
+                print(" ".join(str(v) for v in values))
+                return 0
+    except socket.timeout:
+        return 1
+
+
+sys.exit(main())
