@@ -10,7 +10,9 @@ command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 
 start_dummy_jack_server() {
     local attempt
     for attempt in 1 2 3; do
-        jackd -d dummy -r 48000 -p "${1:-512}" >"$work/jackd.log" 2>&1 &
+        # A client the loaded machine holds up for more than jackd's default
+        # half second would be shut out of the server mid-test.
+        jackd -t 5000 -d dummy -r 48000 -p "${1:-512}" >"$work/jackd.log" 2>&1 &
         jack_pid=$!
         if jack_wait -w -t 20 >/dev/null 2>&1; then
             return 0
