@@ -52,7 +52,7 @@ void OscilloscopeView::setSampleRate (double rate)
 {
     AudioVisualizerBase::setSampleRate (rate);
     // The blocks that follow played at this rate, once the tick takes it.
-    if (std::isfinite (rate) && rate >= kMinSampleRate && rate <= kMaxSampleRate)
+    if (isUsableSampleRate (rate))
         blockRate.store (rate, std::memory_order_relaxed);
 }
 
@@ -314,19 +314,15 @@ void OscilloscopeView::sampleRateChanged()
 }
 
 //==============================================================================
-int OscilloscopeView::beatsToSamples (double beats) const noexcept
-{
-    return (int) (beats * 60.0 * sampleRate / bpm);
-}
-
 int OscilloscopeView::phasePos (double ppq) const noexcept
 {
     const double beats = scopeDivisionBeats (timeDivision);
-    const double phase = wrapValue (ppq - timeOffsetBeats, beats) * 60.0 * sampleRate / bpm;
+    const double samplesPerBeat = 60.0 * sampleRate / bpm;
+    const double phase = wrapValue (ppq - timeOffsetBeats, beats) * samplesPerBeat;
     // A pass's first sample often comes out a rounding error short of the
     // window's end (its position summed from the blocks before it): at the
     // window's last pos it would stand in the pass before its own.
-    if (phase >= beats * 60.0 * sampleRate / bpm - kPhaseRoundingSamples)
+    if (phase >= beats * samplesPerBeat - kPhaseRoundingSamples)
         return 0;
     return (int) phase;
 }

@@ -224,7 +224,6 @@ private:
     void updateWindowLength();
     void clearCapture();
     void resizeTraces (int n);
-    int beatsToSamples (double beats) const noexcept;
     /** The pos where host position `ppq` falls in the window (beyond the
         trace when the window is cut to the history). */
     int phasePos (double ppq) const noexcept;

@@ -63,7 +63,7 @@ void AudioVisualizerBase::setVisualEffectEnabled (bool on)
 void AudioVisualizerBase::timerCallback()
 {
     const double rate = pendingSampleRate.exchange (0.0);
-    if (std::isfinite (rate) && rate >= kMinSampleRate && rate <= kMaxSampleRate)
+    if (isUsableSampleRate (rate))
     {
         sampleRate = rate;
         sampleRateChanged();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace orvanta
@@ -34,8 +35,14 @@ public:
 
     /** Audio thread: copies the block into the FIFO. Never blocks or allocates. */
     virtual void pushSamples (const juce::AudioBuffer<float>& buffer);
-    /** Any thread (the processor's preparing thread): the rate the next tick takes. */
+    /** Any thread (the processor's preparing thread): the rate the next tick
+        takes, when it is usable. */
     virtual void setSampleRate (double rate);
+    /** A rate the tick takes: finite and within kMinSampleRate..kMaxSampleRate. */
+    static bool isUsableSampleRate (double rate) noexcept
+    {
+        return std::isfinite (rate) && rate >= kMinSampleRate && rate <= kMaxSampleRate;
+    }
     /** Draws the view's content. */
     virtual void paintContent (juce::Graphics& g) = 0;
     /** Called by every tick after the FIFO was drained into the history ring,
