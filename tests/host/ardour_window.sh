@@ -1,0 +1,139 @@
+# Sourced by the parts of the Ardour tests that run under the virtual X
+# server (the caller sets `outdir`, `work` and `here`): openbox, Ardour
+# started on the test's JACK server with its session open, its transport
+# read over its OSC surface, and the plug-in's window opened from the mixer.
+# Every process started here is ended by its PID when the script exits.
+
+status=0
+wm_pid=""
+ardour_pid=""
+# More PIDs of the caller's own, ended first.
+extra_pids=()
+
+finish_ardour_test() {
+    local pid
+    for pid in "${extra_pids[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    if [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; then
+        for _ in $(seq 1 40); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.25; done
+        kill -9 "$ardour_pid" 2>/dev/null
+        wait "$ardour_pid" 2>/dev/null
+    fi
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+}
+trap finish_ardour_test EXIT
+
+fail() { echo "FAILED: $*"; import -window root "$outdir/ardour-failed.png"; tail -20 "$work/ardour.log"; exit 1; }
+shot() { import -window root "$outdir/ardour-$1.png"; }
+expect() {
+    if "${@:2}"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi
+}
+# poll SECONDS COMMAND...: until the command succeeds.
+poll() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -ge $end ] && return 1
+        sleep 0.25
+    done
+}
+geometry() {
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "gx=" $NF } /Absolute upper-left Y/ { print "gy=" $NF }
+                                     /Width:/ { print "gw=" $NF } /Height:/ { print "gh=" $NF }')"
+}
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+ardour_alive() { kill -0 "$ardour_pid" 2>/dev/null; }
+
+start_openbox() {
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    poll 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "openbox did not start"
+}
+
+# start_ardour SESSION NAME: Ardour with the session open on the test's JACK
+# server; sets ardour_pid, ardour_window and the OSC port.
+start_ardour() {
+    local name="$2"
+    xdotool mousemove 1919 1079
+    ardour "$1" >"$work/ardour.log" 2>&1 &
+    ardour_pid=$!
+
+    # The Audio/MIDI Setup dialog offers ALSA first: JACK is the next entry
+    # of its first menu (at the dialog's left, 49 pixels down); then its
+    # button at the bottom right connects to the running server.
+    poll 90 has_window "Audio/MIDI Setup" || fail "no Audio/MIDI Setup dialog"
+    local setup
+    setup=$(window_named "Audio/MIDI Setup")
+    sleep 1
+    geometry "$setup"
+    local first_width=$gw
+    xdotool mousemove $((gx + 287)) $((gy + 49)) click 1
+    sleep 1
+    xdotool key Down Return
+    poll 10 eval 'geometry "$setup"; [ "$gw" != "$first_width" ]' || fail "JACK was not chosen"
+    sleep 0.5
+    local cx=$((gx + gw - 70)) cy=$((gy + gh - 30))
+    xdotool mousemove $cx $cy click 1
+
+    # The memory-lock warning (and any other notice before the session is
+    # up) answers to Return; a click that a busy dialog missed is repeated.
+    session_up() { has_window "^$name - Ardour"; }
+    dismiss_notices() {
+        session_up && return 0
+        if has_window "Audio/MIDI Setup"; then
+            sleep 2
+            has_window "Audio/MIDI Setup" && xdotool mousemove $cx $cy click 1
+        else
+            xdotool key Return
+        fi
+        return 1
+    }
+    poll 120 dismiss_notices || fail "the session did not open"
+    ardour_window=$(window_named "^$name - Ardour")
+
+    osc_port=""
+    poll 30 eval 'osc_port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")' || fail "no OSC surface"
+    poll 20 stopped || fail "Ardour's OSC surface does not answer"
+}
+
+osc() { python3 "$here/ardour_osc.py" "$osc_port" "$@"; }
+speed() { osc /transport_speed; }
+rolling() {
+    local now
+    now=$(speed) && [ -n "$now" ] && [ "$now" != "0.0" ]
+}
+stopped() { [ "$(speed)" = "0.0" ]; }
+
+# The editor's own X window is the deepest one in the plug-in window, once
+# the editor is there; sets editor_window and ex, ey, ew, eh.
+editor_shown() {
+    editor_window=$(xwininfo -tree -id "$plugin_window" 2>/dev/null \
+        | awk '/^ +0x/ { depth = match($0, /[^ ]/); if (depth > best) { best = depth; id = $1 } } END { print id }')
+    [ -n "$editor_window" ] && geometry "$editor_window" && [ "$gw" -ge 400 ] && [ "$gh" -ge 300 ] || return 1
+    ex=$gx; ey=$gy; ew=$gw; eh=$gh
+}
+
+plugin_window_named() { window_named "Orvanta \(by Vexlune\)"; }
+
+# open_plugin_window: the mixer (Alt+M), and a double-click on the plug-in
+# in the track's strip, until the plug-in's window shows the editor; sets
+# plugin_window and what editor_shown sets.
+open_plugin_window() {
+    xdotool key alt+m
+    sleep 2
+    geometry "$ardour_window"
+    plugin_window=""
+    for _ in 1 2 3; do
+        xdotool mousemove $((gx + 330)) $((gy + 215))
+        sleep 0.5
+        xdotool click --repeat 2 --delay 80 1
+        poll 10 has_window "Orvanta \(by Vexlune\)" && break
+    done
+    plugin_window=$(plugin_window_named)
+    [ -n "$plugin_window" ] || fail "the plug-in's editor did not open"
+    poll 20 editor_shown || fail "no editor in the plug-in's window"
+    sleep 1
+    editor_shown
+}
