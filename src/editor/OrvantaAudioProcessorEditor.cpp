@@ -72,6 +72,7 @@ void OrvantaAudioProcessorEditor::ContentRoot::resized()
 OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
+      xErrorGuard (KeyboardEngagement::isHostedWrapper (p.wrapperType) ? X11ErrorGuard::acquire() : nullptr),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
       keyboardFocusReturn (*this, ! keyboardEngagement.hosted),
       hostKeyForwarding (keyboardEngagement.hosted,
@@ -81,6 +82,9 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       referencePanel (p.referencePlayer, p),
       presetManager (p.getParameters())
 {
+    if (xErrorGuard != nullptr)
+        audioProcessor.keepUntilDestroyed (xErrorGuard);
+
     // The store maps any theme other than Dark or Light to Balanced, and any
     // text scale that is no finite number above 0 to 1.0.
     setTheme (SettingsStore::getUiTheme());

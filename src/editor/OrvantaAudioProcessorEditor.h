@@ -12,6 +12,7 @@
 #include "editor/HostKeyForwarding.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/KeyboardFocusReturn.h"
+#include "editor/X11ErrorGuard.h"
 #include "editor/OverlaySlot.h"
 #include "editor/PanelBackdrop.h"
 #include "editor/PerformanceDisplay.h"
@@ -237,6 +238,10 @@ private:
     static constexpr int kTimerIntervalMs = 200;
 
     OrvantaAudioProcessor& audioProcessor;
+    /** In a plug-in host: X errors on the plug-in's own X connection never
+        reach the host's handler. Its processor keeps it too, past this
+        editor, since a host may deliver window events after it closed. */
+    std::shared_ptr<X11ErrorGuard> xErrorGuard;
     /** Whether keys may be taken from a plug-in host (read by the key handling). */
     KeyboardEngagement keyboardEngagement;
     /** In the standalone: the keyboard comes back after a menu or a dialog. */

@@ -65,6 +65,16 @@ OrvantaAudioProcessor::OrvantaAudioProcessor()
 
 OrvantaAudioProcessor::~OrvantaAudioProcessor() = default;
 
+void OrvantaAudioProcessor::keepUntilDestroyed (std::shared_ptr<void> resource)
+{
+    if (resource == nullptr)
+        return;
+    for (const auto& kept : keptForLifetime)
+        if (kept == resource)
+            return;
+    keptForLifetime.push_back (std::move (resource));
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout OrvantaAudioProcessor::createParameterLayout()
 {
     using Float = juce::AudioParameterFloat;

@@ -126,6 +126,12 @@ public:
     /** The editor sets and clears its result callback here. */
     UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
 
+    /** Keeps what an editor set up for the whole process alive until this
+        processor is destroyed: a host may hide an editor and show it again,
+        or deliver window events after it closed, so such things live until
+        the last processor that had an editor is gone. Message thread. */
+    void keepUntilDestroyed (std::shared_ptr<void> resource);
+
     //==============================================================================
     // Fields shared with the editor. Every one is an atomic: the audio thread
     // reads or writes each once per block.
@@ -170,6 +176,9 @@ private:
     static constexpr int kStateVersion = 1;
 
     //==============================================================================
+    // First: released after everything else of the processor.
+    std::vector<std::shared_ptr<void>> keptForLifetime;
+
     juce::AudioProcessorValueTreeState parameters;
 
     juce::CriticalSection displayStateLock;
