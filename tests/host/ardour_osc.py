@@ -4,6 +4,7 @@
     ardour_osc.py PORT /transport_speed   ->  1.0
     ardour_osc.py PORT /transport_frame   ->  48000
     ardour_osc.py --port-of PID           ->  3819
+    ardour_osc.py PORT /toggle_roll --no-reply   (a command: sent, no answer awaited)
 
 Exits 1 when no answer comes within two seconds. The surface takes the first
 free UDP port from 3819 on; --port-of names the one the process PID listens
@@ -70,6 +71,8 @@ def main():
     sock.bind(("127.0.0.1", 0))
     sock.settimeout(2.0)
     sock.sendto(padded(address.encode()) + padded(b","), ("127.0.0.1", port))
+    if "--no-reply" in sys.argv[3:]:
+        return 0
     try:
         while True:
             reply, _ = sock.recvfrom(65536)

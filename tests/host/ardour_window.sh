@@ -98,7 +98,11 @@ start_ardour() {
     poll 20 stopped || fail "Ardour's OSC surface does not answer"
 }
 
-osc() { python3 "$here/ardour_osc.py" "$osc_port" "$@"; }
+# The system's own Python: a version manager's shim in PATH can take most of
+# a second to start, and the cycle tests ask Ardour many questions.
+osc_python=/usr/bin/python3
+[ -x "$osc_python" ] || osc_python=python3
+osc() { "$osc_python" "$here/ardour_osc.py" "$osc_port" "$@"; }
 speed() { osc /transport_speed; }
 rolling() {
     local now
@@ -123,17 +127,39 @@ plugin_window_named() { window_named "Orvanta \(by Vexlune\)"; }
 open_plugin_window() {
     xdotool key alt+m
     sleep 2
-    geometry "$ardour_window"
     plugin_window=""
-    for _ in 1 2 3; do
+    reopen_plugin_window
+}
+
+# reopen_plugin_window: the double-click alone, with the mixer showing.
+# Ardour hides the plug-in's window on close and shows the same one again.
+reopen_plugin_window() {
+    geometry "$ardour_window"
+    local attempt shown=""
+    for attempt in 1 2 3; do
         xdotool mousemove $((gx + 330)) $((gy + 215))
-        sleep 0.5
+        sleep 0.3
         xdotool click --repeat 2 --delay 80 1
-        poll 10 has_window "Orvanta \(by Vexlune\)" && break
+        if [ -n "${plugin_window:-}" ]; then
+            poll 10 viewable "$plugin_window" && shown=1 && break
+        else
+            poll 10 has_window "Orvanta \(by Vexlune\)" && shown=1 && break
+        fi
     done
-    plugin_window=$(plugin_window_named)
-    [ -n "$plugin_window" ] || fail "the plug-in's editor did not open"
+    [ -n "$shown" ] || fail "the plug-in's editor did not open"
+    [ -n "${plugin_window:-}" ] || plugin_window=$(plugin_window_named)
     poll 20 editor_shown || fail "no editor in the plug-in's window"
-    sleep 1
-    editor_shown
+    # Until it has painted, a click may land before the editor takes it.
+    sleep 0.5
+}
+
+# viewable WINDOW: it is mapped, and so are its ancestors.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
+
+# close_plugin_window: the close button at the right end of openbox's title
+# bar, 11 pixels above the window, until the window is gone.
+close_plugin_window() {
+    geometry "$plugin_window"
+    xdotool mousemove $((gx + gw - 10)) $((gy - 11)) click 1
+    poll 10 eval '! viewable "$plugin_window"'
 }

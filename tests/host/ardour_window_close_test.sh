@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Ardour lives through the plug-in's window closing, as a DAW user closes it:
+# Ardour 7 under openbox on a JACK server of the test's own (dummy driver),
+# the plug-in on a stereo track. Three variants of 25 cycles each: open the
+# plug-in's window from the mixer, then
+#   key    click into the editor's header and press space,
+#   osc    click into the editor's header, and the transport toggled over
+#          Ardour's OSC surface,
+#   hover  the pointer over the editor and space typed without a click,
+# then close the window with its title-bar button. Closing races with the
+# plug-in's own X connection (a focus-out asks about the closing window's
+# frame, which is already gone): an X error there must never reach Ardour's
+# handler, which would end Ardour. After each variant Ardour runs, its log
+# holds no "X Window System error", and the errors the plug-in took are
+# counted (its debug build logs each); at the end a space after a click into
+# the editor still starts and stops the transport.
+#
+#   ardour_window_close_test.sh BUNDLE OUTDIR debug|release [CYCLES]
+set -u
+bundle="$1"
+outdir="$2"
+build="$3"
+cycles="${4:-25}"
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$outdir"
+rm -f "$outdir"/ardour-close-*.png
+
+source "$here/ardour_session.sh"
+begin_ardour_test ardour-close "$bundle"
+make_ardour_session close
+set_ardour_loop "$session" 48000 96000
+
+inner="$work/inner.sh"
+cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+set -u
+session="$1"; outdir="$2"; work="$3"; here="$4"; build="$5"; cycles="$6"
+source "$here/ardour_window.sh"
+
+start_openbox
+start_ardour "$session" close
+open_plugin_window
+
+taken_lines() { grep -c "Orvanta: took an X error" "$work/ardour.log"; }
+# Only a debug build of the plug-in logs the errors it takes.
+logs_errors=0
+[ "$build" = debug ] && logs_errors=1
+total_taken=0
+
+click_header() {
+    xdotool mousemove $((ex + ew / 3)) $((ey + 20)) click 1
+    sleep 0.3
+}
+# toggle_transport HOW: space typed, or the OSC command; the transport must
+# then stand where the toggle puts it (each question to the OSC surface takes
+# a while, so the state is kept here rather than asked before).
+is_rolling=0
+toggle_transport() {
+    case "$1" in
+        osc) osc /toggle_roll --no-reply ;;
+        *) xdotool key space ;;
+    esac
+    if [ $is_rolling = 1 ]; then
+        poll 5 stopped && is_rolling=0
+    else
+        poll 5 rolling && is_rolling=1
+    fi
+}
+
+# run_variant NAME: the cycles of one variant; fails as soon as Ardour has
+# quit.
+run_variant() {
+    local name="$1" cycle before toggled=0
+    before=$(taken_lines)
+    for cycle in $(seq 1 "$cycles"); do
+        viewable "$plugin_window" || reopen_plugin_window
+        case "$name" in
+            key) click_header; toggle_transport key && toggled=$((toggled + 1)) ;;
+            osc) click_header; toggle_transport osc && toggled=$((toggled + 1)) ;;
+            hover)
+                xdotool mousemove $((ex + ew / 2)) $((ey + eh / 2))
+                sleep 0.3
+                toggle_transport key && toggled=$((toggled + 1)) ;;
+        esac
+        close_plugin_window || echo "    cycle $cycle: the plug-in's window did not close"
+        sleep 0.3
+        if ! ardour_alive; then
+            shot "close-$name-died"
+            echo "  FAIL $name: Ardour quit in cycle $cycle of $cycles"
+            grep -B2 -A6 "X Window System error" "$work/ardour.log" | head -20
+            exit 1
+        fi
+    done
+    local taken=$(($(taken_lines) - before))
+    total_taken=$((total_taken + taken))
+    echo "  ok   $name: Ardour lives through $cycles cycles (the transport toggled in $toggled)"
+    if [ $logs_errors = 1 ]; then
+        echo "       the plug-in took $taken X errors on its own connection:"
+        grep "Orvanta: took an X error" "$work/ardour.log" | tail -n "$taken" | sort | uniq -c | sed 's/^/         /'
+    fi
+    if grep -q "X Window System error" "$work/ardour.log"; then
+        echo "  FAIL $name: Ardour's log reports an X Window System error"
+        status=1
+    fi
+}
+
+run_variant key
+run_variant osc
+run_variant hover
+shot close-1-after
+
+# Ardour still takes the keys the editor leaves.
+[ -n "$(plugin_window_named)" ] || reopen_plugin_window
+stopped || { osc /transport_stop --no-reply; poll 10 stopped; }
+click_header
+xdotool key space
+expect "a final space starts the transport" poll 10 rolling
+xdotool key space
+expect "and the next stops it" poll 10 stopped
+shot close-2-final
+expect "Ardour is still running" ardour_alive
+
+if [ $logs_errors = 1 ]; then
+    # The race fires a few times in 25 cycles: cycles in which it never
+    # fired show nothing.
+    if [ $total_taken -gt 0 ]; then
+        echo "  ok   the race fired: the plug-in took $total_taken X errors in all"
+    else
+        echo "  FAIL the race never fired: the plug-in took no X error in $((3 * cycles)) cycles"
+        status=1
+    fi
+else
+    echo "  (a release build of the plug-in does not log the X errors it takes)"
+fi
+exit $status
+INNER
+chmod +x "$inner"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$session" "$outdir" "$work" "$here" "$build" "$cycles"
