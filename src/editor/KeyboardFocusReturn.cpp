@@ -4,10 +4,56 @@
 
 #include "editor/KeyboardFocusReturn.h"
 
+#include <cstring>
 #include <utility>
+
+#include <unistd.h>
 
 namespace orvanta
 {
+
+#if JUCE_LINUX
+namespace
+{
+/** The process that made the top-level window holding `window` (a window
+    manager's client carries _NET_WM_PID), or 0 when none of its ancestors
+    says. A window that vanishes meanwhile says nothing. */
+long owningProcess (::Display* display, ::Window window)
+{
+    auto* x11 = juce::X11Symbols::getInstance();
+    const Atom pidAtom = x11->xInternAtom (display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    for (auto current = window; current != 0;)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool read = x11->xGetWindowProperty (display, current, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                                   &count, &remaining, &data)
+                          == Success;
+        long pid = 0;
+        if (read && data != nullptr && format == 32 && count == 1)
+            std::memcpy (&pid, data, sizeof (pid));
+        if (data != nullptr)
+            x11->xFree (data);
+        if (pid != 0)
+            return pid;
+
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+        if (x11->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+        if (children != nullptr)
+            x11->xFree (children);
+        current = parent == root ? 0 : parent;
+    }
+    return 0;
+}
+} // namespace
+#endif
 
 bool isKeyboardFocusInAnotherProgram()
 {
@@ -35,7 +81,11 @@ bool isKeyboardFocusInAnotherProgram()
         if (const auto ours = (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle();
             windowSystem->isParentWindowOf (ours, focused))
             return false;
-    return true;
+
+    // In a plug-in host, the host's windows are this process's too: a window
+    // manager hands the keyboard to one of them when a dialog of ours closes.
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return owningProcess (display, focused) != (long) getpid();
 #else
     return false;
 #endif
@@ -106,6 +156,8 @@ void KeyboardFocusReturn::returnNow()
         peer->grabFocus();
     if (! editor.hasKeyboardFocus (true))
         editor.grabKeyboardFocus();
+    if (onReturned != nullptr)
+        onReturned();
 }
 
 void KeyboardFocusReturn::followModal (juce::Component& modal)

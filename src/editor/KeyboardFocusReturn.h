@@ -8,12 +8,13 @@ namespace orvanta
 {
 
 /** Whether another program holds the system's keyboard focus: the focus is
-    in a window of none of this process's windows, and is neither nobody nor
-    the root window. False where that cannot be known (no X display). */
+    in none of this process's windows (JUCE's, or in a plug-in host the
+    host's own, which name this process as theirs), and is neither nobody
+    nor the root window. False where that cannot be known (no X display). */
 bool isKeyboardFocusInAnotherProgram();
 
-/** Gives the keyboard back to the standalone program's editor when a menu or
-    a dialog of the program closes.
+/** Gives the keyboard back to the editor when a menu or a dialog of its own
+    closes.
 
     A click into a popup menu or a dialog moves the system's keyboard focus to
     that window. When it closes, a window manager hands the focus back to the
@@ -27,12 +28,14 @@ bool isKeyboardFocusInAnotherProgram();
     component inside the editor has it already or another program has taken
     the keyboard meanwhile.
 
+    In a plug-in host the window manager hands the keyboard to a window of
+    the host's when the dialog closes (openbox: the host's main window, not
+    the plug-in's): the host's windows belong to this process, so the editor
+    takes the keyboard back from them as from the root window.
+
     Any other loss of the keyboard is left alone: the user who clicks the
     desktop, or another program that moves the focus (to itself, to the root
-    window, to nobody), keeps it where it went.
-
-    Inactive in a plug-in host, where the keys stay the host's until the user
-    clicks into the editor. Message thread only. */
+    window, to nobody), keeps it where it went. Message thread only. */
 class KeyboardFocusReturn : private juce::FocusChangeListener
 {
 public:
@@ -43,6 +46,10 @@ public:
 
     /** Asked before the editor takes the keyboard back; tests replace it. */
     std::function<bool()> isKeyboardInAnotherProgram = isKeyboardFocusInAnotherProgram;
+
+    /** Called once the editor has the keyboard back after a menu or dialog:
+        in a plug-in host the user's click into the editor still counts. */
+    std::function<void()> onReturned;
 
     /** Posts the return: it runs from the message loop, once the window that
         had the focus is gone. */

@@ -74,7 +74,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       audioProcessor (p),
       xErrorGuard (KeyboardEngagement::isHostedWrapper (p.wrapperType) ? X11ErrorGuard::acquire() : nullptr),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
-      keyboardFocusReturn (*this, ! keyboardEngagement.hosted),
+      keyboardFocusReturn (*this, true),
       hostKeyForwarding (keyboardEngagement.hosted,
                          keyboardEngagement.hosted ? std::make_unique<X11HostKeyForwarder> (*this) : nullptr),
       sharedLookAndFeel (getSharedLookAndFeel()),
@@ -84,6 +84,10 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
 {
     if (xErrorGuard != nullptr)
         audioProcessor.keepUntilDestroyed (xErrorGuard);
+    // The dialog took the keyboard from the editor the user had clicked into:
+    // once it is back, the editor's keys are the editor's again.
+    if (keyboardEngagement.hosted)
+        keyboardFocusReturn.onReturned = [this] { keyboardEngagement.engaged = true; };
 
     // The store maps any theme other than Dark or Light to Balanced, and any
     // text scale that is no finite number above 0 to 1.0.

@@ -244,7 +244,7 @@ private:
     std::shared_ptr<X11ErrorGuard> xErrorGuard;
     /** Whether keys may be taken from a plug-in host (read by the key handling). */
     KeyboardEngagement keyboardEngagement;
-    /** In the standalone: the keyboard comes back after a menu or a dialog. */
+    /** The keyboard comes back after a menu or a dialog of the editor's own. */
     KeyboardFocusReturn keyboardFocusReturn;
     /** In a plug-in host: the keys the editor leaves go on to the host's window. */
     HostKeyForwarding hostKeyForwarding;

@@ -7,11 +7,18 @@
 // helper ctest builds; ctest runs it under a virtual X server (tests/host) and
 // it skips where they are missing.
 
+// GoogleTest first: X's headers define names it uses (None).
+#include <gtest/gtest.h>
+
+// A host's window is made with JUCE's table of Xlib functions, which comes
+// only with the X headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "editor/KeyboardFocusReturn.h"
 
 #include "support/XWindowTestSupport.h"
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace orvanta::test
 {
@@ -69,6 +76,49 @@ juce::String xFocus()
 {
     return focusHelper ("--query");
 }
+
+/** A plug-in host's top-level window: another X connection of this process,
+    its window marked with the process that made it (as GTK marks it), or
+    with another process. */
+class HostTopLevel
+{
+public:
+    explicit HostTopLevel (long pid)
+    {
+        display = x11->xOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        XSetWindowAttributes attributes {};
+        window = x11->xCreateWindow (display, x11->xRootWindow (display, x11->xDefaultScreen (display)), 600, 100,
+                                     300, 200, 0, CopyFromParent, InputOutput, nullptr, 0, &attributes);
+        const auto pidAtom = x11->xInternAtom (display, "_NET_WM_PID", False);
+        x11->xChangeProperty (display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace,
+                              reinterpret_cast<unsigned char*> (&pid), 1);
+        x11->xMapWindow (display, window);
+        x11->xSync (display, False);
+    }
+
+    ~HostTopLevel()
+    {
+        if (display == nullptr)
+            return;
+        x11->xDestroyWindow (display, window);
+        x11->xCloseDisplay (display);
+    }
+
+    /** Takes the keyboard, as a window manager gives it when a dialog closes. */
+    void takeTheKeyboard()
+    {
+        x11->xSetInputFocus (display, window, RevertToParent, CurrentTime);
+        x11->xSync (display, False);
+    }
+
+    juce::String id() const { return juce::String ((juce::pointer_sized_uint) window); }
+
+    juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
 
 class KeyboardFocusReturnWindowTest : public ::testing::Test
 {
@@ -242,6 +292,52 @@ TEST_F (KeyboardFocusReturnWindowTest, ADialogOpenedWhileTheKeyboardWasElsewhere
     pump (1000);
     EXPECT_NE (xFocus(), windowId (editor));
     EXPECT_FALSE (editor.hasKeyboardFocus (false));
+}
+
+// A window of the host's, in this process, is not another program: in a
+// plug-in host the window manager hands it the keyboard when a dialog of
+// ours closes. A window that names another process is.
+TEST_F (KeyboardFocusReturnWindowTest, AHostsWindowInThisProcessIsNoOtherProgram)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    for (const auto& [pid, another] : { std::pair<long, bool> { (long) getpid(), false }, { 1L, true } })
+    {
+        SCOPED_TRACE (pid);
+        HostTopLevel host (pid);
+        ASSERT_NE (host.display, nullptr);
+        host.takeTheKeyboard();
+        pump (300);
+        ASSERT_EQ (xFocus(), host.id());
+        EXPECT_EQ (isKeyboardFocusInAnotherProgram(), another);
+    }
+}
+
+// In a plug-in host: the user clicked into the editor, opened a dialog of
+// ours and closed it; the window manager gave the keyboard to the host's
+// main window. The editor takes it back, and says so.
+TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardComesBackFromTheHostsWindowAfterADialog)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    HostTopLevel host ((long) getpid());
+    ASSERT_NE (host.display, nullptr);
+    giveTheEditorTheKeyboard();
+    int returned = 0;
+    focusReturn.onReturned = [&returned] { ++returned; };
+
+    auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon);
+    dialog->addButton ("Save", 1);
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&host] (int) { host.takeTheKeyboard(); }),
+                             true);
+    pump (300);
+    ASSERT_EQ (xFocus(), windowId (*dialog)) << "the dialog takes the keyboard";
+    EXPECT_EQ (returned, 0);
+    dialog->exitModalState (1);
+    pump (1000);
+    EXPECT_EQ (xFocus(), windowId (editor));
+    EXPECT_EQ (typed ("b"), "b");
+    EXPECT_EQ (returned, 1);
 }
 
 } // namespace orvanta::test

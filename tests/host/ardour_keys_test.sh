@@ -6,7 +6,10 @@
 #  1. V switches the editor's view (the footer changes in a screenshot);
 #  2. space starts Ardour's transport, and space again stops it;
 #  3. l starts loop play over the session's loop range;
-#  4. Ctrl+S saves the session.
+#  4. Ctrl+S saves the session;
+#  5. after the editor's own Save Preset dialog (a name typed, Return), the
+#     keyboard is back in the editor without another click: V switches the
+#     view again, and space still starts and stops Ardour's transport.
 # Ardour's state is read from Ardour itself: its transport from its OSC
 # surface on 127.0.0.1, the save from the session file. Screenshots of each
 # step go to the output folder.
@@ -93,6 +96,47 @@ saved() { [ "$(stat -c %y "$session")" != "$saved_at" ]; }
 xdotool key ctrl+s
 expect "Ctrl+S saves the session" poll 10 saved
 shot 5-saved
+
+# The header (40 high): the preset pill ends left of a 12-wide divider and the
+# three 28-wide icon pills (8 apart) inside the 12-pixel right margin. Its
+# menu opens below it: a 2-pixel border, 22-pixel items and 10-pixel
+# separators ("Init", separator, "Save Preset...").
+preset_x=$((ex + ew - 12 - 3 * 28 - 2 * 8 - 12 - 12))
+save_item_y=$((ey + 34 + 2 + 22 + 10 + 11))
+presets="$HOME/.config/Vexlune/Orvanta/Presets"
+save_dialog_open() { has_window "^Save Preset$"; }
+open_save_dialog() {
+    xdotool mousemove "$preset_x" $((ey + 20)) click 1
+    sleep 1.5
+    xdotool mousemove "$preset_x" $((save_item_y - 4))
+    sleep 0.3
+    xdotool mousemove "$preset_x" "$save_item_y"
+    sleep 0.5
+    xdotool click 1
+    poll 5 save_dialog_open
+}
+expect "the preset menu opens the Save Preset dialog" poll 30 open_save_dialog
+sleep 1
+shot 6-save-dialog
+xdotool type "live vox"
+sleep 0.5
+xdotool key Return
+expect "the dialog saves the typed name" poll 10 test -f "$presets/live vox.xml"
+poll 5 eval '! save_dialog_open'
+sleep 1
+shot 7-dialog-closed
+footer 7-dialog-closed
+xdotool key v
+view_switched_back() {
+    shot 8-v-after-dialog
+    footer 8-v-after-dialog
+    [ "$(compare -metric AE "$work/footer-7-dialog-closed.png" "$work/footer-8-v-after-dialog.png" null: 2>&1)" != "0" ]
+}
+expect "after the dialog, V switches the view without another click" poll 10 view_switched_back
+xdotool key space
+expect "after the dialog, space starts Ardour's transport" poll 10 rolling
+xdotool key space
+expect "and space again stops it" poll 10 stopped
 
 # Each press that went on, with its modifiers, was followed by its release.
 sleep 0.5
