@@ -103,9 +103,12 @@ cp "$png" "$outdir/standalone-snapshot-file.png"
 # 3. The game fills the editor; its 224 x 256 playfield, scaled to 0.86 of the
 # editor, is centred, and the cannon's 8-unit row starts 18 units above its
 # bottom. The driver's check finds the cannon in that row.
+# The game is told by the middle of the editor: elsewhere the window changes
+# now and then without any click (seen with the click left out).
+middle_area="400x200+$((wx + W / 2 - 200))+$((wy + H / 2 - 100))"
 shot game-closed
-crop "$outdir/standalone-game-closed.png" "${W}x${H}+$wx+$wy" "$work/game-closed.png"
-click_until "$g_x" "$header_y" looks_changed game-open "${W}x${H}+$wx+$wy" "$work/game-closed.png" \
+crop "$outdir/standalone-game-closed.png" "$middle_area" "$work/game-closed.png"
+click_until "$g_x" "$header_y" looks_changed game-open "$middle_area" "$work/game-closed.png" \
     || fail "the logo's g did not open the game"
 sleep 1.5
 band=$(python3 -c "
