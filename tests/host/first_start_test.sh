@@ -99,12 +99,10 @@ done
 # 2. The outputs stay silent meanwhile.
 check "the outputs are silent while the notice shows" "$(output_peak)" 0
 
-# 3. The notice's button, at its right end.
-xdotool mousemove $((wx + W - 4 - 20)) $((wy + notice / 2)) >/dev/null 2>&1
-sleep 0.3
-xdotool click 1
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# 3. The notice's button, at its right end: the notice goes and the window
+# keeps the editor alone.
+window_height_is() { eval "$(xdotool getwindowgeometry --shell "$window")"; [ "$HEIGHT" = "$1" ]; }
+click_until $((wx + W - 4 - 20)) $((wy + notice / 2)) window_height_is 600
 check "window height once unmuted: the editor alone" "$HEIGHT" 600
 shot unmuted
 peak=$(output_peak)

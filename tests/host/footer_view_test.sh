@@ -122,25 +122,31 @@ expect() {
 # The view pill is the footer's first item: the footer is 52 high above the
 # 24-high hint bar, the pill 28 high in its middle. Its menu opens right above
 # it, one 22-pixel row per view above a 1-pixel border.
+# Each click is repeated until the menu shows, and the item's press until it
+# has closed the menu: a loaded machine now and then loses one.
 choose_view() {
     local pill_y=$((wy + HEIGHT - 24 - 26))
-    xdotool mousemove $((wx + 40)) "$pill_y" click 1
+    item_y=$((pill_y - 14 - 1 - 22 * (2 - $1) - 11))
+    click_until $((wx + 40)) "$pill_y" window_shows "menu" || { echo "  FAIL the view pill opened no menu"; status=1; return; }
     sleep 1
     import -window root "$outdir/footer-menu-$1.png"
-    local item_y=$((pill_y - 14 - 1 - 22 * (2 - $1) - 11))
-    # Moved onto the item in steps and held there, as a hand would.
+    act_until press_item menu_gone || { echo "  FAIL the view menu stayed open"; status=1; }
+    sleep 2
+}
+# Moved onto the item in steps and held there, as a hand would. The menu
+# follows the button by polling it, and a Debug build drawing the live
+# oscilloscope keeps the message thread busy: a press held this long is seen
+# all the same.
+press_item() {
     xdotool mousemove $((wx + 40)) $((item_y - 4))
     sleep 0.3
     xdotool mousemove $((wx + 44)) "$item_y"
     sleep 0.5
-    # The menu follows the button by polling it, and a Debug build drawing the
-    # live oscilloscope keeps the message thread busy: a press held this long
-    # is seen all the same.
     xdotool mousedown 1
     sleep 1.5
     xdotool mouseup 1
-    sleep 2
 }
+menu_gone() { ! window_shows "menu"; }
 
 start
 # Keys reach the editor without a click first.

@@ -67,10 +67,11 @@ hint_y=$((wy + H - 12))
 strip_area="$((W - 24))x56+$((wx + 12))+$((wy + H - 24 - 52 - 56))"
 shot strip-closed
 crop "$outdir/light-strip-closed.png" "$strip_area" "$work/strip-closed.png"
-click $((wx + 40)) "$hint_y"
-xdotool key b
-shot_until_changed strip-open "$strip_area" "$work/strip-closed.png" || fail "B did not show the reference strip"
-click $((wx + W / 2)) "$strip_y"
+# A click on the hint bar gives the editor the keyboard.
+show_strip() { click $((wx + 40)) "$hint_y"; xdotool key b; }
+act_until show_strip looks_changed strip-open "$strip_area" "$work/strip-closed.png" \
+    || fail "B did not show the reference strip"
+click_until $((wx + W / 2)) "$strip_y" window_shows "Open File..." || fail "no file dialog"
 dialog=$(window_named "Open File...") || fail "no file dialog"
 sleep 2
 shot file-dialog
@@ -103,8 +104,8 @@ tab_top=$((panel_y + 8 + 30 + 4))
 panel_area="620x550+$panel_x+$panel_y"
 shot settings-closed
 crop "$outdir/light-settings-closed.png" "$panel_area" "$work/settings-closed.png"
-click "$settings_x" "$header_y"
-shot_until_changed settings "$panel_area" "$work/settings-closed.png" || fail "SETTINGS did not open the panel"
+click_until "$settings_x" "$header_y" looks_changed settings "$panel_area" "$work/settings-closed.png" \
+    || fail "SETTINGS did not open the panel"
 xdotool mousemove $((wx + 40)) "$hint_y"
 sleep 1.5
 shot settings
@@ -119,22 +120,23 @@ for pill in "Save 128 74" "Cancel 206 74" "Reset 284 320"; do
     python3 "$probe" pill "$outdir/light-settings.png" $((panel_x + $2)) $((panel_y + 512)) "$3" 30 \
         || fail "the settings panel's $1 pill"
 done
-click "$settings_x" "$header_y"
-shot_until_changed settings-closed-again "$panel_area" "$work/settings.png" || fail "SETTINGS did not close the panel"
+click_until "$settings_x" "$header_y" looks_changed settings-closed-again "$panel_area" "$work/settings.png" \
+    || fail "SETTINGS did not close the panel"
 
 # 3. A preset to delete: the preset pill's menu ends with "Save Preset..."
 # and the delete item, 22 high each (17-pixel menu font × 1.3) above the
-# menu's 2-pixel border.
-menu_item_from_bottom() {
+# menu's 2-pixel border. pick_from_bottom N TITLE opens the menu and clicks
+# its Nth item from the bottom until the window TITLE shows.
+pick_from_bottom() {
     local menu geometry_text mx my mw mh
+    click_until "$preset_x" "$header_y" window_shows "menu" || return 1
     menu=$(window_named "menu") || return 1
     sleep 0.5
     geometry_text=$(geometry "$menu")
     IFS=, read -r mx my mw mh <<<"$geometry_text"
-    click $((mx + mw / 2)) $((my + mh - 2 - 22 * $1 - 11))
+    click_until $((mx + mw / 2)) $((my + mh - 2 - 22 * $1 - 11)) window_shows "$2"
 }
-click "$preset_x" "$header_y"
-menu_item_from_bottom 1 || fail "the preset menu did not open"
+pick_from_bottom 1 "Save Preset" || fail "the preset menu did not open the save dialog"
 save=$(window_named "Save Preset") || fail "no save dialog"
 sleep 1
 shot save-dialog
@@ -143,10 +145,10 @@ shot save-dialog
 # the focus test's to check, and a busy Debug build may still be closing the
 # menu here.
 IFS=, read -r sx sy sw sh <<<"$(geometry "$save")"
-click $((sx + sw / 2)) $((sy + 100))
-xdotool type --delay 50 Doomed
-xdotool key Return
-window_gone "Save Preset" || fail "Return did not close the save dialog"
+# Ctrl+A first, so that a repeat replaces what an earlier try typed.
+name_preset() { click $((sx + sw / 2)) $((sy + 100)); xdotool key ctrl+a; xdotool type --delay 50 Doomed; xdotool key Return; }
+save_gone() { ! window_shows "Save Preset"; }
+act_until name_preset save_gone || fail "Return did not close the save dialog"
 # The dialog leaves the screen before its modal callback saves the preset.
 for _ in $(seq 1 20); do
     [ -f "$HOME/.config/Vexlune/Orvanta/Presets/Doomed.xml" ] && break
@@ -154,8 +156,7 @@ for _ in $(seq 1 20); do
 done
 [ -f "$HOME/.config/Vexlune/Orvanta/Presets/Doomed.xml" ] || fail "the preset was not saved"
 sleep 1
-click "$preset_x" "$header_y"
-menu_item_from_bottom 0 || fail "the preset menu did not open again"
+pick_from_bottom 0 "Delete Preset" || fail "the preset menu did not open the delete confirmation"
 box=$(window_named "Delete Preset") || fail "no delete confirmation"
 sleep 1.5
 shot delete-confirmation
@@ -167,9 +168,9 @@ python3 "$probe" alert "$outdir/light-delete-confirmation.png" "$box_geometry" "
 # Without a window manager the keyboard focus may stay with the menu that
 # opened the box: a click on the box's title takes it first.
 IFS=, read -r bx by bw bh <<<"$box_geometry"
-click $((bx + bw / 2)) $((by + 12))
-xdotool key Escape
-window_gone "Delete Preset" || fail "Escape did not cancel the confirmation"
+cancel_delete() { click $((bx + bw / 2)) $((by + 12)); xdotool key Escape; }
+delete_gone() { ! window_shows "Delete Preset"; }
+act_until cancel_delete delete_gone || fail "Escape did not cancel the confirmation"
 [ -f "$HOME/.config/Vexlune/Orvanta/Presets/Doomed.xml" ] || fail "Escape deleted the preset"
 
 kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null

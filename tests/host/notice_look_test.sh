@@ -77,15 +77,24 @@ probe_notice 1-first-start 1 1
 # Theme, UI Scale and Text Size rows (30 high, 4 apart), their boxes right of
 # the label (110 wide at 100 % text); Cancel 74 x 30 at (206, 512).
 notice=30
-click $((wx + W - 12 - 28 - 8 - 14)) $((wy + notice + 20))
-sleep 2
 panel_x=$((wx + W - 628)); panel_y=$((wy + notice + 36))
 tab_top=$((panel_y + 8 + 30 + 4))
+panel_area="620x550+$panel_x+$panel_y"
+# The page, 8 below the tab row and above the action row: the pointer's hover
+# changes the tab row.
+page_area="604x420+$((panel_x + 8))+$((tab_top + 28 + 8))"
+shot settings-closed
+crop "$outdir/notice-settings-closed.png" "$panel_area" "$work/settings-closed.png"
+click_until $((wx + W - 12 - 28 - 8 - 14)) $((wy + notice + 20)) \
+    looks_changed settings-open "$panel_area" "$work/settings-closed.png" || fail "SETTINGS did not open the panel"
+sleep 1
 shot settings-open
+crop "$outdir/notice-settings-open.png" "$page_area" "$work/page-open.png"
 set -- $(python3 "$probe" tabs "$outdir/notice-settings-open.png" $((panel_x + 8)) $((tab_top + 3)) 604)
 [ "$#" = 7 ] || fail "found $# tab pills on the settings panel"
 # "Display" is the fourth tab.
-click $((panel_x + 8 + $4)) $((tab_top + 14))
+click_until $((panel_x + 8 + $4)) $((tab_top + 14)) looks_changed display-page "$page_area" "$work/page-open.png" \
+    || fail "the Display tab did not open"
 sleep 1
 page_x=$((panel_x + 8)); page_y=$((tab_top + 28 + 8))
 box_x=$((page_x + 8 + 250))
@@ -94,7 +103,7 @@ row_y() { echo $((page_y + 8 + 34 * $1 + 15)); }
 # item) and picks the item the keys lead to.
 choose() {
     local row="$1"; shift
-    click "$box_x" "$(row_y "$row")"
+    click_until "$box_x" "$(row_y "$row")" window_shows "menu" || fail "the box of row $row did not open its menu"
     sleep 1
     xdotool key "$@" Return
     sleep 1
@@ -119,8 +128,10 @@ expect_window_at "UI scale 200 %" 2
 probe_notice 6-scale-200 2 1.3
 
 echo "4. Cancel"
-click $((wx + 2 * (1100 - 628 + 206 + 37))) $((wy + 2 * (notice + 36 + 512 + 15)))
-sleep 2
+# Cancel puts back the UI scale: the window shrinks to the editor at 100 %.
+window_is() { eval "$(xdotool getwindowgeometry --shell "$window")"; [ "${WIDTH}x$HEIGHT" = "$1" ]; }
+click_until $((wx + 2 * (1100 - 628 + 206 + 37))) $((wy + 2 * (notice + 36 + 512 + 15))) window_is 1100x630 \
+    || fail "Cancel did not put back the UI scale"
 expect_window_at "cancelled" 1
 probe_notice 7-cancelled 1 1
 

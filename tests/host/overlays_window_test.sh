@@ -51,11 +51,13 @@ await() {
 # The pointer arrives first, so the press lands on a component that saw it enter.
 click() { xdotool mousemove $1 >/dev/null 2>&1; sleep 0.2; xdotool click 1 >/dev/null 2>&1; }
 # Clicks POSITION until the state has key=expected: a loaded machine can lose a
-# click that arrives while the window is still busy drawing the last one.
+# click that arrives while the window is still busy drawing the last one. A
+# click that was only late shows within the 10 s wait, so it is not repeated,
+# which would undo a toggle.
 click_until() {
     for _ in 1 2 3; do
         click "$1"
-        for _ in $(seq 1 60); do
+        for _ in $(seq 1 100); do
             [ "$(value "$2")" = "$3" ] && return 0
             echo "  waiting for $2=$3: $(value "$2")" >>"$work/await.log"
             sleep 0.1
@@ -70,8 +72,7 @@ for _ in $(seq 1 100); do [ -n "$(value g)" ] && break; sleep 0.1; done
 sleep 1
 
 # 1. SNAPSHOT.
-click "$(value snapshot)"
-await hint "Saved to Pictures/Orvanta" || { shot snapshot-failed; ls -R "$HOME" >&2; cat "$run/state.txt"; fail "hint bar says '$(value hint)'"; }
+click_until "$(value snapshot)" hint "Saved to Pictures/Orvanta" || { shot snapshot-failed; ls -R "$HOME" >&2; cat "$run/state.txt"; fail "hint bar says '$(value hint)'"; }
 shot snapshot-notice
 png=$(ls "$HOME"/Pictures/Orvanta/Orvanta-*.png 2>/dev/null | head -1)
 [ -n "$png" ] || fail "no PNG in ~/Pictures/Orvanta"
@@ -81,19 +82,16 @@ echo "snapshot $(basename "$png"): $size; hint bar: $(value hint); opened: $(cat
 cp "$png" "$outdir/overlays-snapshot-file.png"
 
 # 2. SETTINGS and its seven tabs.
-click "$(value settings)"
-await settingsOpen 1 || fail "SETTINGS did not open the panel"
+click_until "$(value settings)" settingsOpen 1 || fail "SETTINGS did not open the panel"
 for tab in 0 1 2 3 4 5 6; do
     click_until "$(value tab$tab)" currentTab "$tab" || fail "tab $tab did not open"
     sleep 0.3
     shot "settings-tab$tab"
 done
-click "$(value settings)"
-await settingsOpen 0 || fail "SETTINGS did not close the panel"
+click_until "$(value settings)" settingsOpen 0 || fail "SETTINGS did not close the panel"
 
 # 3. The game: the logo's "g", then Left held for half a second.
-click "$(value g)"
-await gameOpen 1 || fail "the logo's g did not open the game"
+click_until "$(value g)" gameOpen 1 || fail "the logo's g did not open the game"
 await gameFocus 1 || fail "the game has no keyboard focus"
 sleep 0.5
 cp "$run/state.txt" "$work/state-before.txt"

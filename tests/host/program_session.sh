@@ -1,11 +1,42 @@
 # Sourced by the parts of window tests that run under the virtual X server:
-# starting the real program and finding its window, closing it as a window
-# manager's close button does, reading the settings it stored, and the
-# report lines of the checks (which set `status` to 1 on a failure).
+# starting the real program and finding its window, clicks that are repeated
+# until what they change shows, closing it as a window manager's close button
+# does, reading the settings it stored, and the report lines of the checks
+# (which set `status` to 1 on a failure).
 
 status=0
 program_pid=""
 window=""
+
+# The pointer arrives first, so the press lands on a component that saw it enter.
+click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
+# Waits up to 10 s (a few more when CHECK takes time) for CHECK, a command
+# with its arguments, to hold.
+shows() { for _ in $(seq 1 20); do "$@" && return 0; sleep 0.5; done; return 1; }
+# click_until X Y CHECK...: clicks (X, Y) until CHECK shows, three times at
+# most: a loaded machine now and then loses a click that arrives while the
+# program is busy. A click that was only late shows within the wait, so it is
+# not repeated, which would undo a toggle.
+click_until() {
+    local x="$1" y="$2"; shift 2
+    for _ in 1 2 3; do
+        click "$x" "$y"
+        shows "$@" && return 0
+    done
+    return 1
+}
+# act_until ACTION CHECK...: the same for ACTION, a command without arguments
+# (a press held on a menu item, a click that gives the keyboard and the keys).
+act_until() {
+    local action="$1"; shift
+    for _ in 1 2 3; do
+        "$action"
+        shows "$@" && return 0
+    done
+    return 1
+}
+# Whether a visible window is named exactly NAME.
+window_shows() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 check() { if [ "$2" = "$3" ]; then echo "  ok   $1 ($2)"; else echo "  FAIL $1: got $2, expected $3"; status=1; fi; }
 holds() { if eval "$2"; then echo "  ok   $1"; else echo "  FAIL $1 ($2)"; status=1; fi; }

@@ -94,48 +94,59 @@ match_x=$((wx + W - 132 - 20))
 # 1. The preset from the preset pill's menu: "Init", a separator, then the
 # preset, whose row's middle lies 44 px below the menu's top.
 shot start
-click "$preset_x" "$header_y"
+click_until "$preset_x" "$header_y" window_shows "menu" || fail "the preset menu did not open"
 menu=$(window_named "menu") || fail "the preset menu did not open"
 sleep 0.5
 shot menu
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 # Moved onto the item in steps and held there, as a hand would: the menu
-# follows the pointer by polling it.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
-sleep 0.3
-xdotool mousemove $((X + WIDTH / 2 + 4)) $((Y + 44))
-sleep 0.5
-# A Debug build drawing the live spectrum keeps the message thread busy: a
-# press held this long is seen all the same.
-xdotool mousedown 1
-sleep 1.5
-xdotool mouseup 1
-window_gone "menu" || fail "the preset menu stayed open"
+# follows the pointer by polling it. A Debug build drawing the live spectrum
+# keeps the message thread busy: a press held this long is seen all the same.
+pick_preset() {
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
+    sleep 0.3
+    xdotool mousemove $((X + WIDTH / 2 + 4)) $((Y + 44))
+    sleep 0.5
+    xdotool mousedown 1
+    sleep 1.5
+    xdotool mouseup 1
+}
+menu_gone() { ! window_shows "menu"; }
+act_until pick_preset menu_gone || fail "the preset menu stayed open"
 sleep 2
 shot preset
 crop "$outdir/match-preset.png" "$strip_area" "$work/preset.png"
 
 # 2. The reference file through the dialog that a click on the empty
 # waveform opens; its name typed and Return.
-click $((wx + W / 2)) "$strip_y"
+click_until $((wx + W / 2)) "$strip_y" window_shows "Open File..." || fail "no file dialog"
 dialog=$(window_named "Open File...") || fail "no file dialog"
 sleep 2
 shot file-dialog
-# Its file-name box lies 63 px above its bottom edge.
+# Its file-name box lies 63 px above its bottom edge; Ctrl+A first, so that
+# a repeat replaces what an earlier try typed.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
-click $((X + WIDTH / 2)) $((Y + HEIGHT - 63))
-xdotool type --delay 50 noise-reference.wav
-xdotool key Return
-window_gone "Open File..." || fail "the file dialog did not close"
+open_reference() {
+    click $((X + WIDTH / 2)) $((Y + HEIGHT - 63))
+    xdotool key ctrl+a
+    xdotool type --delay 50 noise-reference.wav
+    xdotool key Return
+}
+dialog_gone() { ! window_shows "Open File..."; }
+act_until open_reference dialog_gone || fail "the file dialog did not close"
 shot_until_changed loaded "$strip_area" "$work/preset.png" || fail "the reference did not load"
 sleep 3
 shot loaded
 crop "$outdir/match-loaded.png" "$strip_area" "$work/loaded.png"
 
-# 3. MATCH, after the mix has been measured for some seconds.
+# 3. MATCH, after the mix has been measured for some seconds: the trim
+# readout (56 wide, 68 from the strip's right end) shows the gain it sets,
+# where the pointer's hover over MATCH does not reach.
+readout_area="56x56+$((wx + W - 12 - 68 - 56))+$((wy + H - 24 - 52 - 56))"
+crop "$outdir/match-loaded.png" "$readout_area" "$work/readout-loaded.png"
 sleep 4
-click "$match_x" "$strip_y"
-shot_until_changed matched "$strip_area" "$work/loaded.png" || fail "MATCH changed nothing on the strip"
+click_until "$match_x" "$strip_y" looks_changed matched "$readout_area" "$work/readout-loaded.png" \
+    || fail "MATCH changed nothing on the strip"
 xdotool mousemove 1919 1079
 sleep 1
 shot matched
@@ -144,14 +155,13 @@ shot matched
 # again. A click on the hint bar gives the editor the keyboard; each switch
 # is seen in the footer's REF and GHOST pills before the outputs are measured.
 footer_area="$((W - 24))x52+$((wx + 12))+$((wy + H - 24 - 52))"
-click $((wx + 40)) $((wy + H - 12))
 xdotool mousemove 1919 1079
 mix=$(heard)
 echo "heard mix: $mix LUFS"
 shot mix
 crop "$outdir/match-mix.png" "$footer_area" "$work/footer-mix.png"
-xdotool key r
-shot_until_changed listening "$footer_area" "$work/footer-mix.png" || fail "'r' did not switch to the reference"
+listen() { click $((wx + 40)) $((wy + H - 12)); xdotool mousemove 1919 1079; xdotool key r; }
+act_until listen looks_changed listening "$footer_area" "$work/footer-mix.png" || fail "'r' did not switch to the reference"
 sleep 1
 reference=$(heard)
 echo "heard reference: $reference LUFS"

@@ -11,7 +11,10 @@
 # and on the bare X server, where a closed menu or dialog leaves the system's
 # focus on the root window. There, too, another X client moves the focus off
 # the window to the root window and to PointerRoot, and the program leaves it
-# there. Screenshots of each step go to the output folder.
+# there. Each click is repeated until what it changes shows, and each effect
+# is awaited rather than looked for after a fixed time: a loaded machine is
+# slow, and now and then loses a click. Screenshots of each step go to the
+# output folder.
 set -u
 standalone="$1"
 outdir="$2"
@@ -30,6 +33,8 @@ cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
 standalone="$1"; outdir="$2"; work="$3"; mode="$4"; set_focus="$5"
+# For its clicks that are repeated until what they change shows.
+source "$6/program_session.sh"
 status=0
 wm_pid=""; spid=""
 
@@ -77,6 +82,12 @@ shot() { import -window root "$outdir/focus-$mode-$1.png"; }
 # The footer: 52 high above the 24-high hint bar.
 footer_crop() { convert "$outdir/focus-$mode-$1.png" -crop "${W}x52+$wx+$((wy + H - 24 - 52))" +repage "$work/$1.png"; }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
+# footer_shows NAME differs|same SINCE: photographs NAME and tells whether its
+# footer differs from, or is the same as, the footer of the photograph SINCE.
+footer_shows() {
+    shot "$1"; footer_crop "$1"
+    if [ "$2" = differs ]; then differs "$work/$3.png" "$work/$1.png"; else ! differs "$work/$3.png" "$work/$1.png"; fi
+}
 # Onto the spot in steps and held there, as a hand would: a menu picks an
 # item only once the pointer has rested on it, and it follows the button by
 # polling it while a Debug build drawing live views keeps the message thread
@@ -86,28 +97,21 @@ click() {
     xdotool mousemove "$1" "$2"; sleep 0.5
     xdotool mousedown 1; sleep 1.5; xdotool mouseup 1
 }
-# Waits up to 10 s for a window with this title.
-window_named() {
-    for _ in $(seq 1 20); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-        sleep 0.5
-    done
-    return 1
-}
+menu_gone() { ! window_shows "menu"; }
 expect() {
     if "${@:2}"; then echo "  ok   [$mode] $1"; else echo "  FAIL [$mode] $1"; status=1; fi
 }
 
-# Z freezes and Z again releases: the footer changes and comes back. The
-# pointer rests over the spectrum meanwhile, never clicking.
+# Z freezes and Z again releases: the footer changes and comes back, each
+# awaited (a loaded machine repaints late). The pointer rests over the
+# spectrum meanwhile, never clicking.
 z_acts() {
     xdotool mousemove $((wx + W / 2)) $((wy + 150)); sleep 2
     shot "$1-before"; footer_crop "$1-before"
-    xdotool key z; sleep 1.5
-    shot "$1-frozen"; footer_crop "$1-frozen"
-    xdotool key z; sleep 1.5
-    shot "$1-released"; footer_crop "$1-released"
-    differs "$work/$1-before.png" "$work/$1-frozen.png" && ! differs "$work/$1-before.png" "$work/$1-released.png"
+    xdotool key z
+    shows footer_shows "$1-frozen" differs "$1-before" || return 1
+    xdotool key z
+    shows footer_shows "$1-released" same "$1-before"
 }
 
 # Header (40 high): the preset pill ends left of a 12-wide divider and the
@@ -144,60 +148,75 @@ fi
 
 # Picks the menu item at (x, y) that opens the window TITLE; a press the busy
 # message thread missed leaves the menu open, so it is pressed again.
-pick_opening() {
-    for _ in 1 2 3; do
-        click "$1" "$2"
-        window_named "$3" && return 0
-    done
-    return 1
-}
+pick_opening() { click_until "$1" "$2" window_shows "$3"; }
+# Whether the X keyboard focus is in the window TITLE: the dialog a user sees
+# come up takes the keys only once the window manager (or, on a bare server,
+# the program) has given it the focus.
+has_keyboard() { [ "$("$set_focus" --query)" = "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" ]; }
+preset_written() { test -f "$presets/Focus.xml"; }
 
 # 1. The footer's channel-mode pill (after the view pill and a divider, 28
 # high in the middle of the footer): its menu opens above it; the second of
 # its four items is L/R.
 pill_y=$((wy + H - 24 - 26))
-xdotool mousemove $((wx + 160)) "$pill_y"; sleep 0.5
-xdotool click 1; sleep 2
+open_footer_menu() { xdotool mousemove $((wx + 160)) "$pill_y"; sleep 0.5; xdotool click 1; }
+expect "the channel-mode pill opened its menu" act_until open_footer_menu window_shows "menu"
+sleep 1
 shot footer-menu
-click $((wx + 160)) $((pill_y - 14 - 2 - 3 * 22 + 11)); sleep 2
+expect "the pick closed the menu" click_until $((wx + 160)) $((pill_y - 14 - 2 - 3 * 22 + 11)) menu_gone
+shows footer_shows footer-menu-closed differs start-released
 expect "Z acts after a pick in the footer's channel-mode menu" z_acts footer-menu-picked
 expect "the pick switched the channel mode" differs "$work/start-released.png" "$work/footer-menu-picked-before.png"
 
-# 2. "Save Preset...", a name typed, Return.
-click "$preset_x" "$header_y"; sleep 2
+# 2. "Save Preset...", a name typed once the dialog has the keyboard, Return.
+expect "the preset pill opened its menu" click_until "$preset_x" "$header_y" window_shows "menu"
+sleep 1
 shot preset-menu
 expect "\"Save Preset...\" opened the dialog" pick_opening "$preset_x" $((menu_top + 22 + 10 + 11)) "Save Preset"
-sleep 1
+expect "the save dialog has the keyboard" shows has_keyboard "Save Preset"
 shot save-dialog
 xdotool type "Focus"; sleep 0.5
-xdotool key Return; sleep 2
-expect "the save dialog wrote the preset" test -f "$presets/Focus.xml"
+xdotool key Return
+# Written from the dialog's callback, once the program gets to it.
+expect "the save dialog wrote the preset" shows preset_written
 expect "Z acts after the save dialog closed" z_acts save-dialog-closed
 
 # 3. "Delete "Focus"" (below the preset and a second separator), then Escape.
-click "$preset_x" "$header_y"; sleep 2
+expect "the preset pill opened its menu again" click_until "$preset_x" "$header_y" window_shows "menu"
+sleep 1
 shot preset-menu-2
 expect "\"Delete \"Focus\"\" opened the confirmation" \
     pick_opening "$preset_x" $((menu_top + 22 + 10 + 22 + 10 + 22 + 11)) "Delete Preset"
 sleep 1
 shot delete-confirmation
-xdotool key Escape; sleep 2
-expect "Escape kept the preset" test -f "$presets/Focus.xml"
+xdotool key Escape
+confirmation_gone() { ! window_shows "Delete Preset"; }
+expect "Escape closed the confirmation" shows confirmation_gone
+expect "Escape kept the preset" preset_written
 expect "Z acts after the delete confirmation closed" z_acts delete-confirmation-closed
 
 # 4. The settings panel (620 x 550 at (W - 628, 36)): its Cancel button sits
 # in the 30-high action row at y 512, 74 wide from x 206.
-panel_crop() { convert "$outdir/focus-$mode-$1.png" -crop "620x550+$((wx + W - 628))+$((wy + 36))" +repage "$work/panel-$1.png"; }
-click "$settings_x" "$header_y"; sleep 2
-shot settings-open
+# Its page, 8 below the 28-high tab row at 8 + 30 + 4 and above the action
+# row: the pointer's hover over the gear or Cancel changes nothing there.
+panel_crop() {
+    convert "$outdir/focus-$mode-$1.png" -crop "604x420+$((wx + W - 628 + 8))+$((wy + 36 + 8 + 30 + 4 + 28 + 8))" \
+        +repage "$work/panel-$1.png"
+}
+# panel_shows NAME differs|same SINCE: as footer_shows, for the panel's page.
+panel_shows() {
+    shot "$1"; panel_crop "$1"
+    if [ "$2" = differs ]; then differs "$work/panel-$3.png" "$work/panel-$1.png"; else ! differs "$work/panel-$3.png" "$work/panel-$1.png"; fi
+}
 panel_crop delete-confirmation-closed-released
-panel_crop settings-open
 expect "the gear opened the settings panel" \
-    differs "$work/panel-delete-confirmation-closed-released.png" "$work/panel-settings-open.png"
-click $((wx + W - 628 + 206 + 37)) $((wy + 36 + 512 + 15)); sleep 2
+    click_until "$settings_x" "$header_y" panel_shows settings-open differs delete-confirmation-closed-released
+sleep 1
+shot settings-open
+panel_crop settings-open
+expect "Cancel closed the settings panel" \
+    click_until $((wx + W - 628 + 206 + 37)) $((wy + 36 + 512 + 15)) panel_shows settings-closed differs settings-open
 expect "Z acts after the settings panel closed" z_acts settings-closed
-panel_crop settings-closed-before
-expect "Cancel closed the settings panel" differs "$work/panel-settings-open.png" "$work/panel-settings-closed-before.png"
 
 exit "$status"
 INNER
@@ -209,7 +228,8 @@ for mode in wm bare; do
     export HOME
     mkdir -p "$HOME/.config/Vexlune/Orvanta"
     unmute_standalone_input
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$outdir" "$work" "$mode" "$set_focus" || status=1
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$standalone" "$outdir" "$work" "$mode" "$set_focus" \
+        "$(cd "$(dirname "$0")" && pwd)" || status=1
 done
 [ "$status" = 0 ] && echo "standalone focus test passed; screenshots in $outdir"
 exit "$status"

@@ -49,17 +49,20 @@ settings_x=$((wx + W - 12 - 28 - 8 - 14))
 snapshot_x=$((wx + W - 12 - 28 - 8 - 28 - 8 - 14))
 g_x=$((wx + 12 + 102 * 28 / 60 + 3))
 # The settings panel: 620 x 550 at (W - 628, 36); its tab row 28 high below
-# the 8-pixel margin and the 30-high title with a 4-pixel gap.
+# the 8-pixel margin and the 30-high title with a 4-pixel gap; the page 8
+# below the tab row, above the action row at 512. The tabs are told apart by
+# their pages: the pointer's hover changes the tab row.
 panel_x=$((wx + W - 628)); panel_y=$((wy + 36))
 tab_top=$((panel_y + 8 + 30 + 4))
+page_area="604x420+$((panel_x + 8))+$((tab_top + 28 + 8))"
 hint_area="${W}x24+$wx+$((wy + H - 24))"
 
 # 1. SETTINGS and its seven tabs.
 panel_area="620x550+$panel_x+$panel_y"
 shot settings-closed
 crop "$outdir/standalone-settings-closed.png" "$panel_area" "$work/settings-closed.png"
-click "$settings_x" "$header_y"
-shot_until_changed settings-open "$panel_area" "$work/settings-closed.png" || fail "SETTINGS did not open the panel"
+click_until "$settings_x" "$header_y" looks_changed settings-open "$panel_area" "$work/settings-closed.png" \
+    || fail "SETTINGS did not open the panel"
 sleep 1
 shot settings-open
 # The tab pills' outlines along a row just inside their top edge: seven runs
@@ -68,31 +71,30 @@ tabs=$(python3 "$hostdir/theme_probe.py" tabs "$outdir/standalone-settings-open.
     $((panel_x + 8)) $((tab_top + 3)) 604)
 set -- $tabs
 [ "$#" = 7 ] || fail "found $# tab pills on the settings panel's tab row ($tabs)"
-previous="$work/settings-open.png"
 tab=0
 for offset in $tabs; do
-    click $((panel_x + 8 + offset)) $((tab_top + 14))
     if [ "$tab" = 0 ]; then
         # The tab open at first: its click changes nothing but the hover.
+        click $((panel_x + 8 + offset)) $((tab_top + 14))
         sleep 1
         shot settings-tab0
-        crop "$outdir/standalone-settings-tab0.png" "$panel_area" "$work/settings-tab0.png"
+        crop "$outdir/standalone-settings-tab0.png" "$page_area" "$work/settings-tab0.png"
     else
-        shot_until_changed "settings-tab$tab" "$panel_area" "$previous" || fail "tab $tab did not open"
+        click_until $((panel_x + 8 + offset)) $((tab_top + 14)) looks_changed "settings-tab$tab" "$page_area" "$previous" \
+            || fail "tab $tab did not open"
     fi
     previous="$work/settings-tab$tab.png"
     tab=$((tab + 1))
 done
-click "$settings_x" "$header_y"
-shot_until_changed settings-closed-again "$panel_area" "$previous" || fail "SETTINGS did not close the panel"
+click_until "$settings_x" "$header_y" looks_changed settings-closed-again "$page_area" "$previous" \
+    || fail "SETTINGS did not close the panel"
 
 # 2. SNAPSHOT: a PNG in ~/Pictures/Orvanta and a notice in the hint bar.
 xdotool mousemove $((wx + W / 2)) $((wy + H / 2)); sleep 0.5
 shot snapshot-before
 crop "$outdir/standalone-snapshot-before.png" "$hint_area" "$work/hint-before.png"
-click "$snapshot_x" "$header_y"
 png_written() { ls "$HOME"/Pictures/Orvanta/Orvanta-*.png >/dev/null 2>&1; }
-within png_written || fail "no PNG in ~/Pictures/Orvanta"
+click_until "$snapshot_x" "$header_y" png_written || fail "no PNG in ~/Pictures/Orvanta"
 shot_until_changed snapshot-notice "$hint_area" "$work/hint-before.png" || fail "the hint bar did not change after SNAPSHOT"
 png=$(ls "$HOME"/Pictures/Orvanta/Orvanta-*.png | head -1)
 echo "snapshot $(basename "$png"): $(identify -format "%wx%h" "$png"); opened: $(cat "$work/opened.txt" 2>/dev/null)"
@@ -101,10 +103,13 @@ cp "$png" "$outdir/standalone-snapshot-file.png"
 # 3. The game fills the editor; its 224 x 256 playfield, scaled to 0.86 of the
 # editor, is centred, and the cannon's 8-unit row starts 18 units above its
 # bottom. The driver's check finds the cannon in that row.
+# The game is told by the middle of the editor: elsewhere the window changes
+# now and then without any click (seen with the click left out).
+middle_area="400x200+$((wx + W / 2 - 200))+$((wy + H / 2 - 100))"
 shot game-closed
-crop "$outdir/standalone-game-closed.png" "${W}x${H}+$wx+$wy" "$work/game-closed.png"
-click "$g_x" "$header_y"
-shot_until_changed game-open "${W}x${H}+$wx+$wy" "$work/game-closed.png" || fail "the logo's g did not open the game"
+crop "$outdir/standalone-game-closed.png" "$middle_area" "$work/game-closed.png"
+click_until "$g_x" "$header_y" looks_changed game-open "$middle_area" "$work/game-closed.png" \
+    || fail "the logo's g did not open the game"
 sleep 1.5
 band=$(python3 -c "
 w, h = $W, $H

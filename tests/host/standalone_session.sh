@@ -25,24 +25,20 @@ fail() {
     exit 1
 }
 
-# The pointer arrives first, so the press lands on a component that saw it enter.
-click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
 shot() { import -window root "$outdir/$shot_prefix$1.png"; }
 crop() { convert "$1" -crop "$2" +repage "$3"; }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
 # Retries a check for up to 20 s: a Debug build on a loaded machine is slow.
 within() { for _ in $(seq 1 40); do "$@" && return 0; sleep 0.5; done; return 1; }
-# Photographs NAME until its AREA differs from the crop SINCE (up to 20 s);
-# the crop of the last photograph is left in $work/NAME.png.
-shot_until_changed() {
-    for _ in $(seq 1 40); do
-        sleep 0.5
-        shot "$1"
-        crop "$outdir/$shot_prefix$1.png" "$2" "$work/$1.png"
-        differs "$3" "$work/$1.png" && return 0
-    done
-    return 1
+# looks_changed NAME AREA SINCE: photographs NAME and tells whether its AREA
+# differs from the crop SINCE; the crop is left in $work/NAME.png.
+looks_changed() {
+    shot "$1"
+    crop "$outdir/$shot_prefix$1.png" "$2" "$work/$1.png"
+    differs "$3" "$work/$1.png"
 }
+# Photographs NAME until its AREA differs from the crop SINCE (up to 20 s).
+shot_until_changed() { within looks_changed "$@"; }
 # The id of the visible window named exactly NAME, waiting up to 20 s.
 window_named() {
     local id

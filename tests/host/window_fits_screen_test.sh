@@ -130,28 +130,50 @@ start
 measure
 # The header's settings pill: 28 wide, 8 left of the help pill at the right
 # margin of 12, in the middle of the 40-high header. The panel: 620 x 550 at
-# (W - 628, 36); its tab row 28 high at 8 + 30 + 4 inside it.
-click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
-click $((wx + W - 12 - 28 - 8 - 14)) $((wy + 20))
-sleep 2
+# (W - 628, 36); its tab row 28 high at 8 + 30 + 4 inside it, and the page 8
+# below that, above the action row at 512. Each click is repeated until what
+# it changes shows (the pages, not the tab row, which the pointer's hover
+# changes): a loaded machine now and then loses one.
 panel_x=$((wx + W - 628)); panel_y=$((wy + 36))
 tab_top=$((panel_y + 8 + 30 + 4))
+panel_area="620x550+$panel_x+$panel_y"
+page_area="604x420+$((panel_x + 8))+$((tab_top + 28 + 8))"
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
+# looks_changed NAME AREA SINCE: photographs NAME and tells whether its AREA
+# differs from the crop SINCE; the crop is left in $work/NAME.png.
+looks_changed() {
+    import -window root "$outdir/fit-$1.png"
+    convert "$outdir/fit-$1.png" -crop "$2" +repage "$work/$1.png"
+    differs "$3" "$work/$1.png"
+}
+import -window root "$outdir/fit-settings-closed.png"
+convert "$outdir/fit-settings-closed.png" -crop "$panel_area" +repage "$work/settings-closed.png"
+click_until $((wx + W - 12 - 28 - 8 - 14)) $((wy + 20)) looks_changed settings-open "$panel_area" "$work/settings-closed.png" \
+    || { echo "SETTINGS did not open the panel"; quit; exit 1; }
+sleep 1
 import -window root "$outdir/fit-settings-open.png"
+convert "$outdir/fit-settings-open.png" -crop "$page_area" +repage "$work/page-open.png"
 set -- $(python3 "$tabpills" tabs "$outdir/fit-settings-open.png" $((panel_x + 8)) $((tab_top + 3)) 604)
 [ "$#" = 7 ] || { echo "found $# tab pills on the settings panel"; quit; exit 1; }
 # "Display" is the fourth tab.
-click $((panel_x + 8 + $4)) $((tab_top + 14))
+click_until $((panel_x + 8 + $4)) $((tab_top + 14)) looks_changed display-page "$page_area" "$work/page-open.png" \
+    || { echo "the Display tab did not open"; quit; exit 1; }
 sleep 1
 # The Display page starts 8 below the tab row; its first card, 8 inside,
 # holds a title row, then the Theme and UI Scale rows (30 high, 4 apart),
 # their controls right of a 110-wide label.
 page_x=$((panel_x + 8)); page_y=$((tab_top + 28 + 8))
-click $((page_x + 8 + 110 + 50)) $((page_y + 8 + 34 + 34 + 15))
+click_until $((page_x + 8 + 110 + 50)) $((page_y + 8 + 34 + 34 + 15)) window_shows "menu" \
+    || { echo "the UI scale box opened no menu"; quit; exit 1; }
 sleep 1
 import -window root "$outdir/fit-scale-menu.png"
 # The menu opens on "100%"; "200%" is three items further.
 xdotool key Down Down Down Return
-sleep 3
+# The window grows once the program has applied the scale; a moment more lets
+# the window manager place it.
+grown() { measure >/dev/null; [ "$W" -gt 1100 ]; }
+shows grown
+sleep 1
 measure
 import -window root "$outdir/fit-chosen-200.png"
 holds "chosen 200 %: the window grew" "[ $W -gt 1100 ]"

@@ -5,6 +5,7 @@
 #include "preferences/ColourSwatch.h"
 
 #include "preferences/PreferenceTestSupport.h"
+#include "support/PumpUntil.h"
 #include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,15 @@ namespace orvanta::test
 
 namespace
 {
-void pump()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
+/** The editor's content root as the swatch looks for it.
 
-/** The editor's content root as the swatch looks for it. */
+    It is never on screen here, so JUCE's bubble asserts (juce_Component.cpp
+    2990) when it takes the keyboard focus as it opens: a real press reaches
+    only a swatch that is showing. And with no window of the process active,
+    JUCE dismisses an open bubble from its own timer (every 200 ms): the
+    tests deliver a picker's queued message with dispatchPendingMessages and
+    run the message loop only once they are done with the picker, so that a
+    slow machine cannot close it under them. */
 struct ContentRoot : juce::Component
 {
     ContentRoot()
@@ -40,7 +44,7 @@ struct ContentRoot : juce::Component
     {
         if (auto* box = findCallOut())
             box->dismiss();
-        pump();
+        pumpUntil ([this] { return findCallOut() == nullptr; });
     }
 };
 
@@ -111,12 +115,12 @@ TEST_F (ColourSwatchTest, APressOpensThePickerInTheContentRootPointingAtTheSwatc
         swatch->colour = c.colour;
         swatch->mouseDown (makeMouseEvent (*swatch, { 5.0f, 5.0f }, c.button));
         EXPECT_TRUE (reports.colours.empty()) << "reported after the press, not during it";
-        pump();
 
         auto* box = root.findCallOut();
         ASSERT_NE (box, nullptr) << c.name;
         auto* picker = swatch->getOpenSelector();
         ASSERT_NE (picker, nullptr) << c.name;
+        picker->dispatchPendingMessages();
         EXPECT_TRUE (box->isParentOf (picker)) << c.name;
         EXPECT_EQ (picker->getWidth(), ColourSwatch::kSelectorWidth);
         EXPECT_EQ (picker->getHeight(), ColourSwatch::kSelectorHeight);
@@ -136,8 +140,7 @@ TEST_F (ColourSwatchTest, APressOpensThePickerInTheContentRootPointingAtTheSwatc
         EXPECT_EQ (swatch->colour, juce::Colour (0xff0000ff));
 
         box->dismiss();
-        pump();
-        EXPECT_EQ (root.findCallOut(), nullptr) << c.name;
+        EXPECT_TRUE (pumpUntil ([this] { return root.findCallOut() == nullptr; })) << c.name;
         EXPECT_EQ (swatch->getOpenSelector(), nullptr) << c.name;
     }
 }
@@ -151,8 +154,8 @@ TEST_F (ColourSwatchTest, ASwatchDestroyedWithItsPickerOpenHearsNothingMore)
 
     // The owner goes before the message is delivered; the bubble stays.
     swatch.reset();
-    pump();
     ASSERT_NE (picker, nullptr);
+    picker->dispatchPendingMessages();
     picker->setCurrentColour (juce::Colour (0xff00ff00), juce::dontSendNotification);
     picker->sendSynchronousChangeMessage();
     EXPECT_TRUE (reports.colours.empty());
@@ -190,17 +193,18 @@ TEST_F (ColourPickerOverPanelTest, ClosingThePanelWithAPickerOpenIsClean)
         ASSERT_NE (picker, nullptr) << c.name;
         const auto before = std::make_tuple (spectrum.getSideColour(), spectrum.getLineColour (0));
 
-        // The host closes the editor: the panel goes while the picker is open.
+        // The host closes the editor: the panel goes while the picker is
+        // open and its first report is still queued.
         panel.reset();
-        pump();
         ASSERT_NE (picker, nullptr) << c.name;
+        picker->dispatchPendingMessages();
         picker->setCurrentColour (juce::Colour (0xff00ff00), juce::dontSendNotification);
         picker->sendSynchronousChangeMessage();
-        EXPECT_EQ (std::make_tuple (spectrum.getSideColour(), spectrum.getLineColour (0)), before) << c.name;
-        EXPECT_EQ (spy.last ("traceColours"), "") << c.name;
 
         root.findCallOut()->dismiss();
-        pump();
+        ASSERT_TRUE (pumpUntil ([&root] { return root.findCallOut() == nullptr; })) << c.name;
+        EXPECT_EQ (std::make_tuple (spectrum.getSideColour(), spectrum.getLineColour (0)), before) << c.name;
+        EXPECT_EQ (spy.last ("traceColours"), "") << c.name;
     }
 }
 
