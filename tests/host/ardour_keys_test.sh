@@ -44,10 +44,7 @@ extra_pids+=($!)
 sleep 0.5
 # The footer: 52 high above the 24-high hint bar.
 footer() { convert "$outdir/ardour-$1.png" -crop "${ew}x52+$ex+$((ey + eh - 24 - 52))" +repage "$work/footer-$1.png"; }
-# A click on the header's empty middle.
-xdotool mousemove $((ex + ew / 3)) $((ey + 20))
-sleep 0.5
-xdotool click 1
+click_into_editor
 sleep 1.5
 shot 1-clicked
 footer 1-clicked
@@ -116,7 +113,9 @@ open_save_dialog() {
     poll 5 save_dialog_open
 }
 expect "the preset menu opens the Save Preset dialog" poll 30 open_save_dialog
-sleep 1
+# Typed as a user who sees the dialog types: once it holds the keyboard.
+dialog_has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(window_named "^Save Preset$")" ]; }
+expect "the dialog holds the keyboard" poll 10 dialog_has_keyboard
 shot 6-save-dialog
 xdotool type "live vox"
 sleep 0.5

@@ -121,6 +121,18 @@ editor_shown() {
 
 plugin_window_named() { window_named "Orvanta \(by Vexlune\)"; }
 
+# click_into_editor: a click on the header's empty middle. What it changes
+# shows only in what the editor does with the next key (GTK keeps the X focus
+# on the plug-in's top-level window, and X hands the keys to the window under
+# the pointer): a lost click cannot be told from a late one without a key
+# that would then reach Ardour, so it is not repeated.
+click_into_editor() {
+    xdotool mousemove $((ex + ew / 3)) $((ey + 20))
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+}
+
 # open_plugin_window: the mixer (Alt+M), and a double-click on the plug-in
 # in the track's strip, until the plug-in's window shows the editor; sets
 # plugin_window and what editor_shown sets.

@@ -47,10 +47,6 @@ logs_errors=0
 [ "$build" = debug ] && logs_errors=1
 total_taken=0
 
-click_header() {
-    xdotool mousemove $((ex + ew / 3)) $((ey + 20)) click 1
-    sleep 0.3
-}
 # toggle_transport HOW: space typed, or the OSC command; the transport must
 # then stand where the toggle puts it (each question to the OSC surface takes
 # a while, so the state is kept here rather than asked before).
@@ -75,8 +71,8 @@ run_variant() {
     for cycle in $(seq 1 "$cycles"); do
         viewable "$plugin_window" || reopen_plugin_window
         case "$name" in
-            key) click_header; toggle_transport key && toggled=$((toggled + 1)) ;;
-            osc) click_header; toggle_transport osc && toggled=$((toggled + 1)) ;;
+            key) click_into_editor; toggle_transport key && toggled=$((toggled + 1)) ;;
+            osc) click_into_editor; toggle_transport osc && toggled=$((toggled + 1)) ;;
             hover)
                 xdotool mousemove $((ex + ew / 2)) $((ey + eh / 2))
                 sleep 0.3
@@ -112,7 +108,7 @@ shot close-1-after
 # Ardour still takes the keys the editor leaves.
 [ -n "$(plugin_window_named)" ] || reopen_plugin_window
 stopped || { osc /transport_stop --no-reply; poll 10 stopped; }
-click_header
+click_into_editor
 xdotool key space
 expect "a final space starts the transport" poll 10 rolling
 xdotool key space
