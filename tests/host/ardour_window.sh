@@ -10,16 +10,22 @@ ardour_pid=""
 # More PIDs of the caller's own, ended first.
 extra_pids=()
 
-finish_ardour_test() {
-    local pid
-    for pid in "${extra_pids[@]}"; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
+# stop_ardour: Ardour ended (another may start after it).
+stop_ardour() {
     if [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; then
         for _ in $(seq 1 40); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.25; done
         kill -9 "$ardour_pid" 2>/dev/null
         wait "$ardour_pid" 2>/dev/null
     fi
+    ardour_pid=""
+}
+
+finish_ardour_test() {
+    local pid
+    for pid in "${extra_pids[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    stop_ardour
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
 }
 trap finish_ardour_test EXIT
@@ -99,6 +105,8 @@ start_ardour() {
 }
 
 osc() { python3 "$here/ardour_osc.py" "$osc_port" "$@"; }
+# osc_send ADDRESS [INT...]: a command, which Ardour does not answer.
+osc_send() { python3 "$here/ardour_osc.py" --send "$osc_port" "$@"; }
 speed() { osc /transport_speed; }
 rolling() {
     local now
