@@ -42,7 +42,8 @@ import sys
 import time
 import zlib
 
-from ardour_osc import ask
+sys.dont_write_bytecode = True  # no cache beside the sources
+from ardour_osc import ask  # noqa: E402
 
 RATE = 48000
 SINE_HZ = 3000

@@ -17,10 +17,13 @@ rm -f "$outdir"/*.png "$outdir"/frames.txt
 outdir=$(cd "$outdir" && pwd)
 
 source "$here/ardour_session.sh"
-begin_ardour_test ardour-scope "$bundle" 1024
+begin_ardour_test ardour-scope "$bundle" 256
 # Ardour's default crossfade at a loop's ends would hide the last samples
 # before each jump.
 set_ardour_option loop-fade-choice NoLoopFade
+# Ardour meets the server of each period as new: with its configuration as
+# written here and sessions of its own.
+cp -r "$HOME/.config/ardour7" "$work/ardour7-config"
 
 # Ardour's Lua cannot import audio: a silent region of the length the loops
 # need, bounced from the empty track, takes the test signal afterwards. Its
@@ -31,17 +34,17 @@ region:to_audioregion ():set_fade_in_active (false)
 region:to_audioregion ():set_fade_out_active (false)
 track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false)'
 
-# One session (and one Ardour) for each tempo and time division.
+# scope_session NAME BPM DIVISION: a session (and one Ardour) for each tempo
+# and time division; adds it to `sessions`.
 sessions=()
-for spec in "quarter 120 2" "half 120 3" "slow 90 2"; do
-    read -r name bpm division <<<"$spec"
-    make_ardour_session "$name" "$bounce"
+scope_session() {
+    make_ardour_session "$1" "$bounce"
     set_ardour_loop "$session" 0 192000
-    set_ardour_tempo "$session" "$bpm"
-    python3 "$here/ardour_scope.py" state "$session" "$division" || exit 1
-    python3 "$here/ardour_scope.py" signal "$work/$name" "$bpm" || exit 1
+    set_ardour_tempo "$session" "$2"
+    python3 "$here/ardour_scope.py" state "$session" "$3" || exit 1
+    python3 "$here/ardour_scope.py" signal "$work/$1" "$2" || exit 1
     sessions+=("$session")
-done
+}
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
@@ -115,7 +118,7 @@ if [ "$part" = 1024 ]; then
     scene slow-1024 0 191990
 else
     # The window's first column after the jump.
-    run "$1" quarter 120 2
+    run "$1" quarter256 120 2
     scene offgrid-256 0 191800
 fi
 stop_ardour
@@ -128,17 +131,17 @@ exit $status
 INNER
 chmod +x "$inner"
 
-# Ardour keeps what it learnt of the server (its latency) in its
-# configuration: the run at another period starts from the first one's.
-cp -r "$HOME/.config/ardour7" "$work/ardour7-config"
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$outdir" "$work" "$here" 1024 "${sessions[@]}" || status=1
-# A server of its own for periods of 256: Ardour plays from a pre-roll of the
-# period the server started with.
+scope_session quarter256 120 2
+xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$outdir" "$work" "$here" 256 "${sessions[@]}" || status=1
 kill "$jack_pid" && wait "$jack_pid" 2>/dev/null
-start_dummy_jack_server 256 || exit 1
+start_dummy_jack_server 1024 || exit 1
 rm -rf "$HOME/.config/ardour7"
 cp -r "$work/ardour7-config" "$HOME/.config/ardour7"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$outdir" "$work" "$here" 256 "${sessions[@]}" || status=1
+sessions=()
+scope_session quarter 120 2
+scope_session half 120 3
+scope_session slow 90 2
+xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$outdir" "$work" "$here" 1024 "${sessions[@]}" || status=1
 [ "$status" = 0 ] && echo "every column of every frame shows the newest pass; screenshots in $outdir"
 exit "$status"
