@@ -48,6 +48,8 @@ constexpr double kWholeDivisionTolerance = 0.000001;
 // JUCE cuts a mitred corner off beyond three stroke widths; with the half
 // width of the line that stays within four columns of the vertex.
 constexpr int kStrokeReachColumns = 4;
+// Locked to a host, columns are drawn in tiles of this many.
+constexpr int kTileColumns = 32;
 
 void fillHorizontalLine (juce::Graphics& g, juce::Rectangle<float> plot, float y, juce::Colour colour)
 {
@@ -533,55 +535,84 @@ void OscilloscopeView::renderTraces (int fromPos, int toPos)
     TraceColumns span;
     if (! findTraceColumns (fromPos, toPos, true, span))
         return;
-    if (! recordColumnInputs (span, toPos))
+    if (! wasPlaying)
+    {
+        // Rolling: the columns ahead of the write head show what it passes
+        // over next; each span draws its own columns only.
+        if (recordColumnInputs (span, toPos))
+            drawColumns (span, span.c0, span.c1, toPos);
         return;
-    drawnColumnCount += span.c1 - span.c0;
-    const auto range = span.range;
-    const float k = span.k;
-    const int c0 = span.c0;
-    const int c1 = span.c1;
+    }
+
+    // Locked to a host, every pos up to renderedExtent holds the newest
+    // sample that played there, those after the span's end included. A
+    // column's outline runs to the next column's top and its corners reach a
+    // few columns further, so the columns within that reach of the span are
+    // drawn again too. They are drawn in fixed tiles, each from a path that
+    // runs that reach beyond it: a column then looks the same whichever tick
+    // drew it, and exactly as drawing the whole window draws it.
+    const int wi = traceImage.getWidth();
+    const int limit = std::max (toPos, renderedExtent);
+    TraceColumns tiles = span;
+    tiles.c0 = std::max (0, span.c0 - kStrokeReachColumns) / kTileColumns * kTileColumns;
+    tiles.c1 = std::min (wi, (span.c1 + kStrokeReachColumns + kTileColumns - 1) / kTileColumns * kTileColumns);
+    if (! recordColumnInputs (tiles, limit))
+        return;
+    for (int t0 = tiles.c0; t0 < tiles.c1; t0 += kTileColumns)
+    {
+        TraceColumns path = tiles;
+        path.c0 = std::max (0, t0 - kStrokeReachColumns);
+        path.c1 = std::min (wi, t0 + kTileColumns + kStrokeReachColumns);
+        drawColumns (path, t0, std::min (wi, t0 + kTileColumns), limit);
+    }
+}
+
+void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, int toPos)
+{
+    drawnColumnCount += c1 - c0;
+    const auto range = path.range;
+    const float k = path.k;
     const int hi = traceImage.getHeight();
     traceImage.clear ({ c0, 0, c1 - c0, hi });
     // The outline's mitred corners (and a spectral bar's second pixel) may
-    // reach a few columns past the span.
+    // reach a few columns past the columns drawn.
     noteChangedColumns (std::max (0, c0 - kStrokeReachColumns),
                         std::min (traceImage.getWidth(), c1 + kStrokeReachColumns));
 
     juce::Graphics g (traceImage);
-    // Each column shows only what its own span drew: a span that is not drawn
-    // again (its inputs unchanged) is then exactly what drawing it would give,
-    // whatever its neighbours did meanwhile.
     g.reduceClipRegion ({ c0, 0, c1 - c0, hi });
     const auto ghostColour = juce::Colour::fromHSV (ghostBaseColour.getHue(), kGhostSaturation,
                                                     ghostBaseColour.getBrightness(), ghostBaseColour.getFloatAlpha());
     const bool spectral = spectralColoring && ! primaryHue.empty();
     const float height = (float) hi;
+    const int p0 = path.c0;
+    const int p1 = path.c1;
 
     for (const int code : drawOrder)
     {
         if (code == 1 && primaryVisible)
         {
             if (spectral)
-                drawSpectralBars (g, primaryTrace, primaryHue, primaryArea (height), c0, c1, true, k, range);
+                drawSpectralBars (g, primaryTrace, primaryHue, primaryArea (height), p0, p1, true, k, range);
             else
-                drawEnvelope (g, primaryTrace, primaryArea (height), primaryColour, 1.0f, c0, c1, toPos, k, range);
+                drawEnvelope (g, primaryTrace, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k, range);
         }
         else if (code == 2 && secondaryVisible)
         {
             if (spectral)
-                drawSpectralBars (g, secondaryTrace, secondaryHue, secondaryArea (height), c0, c1, false, k, range);
+                drawSpectralBars (g, secondaryTrace, secondaryHue, secondaryArea (height), p0, p1, false, k, range);
             else
-                drawEnvelope (g, secondaryTrace, secondaryArea (height), secondaryColour, kSecondaryAlphaFactor, c0,
-                              c1, toPos, k, range);
+                drawEnvelope (g, secondaryTrace, secondaryArea (height), secondaryColour, kSecondaryAlphaFactor, p0,
+                              p1, toPos, k, range);
         }
         else if (code == 0 && ghostVisible && ghostActive && ! ghostPrimaryTrace.empty())
         {
             if (primaryVisible)
-                drawEnvelope (g, ghostPrimaryTrace, primaryArea (height), ghostColour, kGhostPrimaryAlphaFactor, c0,
-                              c1, toPos, k, range);
+                drawEnvelope (g, ghostPrimaryTrace, primaryArea (height), ghostColour, kGhostPrimaryAlphaFactor, p0,
+                              p1, toPos, k, range);
             if (secondaryVisible)
                 drawEnvelope (g, ghostSecondaryTrace, secondaryArea (height), ghostColour,
-                              kGhostSecondaryAlphaFactor, c0, c1, toPos, k, range);
+                              kGhostSecondaryAlphaFactor, p0, p1, toPos, k, range);
         }
     }
 }

@@ -319,12 +319,14 @@ int OscilloscopeView::phasePos (double ppq) const noexcept
     const double beats = scopeDivisionBeats (timeDivision);
     const double samplesPerBeat = 60.0 * sampleRate / bpm;
     const double phase = wrapValue (ppq - timeOffsetBeats, beats) * samplesPerBeat;
-    // A pass's first sample often comes out a rounding error short of the
-    // window's end (its position summed from the blocks before it): at the
-    // window's last pos it would stand in the pass before its own.
-    if (phase >= beats * samplesPerBeat - kPhaseRoundingSamples)
+    // The nearest pos: where a run of blocks played is known only to within
+    // a fraction of a sample (positions summed block by block, a host's
+    // rounded reports). A pass's first sample that comes out a fraction short
+    // of the window's end is the next pass's first: at the window's last pos
+    // it would stand in the pass before its own.
+    if (phase + 0.5 >= beats * samplesPerBeat)
         return 0;
-    return (int) phase;
+    return (int) (phase + 0.5);
 }
 
 void OscilloscopeView::writeSamples (int startPos, int count, int historyIndex)
@@ -572,6 +574,13 @@ bool OscilloscopeView::takeBlockRecords (int n)
 
     // The newest block's transport decides: a stop after playing holds the
     // picture until the host plays again.
+    if (tookPlayingBlock && ! wasPlaying)
+    {
+        // Locked to the host, columns are drawn in tiles that take in their
+        // neighbours: what the roll drew is drawn again so.
+        tracesDirty = true;
+        repaintRequested = true;
+    }
     wasPlaying = wasPlaying || tookPlayingBlock;
     holding = wasPlaying && ! hostPlaying;
 
@@ -709,11 +718,14 @@ bool OscilloscopeView::finishTempoLockedTick (int n, bool loopChanged)
         backlogHues = advanceBacklog (used, std::max (renderedExtent, writePosition));
     }
 
+    // The columns drawn around a span take in every pos written this tick.
+    for (const auto* spans : { &inputSpans, &ghostSpans })
+        for (int i = 0; i < spans->count; ++i)
+            renderedExtent = std::max (renderedExtent, spans->items[(size_t) i].to);
     for (int i = 0; i < inputSpans.count; ++i)
     {
         const auto span = inputSpans.items[(size_t) i];
         renderTraces (span.from, span.to);
-        renderedExtent = std::max (renderedExtent, span.to);
         changed = true;
     }
     for (int i = 0; i < ghostSpans.count; ++i)
@@ -722,7 +734,6 @@ bool OscilloscopeView::finishTempoLockedTick (int n, bool loopChanged)
         if (inputSpans.covers (span))
             continue;
         renderTraces (span.from, span.to);
-        renderedExtent = std::max (renderedExtent, span.to);
         changed = true;
     }
     if (backlogHues.from < backlogHues.to && ! inputSpans.covers (backlogHues))

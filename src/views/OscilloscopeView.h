@@ -49,9 +49,6 @@ public:
     static constexpr int kBlockQueueCapacity = 1 << 15;
     static constexpr int kHistorySize = 1 << 20;
     static constexpr int kNumDivisions = 8;
-    /** How far a sample's phase may err from summing host positions: far
-        below a sample, far above double rounding in long sessions. */
-    static constexpr double kPhaseRoundingSamples = 1.0e-6;
     static constexpr double kMinBpm = 20.0;
     static constexpr double kOffsetRangeBeats = 32.0;
     static constexpr float kMinVerticalScale = 0.1f;
@@ -224,8 +221,8 @@ private:
     void updateWindowLength();
     void clearCapture();
     void resizeTraces (int n);
-    /** The pos where host position `ppq` falls in the window (beyond the
-        trace when the window is cut to the history). */
+    /** The pos nearest to where host position `ppq` falls in the window
+        (beyond the trace when the window is cut to the history). */
     int phasePos (double ppq) const noexcept;
     void writeSamples (int startPos, int count, int historyIndex);
     void writeGhostSamples (int startPos, int count, int ghostIndex);
@@ -315,6 +312,9 @@ private:
         column takes that column when roundEndUp is set, leaves it otherwise. */
     bool findTraceColumns (int fromPos, int toPos, bool roundEndUp, TraceColumns& out) const;
     void renderTraces (int fromPos, int toPos);
+    /** Clears columns [c0, c1) and draws them from a path over the columns
+        of `path`, the envelopes taking pos up to toPos. */
+    void drawColumns (const TraceColumns& path, int c0, int c1, int toPos);
     /** Takes down what the span's columns would be drawn from; false when
         every one of them would be drawn from exactly what it shows already. */
     bool recordColumnInputs (const TraceColumns& span, int toPos);

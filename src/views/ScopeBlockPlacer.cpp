@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvanta
 {
@@ -25,7 +26,7 @@ double ScopeBlockPlacement::ppqOf (double index) const noexcept
     // (hosts that split blocks there) reaches it within rounding.
     const double loopEnd = loopStart + loopLength;
     if (startPpq < loopEnd && q >= loopEnd - kLoopEndRounding)
-        return loopStart + wrapValue (std::max (0.0, q - loopEnd), loopLength);
+        return loopStart + wrapLanding + wrapValue (std::max (0.0, q - loopEnd), loopLength);
     return q;
 }
 
@@ -61,6 +62,14 @@ ScopeBlockPlacement ScopeBlockPlacer::place (const ScopeBlockRecord& record, dou
         placement.loopStart = record.loopStartPpq;
         placement.loopLength = loopLength;
     }
+    if (placement.loopStart != shiftLoopStart || placement.loopLength != shiftLoopLength)
+    {
+        // What was learnt of one loop's wraps says nothing of another's.
+        wrapShift = 0.0;
+        shiftLoopStart = placement.loopStart;
+        shiftLoopLength = placement.loopLength;
+    }
+    placement.wrapLanding = wrapShift;
     const double length = (double) record.length;
 
     if (carryingOn && ! record.afterLoss)
@@ -69,12 +78,33 @@ ScopeBlockPlacement ScopeBlockPlacer::place (const ScopeBlockRecord& record, dou
         // A block that runs into the loop's end: the processor reports the
         // position it would have reached without the loop, a host may report
         // where it really is; either says the host played on.
-        const double wrapped = placement.ppqOf (length);
+        double wrapped = placement.ppqOf (length);
         const double straight = nextPpq + length * ppqPerSample;
-        const double stray = std::abs (end - wrapped) <= std::abs (end - straight) ? end - wrapped : end - straight;
+        const bool wraps = wrapped < straight;
+        const bool reportedWrapped = std::abs (end - wrapped) <= std::abs (end - straight);
+        const double stray = reportedWrapped ? end - wrapped : end - straight;
         if (std::abs (stray) <= jitterSamples * ppqPerSample)
         {
-            nextPpq = std::abs (stray) > kDriftSamples * ppqPerSample ? wrapped + stray : wrapped;
+            if (std::abs (stray) > kDriftSamples * ppqPerSample)
+            {
+                nextPpq = wrapped + stray;
+                startRun (false);
+                return placement;
+            }
+            // A report from before the wrap belongs to the run it ends.
+            double move = wraps && reportedWrapped ? 0.0 : followReport (stray);
+            if (wraps)
+            {
+                // How far the run after the loop's last wrap had to move is
+                // how far off this wrap lands too.
+                if (runStartedAtWrap && lowestStray <= highestStray)
+                    wrapShift += 0.5 * (lowestStray + highestStray);
+                placement.wrapLanding = wrapShift;
+                wrapped = placement.ppqOf (length) + move;
+                startRun (true);
+                move = reportedWrapped ? followReport (end - wrapped) : 0.0;
+            }
+            nextPpq = wrapped + move;
             return placement;
         }
     }
@@ -83,7 +113,39 @@ ScopeBlockPlacement ScopeBlockPlacer::place (const ScopeBlockRecord& record, dou
     placement.startPpq = end - length * ppqPerSample;
     nextPpq = placement.ppqOf (length);
     carryingOn = true;
+    startRun (false);
     return placement;
+}
+
+void ScopeBlockPlacer::startRun (bool atWrap) noexcept
+{
+    // A relocated run starts at a report; a wrap only where the loop puts it.
+    lowestStray = atWrap ? std::numeric_limits<double>::infinity() : 0.0;
+    highestStray = atWrap ? -std::numeric_limits<double>::infinity() : 0.0;
+    runShift = 0.0;
+    runStartedAtWrap = atWrap;
+}
+
+double ScopeBlockPlacer::followReport (double stray) noexcept
+{
+    // A host that reports exactly strays by its sums' rounding only: that
+    // moves nothing.
+    if (std::abs (stray) <= kLoopEndRounding)
+        stray = 0.0;
+    const double fromStart = stray + runShift;
+    lowestStray = std::min (lowestStray, fromStart);
+    highestStray = std::max (highestStray, fromStart);
+    hostRounding = std::max (hostRounding, 0.5 * (highestStray - lowestStray));
+    // After a relocation, the middle of the reports' spread. After a wrap the
+    // run stays where the loop put it while the host can be there, within
+    // its rounding of every report: a single report says less than what the
+    // wraps before taught.
+    const double shift = runStartedAtWrap
+                             ? std::max (highestStray - hostRounding, std::min (0.0, lowestStray + hostRounding))
+                             : 0.5 * (lowestStray + highestStray);
+    const double move = shift - runShift;
+    runShift = shift;
+    return move;
 }
 
 void ScopeBlockPlacer::forget() noexcept

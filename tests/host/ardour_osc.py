@@ -4,9 +4,10 @@
     ardour_osc.py PORT /transport_speed   ->  1.0
     ardour_osc.py PORT /transport_frame   ->  48000
     ardour_osc.py --port-of PID           ->  3819
-    ardour_osc.py PORT /toggle_roll --no-reply   (a command: sent, no answer awaited)
+    ardour_osc.py --send PORT /loop_location 0 192000
 
-Exits 1 when no answer comes within two seconds. The surface takes the first
+Exits 1 when no answer comes within two seconds. --send sends a command
+with integer arguments and waits for no answer. The surface takes the first
 free UDP port from 3819 on; --port-of names the one the process PID listens
 on (its lowest UDP port), or exits 1 while it listens on none."""
 import os
@@ -59,6 +60,32 @@ def udp_port_of(pid: str):
     return min(ports) if ports else None
 
 
+def message(address: str, *ints: int) -> bytes:
+    return (padded(address.encode()) + padded(("," + "i" * len(ints)).encode())
+            + b"".join(struct.pack(">i", v) for v in ints))
+
+
+def send(port: int, address: str, *ints: int):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        sock.sendto(message(address, *ints), ("127.0.0.1", port))
+
+
+def ask(port: int, address: str):
+    """Ardour's answer to a question, as text, or None."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        sock.bind(("127.0.0.1", 0))
+        sock.settimeout(2.0)
+        sock.sendto(message(address), ("127.0.0.1", port))
+        try:
+            while True:
+                reply, _ = sock.recvfrom(65536)
+                answered, values = parse(reply)
+                if answered == address:
+                    return " ".join(str(v) for v in values)
+        except socket.timeout:
+            return None
+
+
 def main():
     if sys.argv[1] == "--port-of":
         port = udp_port_of(sys.argv[2])
@@ -66,22 +93,15 @@ def main():
             return 1
         print(port)
         return 0
-    port, address = int(sys.argv[1]), sys.argv[2]
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind(("127.0.0.1", 0))
-    sock.settimeout(2.0)
-    sock.sendto(padded(address.encode()) + padded(b","), ("127.0.0.1", port))
-    if "--no-reply" in sys.argv[3:]:
+    if sys.argv[1] == "--send":
+        send(int(sys.argv[2]), sys.argv[3], *(int(v) for v in sys.argv[4:]))
         return 0
-    try:
-        while True:
-            reply, _ = sock.recvfrom(65536)
-            answered, values = parse(reply)
-            if answered == address:
-                print(" ".join(str(v) for v in values))
-                return 0
-    except socket.timeout:
+    answer = ask(int(sys.argv[1]), sys.argv[2])
+    if answer is None:
         return 1
+    print(answer)
+    return 0
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

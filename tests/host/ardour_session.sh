@@ -35,6 +35,14 @@ begin_ardour_test() {
         || { echo "Ardour's scanner did not index the plug-in:"; cat "$work/scan.log"; exit 1; }
 }
 
+# set_ardour_option NAME VALUE: an option of Ardour's own configuration,
+# written before Ardour first runs (it keeps taking VST3_PATH).
+set_ardour_option() {
+    local config="$HOME/.config/ardour7/config"
+    [ -f "$config" ] || printf '<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>\n  </Config>\n</Ardour>\n' >"$config"
+    sed -i "s|  </Config>|    <Option name=\"$1\" value=\"$2\"/>\n  </Config>|" "$config"
+}
+
 # make_ardour_session NAME [LUA]: a session "NAME" (48 kHz) in $work/NAME
 # with one stereo track that carries the plug-in; LUA runs before the save,
 # with `s` the session and `track` the track. Sets `session` to its file.
@@ -74,4 +82,10 @@ text = text.replace("<Locations/>", f'<Locations><Location id="900001" name="Loo
                     f'end="a{ticks(end)}" flags="IsAutoLoop" locked="0" timestamp="1700000000" cue="0"/></Locations>')
 open(path, "w").write(text)
 PY
+}
+
+# set_ardour_tempo SESSION BPM: the session's one tempo.
+set_ardour_tempo() {
+    grep -q 'npm="120" enpm="120"' "$1" || { echo "unexpected tempo map in $1"; exit 1; }
+    sed -i "s/npm=\"120\" enpm=\"120\"/npm=\"$2\" enpm=\"$2\"/" "$1"
 }

@@ -10,16 +10,22 @@ ardour_pid=""
 # More PIDs of the caller's own, ended first.
 extra_pids=()
 
-finish_ardour_test() {
-    local pid
-    for pid in "${extra_pids[@]}"; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
+# stop_ardour: Ardour ended (another may start after it).
+stop_ardour() {
     if [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; then
         for _ in $(seq 1 40); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.25; done
         kill -9 "$ardour_pid" 2>/dev/null
         wait "$ardour_pid" 2>/dev/null
     fi
+    ardour_pid=""
+}
+
+finish_ardour_test() {
+    local pid
+    for pid in "${extra_pids[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    stop_ardour
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
 }
 trap finish_ardour_test EXIT
@@ -38,7 +44,10 @@ poll() {
         sleep 0.25
     done
 }
+# geometry WINDOW: sets gx, gy, gw, gh; fails on no window (xwininfo with
+# an empty id would wait for a click that never comes).
 geometry() {
+    [ -n "$1" ] || return 1
     eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "gx=" $NF } /Absolute upper-left Y/ { print "gy=" $NF }
                                      /Width:/ { print "gw=" $NF } /Height:/ { print "gh=" $NF }')"
 }
@@ -67,7 +76,7 @@ start_ardour() {
     local setup
     setup=$(window_named "Audio/MIDI Setup")
     sleep 1
-    geometry "$setup"
+    geometry "$setup" || fail "the Audio/MIDI Setup dialog went away"
     local first_width=$gw
     xdotool mousemove $((gx + 287)) $((gy + 49)) click 1
     sleep 1
@@ -91,7 +100,10 @@ start_ardour() {
         return 1
     }
     poll 120 dismiss_notices || fail "the session did not open"
-    ardour_window=$(window_named "^$name - Ardour")
+    # Ardour maps its main window again while it settles: the window that
+    # answered may not be visible a moment later.
+    poll 20 eval 'ardour_window=$(window_named "^$name - Ardour"); [ -n "$ardour_window" ]' \
+        || fail "the session's window went away"
 
     osc_port=""
     poll 30 eval 'osc_port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")' || fail "no OSC surface"
@@ -103,6 +115,8 @@ start_ardour() {
 osc_python=/usr/bin/python3
 [ -x "$osc_python" ] || osc_python=python3
 osc() { "$osc_python" "$here/ardour_osc.py" "$osc_port" "$@"; }
+# osc_send ADDRESS [INT...]: a command, which Ardour does not answer.
+osc_send() { "$osc_python" "$here/ardour_osc.py" --send "$osc_port" "$@"; }
 speed() { osc /transport_speed; }
 rolling() {
     local now
@@ -146,7 +160,7 @@ open_plugin_window() {
 # reopen_plugin_window: the double-click alone, with the mixer showing.
 # Ardour hides the plug-in's window on close and shows the same one again.
 reopen_plugin_window() {
-    geometry "$ardour_window"
+    geometry "$ardour_window" || fail "no Ardour window"
     local attempt shown=""
     for attempt in 1 2 3; do
         xdotool mousemove $((gx + 330)) $((gy + 215))
@@ -171,7 +185,7 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
 # close_plugin_window: the close button at the right end of openbox's title
 # bar, 11 pixels above the window, until the window is gone.
 close_plugin_window() {
-    geometry "$plugin_window"
+    geometry "$plugin_window" || fail "no plug-in window"
     xdotool mousemove $((gx + gw - 10)) $((gy - 11)) click 1
     poll 10 eval '! viewable "$plugin_window"'
 }

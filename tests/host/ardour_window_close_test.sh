@@ -53,7 +53,7 @@ total_taken=0
 is_rolling=0
 toggle_transport() {
     case "$1" in
-        osc) osc /toggle_roll --no-reply ;;
+        osc) osc_send /toggle_roll ;;
         *) xdotool key space ;;
     esac
     if [ $is_rolling = 1 ]; then
@@ -107,7 +107,7 @@ shot close-1-after
 
 # Ardour still takes the keys the editor leaves.
 [ -n "$(plugin_window_named)" ] || reopen_plugin_window
-stopped || { osc /transport_stop --no-reply; poll 10 stopped; }
+stopped || { osc_send /transport_stop; poll 10 stopped; }
 click_into_editor
 xdotool key space
 expect "a final space starts the transport" poll 10 rolling

@@ -3,7 +3,8 @@
 // between them, the tempo forwarded every 200 ms as the editor does. Every
 // sample carries its own index (input and ghost alike), so each pos tells
 // which sample it shows, and the simulated host knows where every sample
-// played: the test can say whether the pos is that sample's phase.
+// played: the test can say whether the pos is the one nearest to that
+// sample's phase.
 
 #include "engine/OrvantaAudioProcessor.h"
 #include "support/FakePlayHead.h"
@@ -24,9 +25,11 @@ namespace orvanta::test
 namespace
 {
 constexpr double kNotPlayed = std::numeric_limits<double>::quiet_NaN();
-/** Floating-point slack when a sample's phase lies on a pos boundary. */
+/** Floating-point slack when a sample's phase lies half-way between two pos. */
 constexpr double kPhaseSlack = 1.0e-6;
 constexpr double kEditorTempoPollSeconds = 0.2;
+/** Quarter notes: far below a sample, far above the rounding of summed positions. */
+constexpr double kLoopEndRounding = 1.0e-9;
 
 /** What the host does at a moment of its timeline (applied at the first block
     boundary at or after it). */
@@ -78,6 +81,10 @@ struct HostCase
     bool tickBetweenSamplesAndPosition = false;
     /** The ghost block comes before its block's position instead of after it. */
     bool ghostBeforePosition = false;
+    /** The play head reports its position and loop points rounded to this
+        many quarter notes (0: exactly), as Ardour does to its ticks (only
+        through the processor). */
+    double reportGrid = 0.0;
 };
 
 std::ostream& operator<< (std::ostream& out, const HostCase& c) { return out << c.name; }
@@ -184,17 +191,21 @@ public:
         {
             if (std::isnan (played[(size_t) s]))
                 continue;
-            const double phase = phaseOf (s);
+            // A pos shows the sample nearest to it; within half a sample of
+            // the window's end, the next pass's first.
+            double phase = phaseOf (s) + 0.5;
+            if (phase >= window())
+                phase -= window();
             int pos = (int) std::floor (phase);
             auto sample = s;
             const int boundary = (int) std::lround (phase);
             if (std::abs (phase - boundary) <= kPhaseSlack)
             {
-                // On a pos boundary (within rounding) the sample may land on
-                // either side. Inside a run the pos below shows it or the one
-                // before it; a run's first sample shows where it is or the next
-                // does. A run's last one (before a wrap, a loop's end or a
-                // stop) may be either side with nothing after it: not owed.
+                // Half-way between two pos (within rounding) the sample may
+                // land on either side. Inside a run the pos below shows it or
+                // the one before it; a run's first sample shows where it is or
+                // the next does. A run's last one (before a wrap, a loop's end
+                // or a stop) may be either side with nothing after it: not owed.
                 if (! carriesOn (s, s + 1))
                     continue;
                 const bool inRun = s > lastRelocation && carriesOn (s - 1, s);
@@ -227,6 +238,8 @@ private:
         return wrapValue (played[(size_t) sample], scopeDivisionBeats (hostCase.division)) * samplesPerBeat();
     }
 
+    double window() const { return scopeDivisionBeats (hostCase.division) * samplesPerBeat(); }
+
     /** Sample b played straight after sample a, one pos further on. */
     bool carriesOn (juce::int64 a, juce::int64 b) const
     {
@@ -236,23 +249,28 @@ private:
         return std::abs (phaseOf (b) - phaseOf (a) - 1.0) <= 2.0 * kPhaseSlack;
     }
 
+    /** The pos nearest to the sample's phase (within rounding, either of the
+        two half a sample away). */
     bool isAt (juce::int64 sample, int pos, int tolerance) const
     {
         if (std::isnan (played[(size_t) sample]))
             return false;
-        const double window = scopeDivisionBeats (hostCase.division) * samplesPerBeat();
-        double phase = phaseOf (sample);
-        // Within rounding of the window's end a phase is the next pass's
+        const double w = window();
+        const double phase = phaseOf (sample);
+        const double reach = 0.5 + tolerance + kPhaseSlack;
+        if (tolerance > 0)
+        {
+            // A tolerance reaches round the window's ends.
+            for (const double p : { phase, phase - w, phase + w })
+                if (std::abs (p - pos) <= reach)
+                    return true;
+            return false;
+        }
+        // Within half a sample of the window's end a phase is the next pass's
         // start: the window's last pos would show it in the pass before.
-        if (phase >= window - kPhaseSlack)
-            phase -= window;
-        if (tolerance == 0)
-            return phase >= pos - kPhaseSlack && phase <= pos + 1 + kPhaseSlack;
-        // A tolerance reaches round the window's ends.
-        for (const double p : { phase, phase - window, phase + window })
-            if (p >= pos - tolerance - kPhaseSlack && p <= pos + 1 + tolerance + kPhaseSlack)
-                return true;
-        return false;
+        if (phase + 0.5 >= w - kPhaseSlack && std::abs (phase - w - pos) <= reach)
+            return true;
+        return phase + 0.5 < w + kPhaseSlack && std::abs (phase - pos) <= reach;
     }
 
     void apply (const HostEvent& event)
@@ -303,8 +321,10 @@ private:
         const double ppqPerSample = bpm / (60.0 * rate);
         const double q = start + index * ppqPerSample;
         const double loopEnd = hostCase.loopStart + hostCase.loopLength;
-        // No host can loop less than a sample: it plays on.
-        if (hostCase.loopLength >= ppqPerSample && start < loopEnd && q >= loopEnd)
+        // No host can loop less than a sample: it plays on. A sample on the
+        // loop's end (its position summed from the blocks before it, so within
+        // rounding) plays at the loop's start.
+        if (hostCase.loopLength >= ppqPerSample && start < loopEnd && q >= loopEnd - kLoopEndRounding)
             return hostCase.loopStart + std::fmod (q - loopEnd, hostCase.loopLength);
         return q;
     }
@@ -315,6 +335,13 @@ private:
             return position;
         std::uniform_int_distribution<int> error (-hostCase.jitter, hostCase.jitter);
         return position + error (jitterSource) * bpm / (60.0 * rate);
+    }
+
+    /** A position as the play head reports it: rounded to the case's grid. */
+    double reported (double ppq) const
+    {
+        const double grid = hostCase.reportGrid;
+        return grid > 0.0 ? std::round (ppq / grid) * grid : ppq;
     }
 
     double tickInterval()
@@ -367,11 +394,11 @@ private:
             }
             auto& info = playHead.info;
             info.setBpm (badTempoBlocks > 0 ? badTempo : bpm);
-            info.setPpqPosition (badPositionBlocks > 0 ? badPosition : jittered (start));
+            info.setPpqPosition (badPositionBlocks > 0 ? badPosition : reported (jittered (start)));
             info.setIsPlaying (playing);
             info.setIsLooping (hostCase.loopLength > 0.0);
-            info.setLoopPoints (juce::AudioPlayHead::LoopPoints { hostCase.loopStart,
-                                                                  hostCase.loopStart + hostCase.loopLength });
+            info.setLoopPoints (juce::AudioPlayHead::LoopPoints {
+                reported (hostCase.loopStart), reported (hostCase.loopStart + hostCase.loopLength) });
             juce::MidiBuffer midi;
             processor->processBlock (block, midi);
             next += length;
@@ -696,6 +723,42 @@ std::vector<HostCase> edgeCases()
         c.loopLength = 2.0;
         c.events = { { 0.0, Kind::playFrom, 6.0 - 100.0 * 120.0 / (60.0 * 48000.0) } };
         c.seconds = 1.5;
+        add (c);
+    }
+
+    // Ardour reports positions and loop points in its ticks, 1/1920 of a
+    // quarter note (12.5 samples here), and starts loop play a pre-roll of two
+    // periods before the loop's start, not splitting the block that runs into
+    // the loop's end. Each case runs round its loop more than twice.
+    constexpr double kArdourTick = 1.0 / 1920.0;
+    const auto samples = [] (double count) { return count / 24000.0; }; // in quarter notes at 120 bpm, 48 kHz
+    const struct
+    {
+        const char* name;
+        int period, division;
+        double loopStart, loopEnd, preRoll, seconds;
+    } ardour[] = {
+        // The pre-roll's start is reported 5.5 samples early: so was every
+        // sample after it.
+        { "Ardour, periods of 1024, a loop off the grid", 1024, 2, 0.0, 191800.0, 2032.0, 9.0 },
+        // Reported 2.5 samples late.
+        { "Ardour, periods of 256, a loop off the grid", 256, 2, 0.0, 191800.0, 240.0, 9.0 },
+        // The loop's start is reported 5 samples early, its end exactly:
+        // every pass after a wrap lands 5 samples early. (Where a loop's end
+        // is rounded, the samples within that rounding of it cannot be told
+        // to lie before or after the wrap.)
+        { "Ardour, a loop a little short of two windows", 1024, 2, 32880.0, 80400.0, 2032.0, 3.5 },
+    };
+    for (const auto& a : ardour)
+    {
+        HostCase c { a.name };
+        c.reportGrid = kArdourTick;
+        c.division = a.division;
+        c.blocks = { a.period };
+        c.loopStart = samples (a.loopStart);
+        c.loopLength = samples (a.loopEnd - a.loopStart);
+        c.events = { { 0.0, Kind::playFrom, samples (a.loopStart - a.preRoll) } };
+        c.seconds = a.seconds;
         add (c);
     }
     return cases;

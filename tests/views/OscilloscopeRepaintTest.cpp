@@ -211,6 +211,29 @@ TEST_F (OscilloscopePartialRepaintTest, TempoLockedRepaintsOnlyWhatEachTickWrote
     run (Signal::silence, 40);
 }
 
+// Locked to a host loop a little longer than the window, so that each pass
+// plays a strip of the window twice and the loop's end falls inside a column:
+// after every tick the trace image is exactly what drawing the whole window
+// from the traces gives. The columns a tick writes take in the older pass
+// beside them, and no column keeps an outline that runs to what the column
+// after it showed before that column was written again.
+TEST_F (OscilloscopePartialRepaintTest, LockedToAHostEveryTickLeavesWhatDrawingTheWholeWindowGives)
+{
+    playing = true;
+    loopStart = 0.37;
+    loopLength = 1.02;
+    // Round the loop twice: every pos has been written.
+    run (Signal::sines, 100);
+    for (int t = 0; t < 120; ++t)
+    {
+        tick (Signal::sines, kTickPattern[(size_t) (ticksRun++) % std::size (kTickPattern)]);
+        const auto drawn = view.getTraceImage().createCopy();
+        view.tracesDirty = true;
+        paintInFull (view);
+        ASSERT_TRUE (samePicture (drawn, view.getTraceImage())) << "tick " << t;
+    }
+}
+
 // On a display of a fractional scale (a UI scale of 1.25 or 1.5, or 1.25 on a
 // display of twice the density) the trace image is resampled onto the
 // screen. Odd sizes make the plot a fractional number of device pixels wide

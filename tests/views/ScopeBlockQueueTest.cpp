@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -244,6 +246,66 @@ TEST (ScopeBlockPlacerTest, ATempoAHairOffIsFollowedWithoutRelocating)
         worst = std::max (worst, std::abs (p.ppqOf (512) - end) / kStep);
     }
     EXPECT_LE (worst, ScopeBlockPlacer::kDriftSamples + 512 * 0.0001);
+}
+
+// A host that reports its positions and loop points rounded to a grid (Ardour
+// to its ticks, here 12.5 samples): one report says where a block played only
+// to within that rounding, and a run that carries on from its first report
+// keeps that report's error. Blocks of a period whose rounding varies from
+// block to block bring the run to within half a sample of where the host
+// played, and a loop whose rounded points put every wrap off by the same
+// amount lands each wrap where the host plays from the third on. Which side
+// of a wrap the samples within the rounding of the loop's end fall on cannot
+// be told: they are not checked.
+TEST (ScopeBlockPlacerTest, ARunSettlesWhereAHostThatRoundsItsReportsPlayed)
+{
+    constexpr double kGrid = 12.5; // samples
+    const auto rounded = [] (double samples) { return std::round (samples / kGrid) * kGrid; };
+    const struct
+    {
+        const char* what;
+        int period;
+        double from, loopStart, loopEnd; // samples; no loop when equal
+        int settleBlocks;                // before the first block checked
+    } rows[] = {
+        { "no loop, its first report 5.5 samples early", 1024, -2032.0, 0.0, 0.0, 30 },
+        { "a loop on the grid, its first report 2.5 samples late", 256, -240.0, 0.0, 191800.0, 100 },
+        // The loop's start reported 5 samples early, its end exactly.
+        { "a loop whose start is rounded", 1024, 30848.0, 32880.0, 80400.0, 150 },
+        // Its start reported 5 samples early, its end 2.5 late: more than the
+        // host's rounding either way.
+        { "a loop whose start and end are rounded", 1024, 30848.0, 32880.0, 81360.0, 150 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const bool looping = row.loopEnd > row.loopStart;
+        const double loopStart = looping ? rounded (row.loopStart) * kStep : 0.0;
+        const double loopLength = looping ? (rounded (row.loopEnd) - rounded (row.loopStart)) * kStep : 0.0;
+        ScopeBlockPlacer placer;
+        double position = row.from; // where the host plays the block's first sample
+        double worst = 0.0;
+        for (int b = 0; b < 400; ++b)
+        {
+            const double reportedEnd = (rounded (position) + row.period) * kStep;
+            const auto p = placer.place (block (row.period, reportedEnd, true, loopStart, loopLength), kStep, 480.0);
+            ASSERT_TRUE (p.placed);
+            ASSERT_EQ (p.relocated, b == 0);
+            for (int j = 0; j < row.period && b >= row.settleBlocks; ++j)
+            {
+                double played = position + j;
+                if (looping && std::abs (played - row.loopEnd) < 0.5 * kGrid)
+                    continue;
+                if (looping && position < row.loopEnd && played >= row.loopEnd)
+                    played = row.loopStart + (played - row.loopEnd);
+                worst = std::max (worst, std::abs (p.ppqOf (j) / kStep - played));
+            }
+            position += row.period;
+            if (looping && position >= row.loopEnd && position - row.period < row.loopEnd)
+                position = row.loopStart + (position - row.loopEnd);
+        }
+        EXPECT_LT (worst, 0.5);
+    }
 }
 
 } // namespace orvanta::test
