@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/KeyboardFocusReturn.h"
+#include "editor/X11WindowTree.h"
 
 #include <cstring>
 #include <utility>
@@ -42,12 +43,8 @@ long owningProcess (::Display* display, ::Window window)
             return pid;
 
         ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int numChildren = 0;
-        if (x11->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+        if (! queryParent (display, current, parent, root))
             return 0;
-        if (children != nullptr)
-            x11->xFree (children);
         current = parent == root ? 0 : parent;
     }
     return 0;

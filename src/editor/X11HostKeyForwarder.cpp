@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/X11HostKeyForwarder.h"
+#include "editor/X11WindowTree.h"
 
 #include <vector>
 
@@ -99,12 +100,8 @@ bool hasProperty (::Display* display, ::Window window, Atom property)
     for (auto current = window;;)
     {
         ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int numChildren = 0;
-        if (x11->xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
+        if (! queryParent (display, current, parent, root))
             return 0;
-        if (children != nullptr)
-            x11->xFree (children);
         if (parent == 0 || parent == root)
             break;
         ancestors.push_back (parent);

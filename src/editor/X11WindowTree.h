@@ -1,0 +1,14 @@
+#pragma once
+
+// For files that take in JUCE's X headers (JUCE_GUI_BASICS_INCLUDE_XHEADERS).
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace orvanta
+{
+#if JUCE_LINUX
+/** The parent of `window` and the root of its screen, through JUCE's table of
+    Xlib functions; false when the window is gone (the host may destroy its
+    windows at any moment). */
+bool queryParent (::Display* display, ::Window window, ::Window& parent, ::Window& root);
+#endif
+} // namespace orvanta
