@@ -102,7 +102,12 @@ preset_x=$((ex + ew - 12 - 3 * 28 - 2 * 8 - 12 - 12))
 save_item_y=$((ey + 34 + 2 + 22 + 10 + 11))
 presets="$HOME/.config/Vexlune/Orvanta/Presets"
 save_dialog_open() { has_window "^Save Preset$"; }
+save_dialogs() { xdotool search --onlyvisible --name "^Save Preset$" 2>/dev/null | wc -l; }
+# A loaded machine may show the dialog late: another attempt while the first
+# is still on its way would open a second dialog, which keeps the keyboard
+# after the first closes.
 open_save_dialog() {
+    save_dialog_open && return 0
     xdotool mousemove "$preset_x" $((ey + 20)) click 1
     sleep 1.5
     xdotool mousemove "$preset_x" $((save_item_y - 4))
@@ -110,9 +115,11 @@ open_save_dialog() {
     xdotool mousemove "$preset_x" "$save_item_y"
     sleep 0.5
     xdotool click 1
-    poll 5 save_dialog_open
+    poll 15 save_dialog_open
 }
-expect "the preset menu opens the Save Preset dialog" poll 30 open_save_dialog
+expect "the preset menu opens the Save Preset dialog" poll 45 open_save_dialog
+sleep 1
+expect "one Save Preset dialog is open" [ "$(save_dialogs)" = 1 ]
 # Typed as a user who sees the dialog types: once it holds the keyboard.
 dialog_has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(window_named "^Save Preset$")" ]; }
 expect "the dialog holds the keyboard" poll 10 dialog_has_keyboard
