@@ -48,7 +48,9 @@ poll() {
 # an empty id would wait for a click that never comes).
 geometry() {
     [ -n "$1" ] || return 1
-    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "gx=" $NF } /Absolute upper-left Y/ { print "gy=" $NF }
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    eval "$(echo "$info" | awk '/Absolute upper-left X/ { print "gx=" $NF } /Absolute upper-left Y/ { print "gy=" $NF }
                                      /Width:/ { print "gw=" $NF } /Height:/ { print "gh=" $NF }')"
 }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
@@ -62,8 +64,22 @@ start_openbox() {
 }
 
 # start_ardour SESSION NAME: Ardour with the session open on the test's JACK
-# server; sets ardour_pid, ardour_window and the OSC port.
+# server; sets ardour_pid, ardour_window and the OSC port. Ardour 7.3 itself
+# now and then crashes while it starts (seen here: a segfault in its audio
+# engine thread before the session's window showed); it is started once more
+# then, and the test says so.
 start_ardour() {
+    launch_ardour "$@" && return 0
+    wait "$ardour_pid" 2>/dev/null
+    echo "  note: Ardour ended while starting (exit status $?); starting it again. Its log:"
+    tail -5 "$work/ardour.log" | sed 's/^/    /'
+    cp "$work/ardour.log" "$work/ardour-first-start.log"
+    launch_ardour "$@" || fail "Ardour ended while starting, twice"
+}
+
+# launch_ardour SESSION NAME: start_ardour's one attempt; fails when Ardour
+# has ended before its session's window shows.
+launch_ardour() {
     local name="$2"
     xdotool mousemove 1919 1079
     ardour "$1" >"$work/ardour.log" 2>&1 &
@@ -72,16 +88,21 @@ start_ardour() {
     # The Audio/MIDI Setup dialog offers ALSA first: JACK is the next entry
     # of its first menu (at the dialog's left, 49 pixels down); then its
     # button at the bottom right connects to the running server.
-    poll 90 has_window "Audio/MIDI Setup" || fail "no Audio/MIDI Setup dialog"
+    poll 90 eval 'has_window "Audio/MIDI Setup" || ! ardour_alive'
+    ardour_alive || return 1
+    has_window "Audio/MIDI Setup" || fail "no Audio/MIDI Setup dialog"
+    # Until the session is up, a step that finds Ardour gone ends this attempt.
     local setup
     setup=$(window_named "Audio/MIDI Setup")
     sleep 1
-    geometry "$setup" || fail "the Audio/MIDI Setup dialog went away"
+    geometry "$setup" || { ardour_alive || return 1; fail "the Audio/MIDI Setup dialog went away"; }
     local first_width=$gw
     xdotool mousemove $((gx + 287)) $((gy + 49)) click 1
     sleep 1
     xdotool key Down Return
-    poll 10 eval 'geometry "$setup"; [ "$gw" != "$first_width" ]' || fail "JACK was not chosen"
+    poll 10 eval '! ardour_alive || { geometry "$setup" && [ "$gw" != "$first_width" ]; }'
+    ardour_alive || return 1
+    [ "$gw" != "$first_width" ] || fail "JACK was not chosen"
     sleep 0.5
     local cx=$((gx + gw - 70)) cy=$((gy + gh - 30))
     xdotool mousemove $cx $cy click 1
@@ -91,6 +112,7 @@ start_ardour() {
     session_up() { has_window "^$name - Ardour"; }
     dismiss_notices() {
         session_up && return 0
+        ardour_alive || return 0
         if has_window "Audio/MIDI Setup"; then
             sleep 2
             has_window "Audio/MIDI Setup" && xdotool mousemove $cx $cy click 1
@@ -99,15 +121,20 @@ start_ardour() {
         fi
         return 1
     }
-    poll 120 dismiss_notices || fail "the session did not open"
+    poll 120 dismiss_notices && ! ardour_alive && return 1
+    session_up || fail "the session did not open"
     # Ardour maps its main window again while it settles: the window that
     # answered may not be visible a moment later.
     poll 20 eval 'ardour_window=$(window_named "^$name - Ardour"); [ -n "$ardour_window" ]' \
         || fail "the session's window went away"
 
     osc_port=""
-    poll 30 eval 'osc_port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")' || fail "no OSC surface"
-    poll 20 stopped || fail "Ardour's OSC surface does not answer"
+    poll 30 eval '! ardour_alive || osc_port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")'
+    ardour_alive || return 1
+    [ -n "$osc_port" ] || fail "no OSC surface"
+    poll 20 eval '! ardour_alive || stopped'
+    ardour_alive || return 1
+    stopped || fail "Ardour's OSC surface does not answer"
 }
 
 # The system's own Python: a version manager's shim in PATH can take most of
