@@ -73,8 +73,21 @@ start_ardour() {
     wait "$ardour_pid" 2>/dev/null
     echo "  note: Ardour ended while starting (exit status $?); starting it again. Its log:"
     tail -5 "$work/ardour.log" | sed 's/^/    /'
-    cp "$work/ardour.log" "$work/ardour-first-start.log"
+    ardour_backtrace
     launch_ardour "$@" || fail "Ardour ended while starting, twice"
+}
+
+# ardour_backtrace: the crashed thread's stack from the core Ardour left, to
+# tell whose code it was in (where gdb is installed); the core goes.
+ardour_backtrace() {
+    local core
+    core=$(ls "$work"/cores/core* 2>/dev/null | head -1)
+    [ -n "$core" ] || return 0
+    if command -v gdb >/dev/null; then
+        echo "    the crashed thread:"
+        gdb -batch -ex bt /usr/lib/ardour7/ardour-7.3.0~ds0 "$core" 2>/dev/null | grep '^#' | uniq | head -25 | sed 's/^/      /'
+    fi
+    rm -f "$work"/cores/core*
 }
 
 # launch_ardour SESSION NAME: start_ardour's one attempt; fails when Ardour
@@ -82,7 +95,9 @@ start_ardour() {
 launch_ardour() {
     local name="$2"
     xdotool mousemove 1919 1079
-    ardour "$1" >"$work/ardour.log" 2>&1 &
+    # A crash leaves its core where Ardour runs.
+    mkdir -p "$work/cores"
+    (cd "$work/cores" && ulimit -c unlimited && exec ardour "$1") >"$work/ardour.log" 2>&1 &
     ardour_pid=$!
 
     # The Audio/MIDI Setup dialog offers ALSA first: JACK is the next entry

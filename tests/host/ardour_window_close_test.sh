@@ -84,6 +84,7 @@ run_variant() {
             shot "close-$name-died"
             echo "  FAIL $name: Ardour quit in cycle $cycle of $cycles"
             grep -B2 -A6 "X Window System error" "$work/ardour.log" | head -20
+            ardour_backtrace
             exit 1
         fi
     done
