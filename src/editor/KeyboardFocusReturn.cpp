@@ -27,18 +27,12 @@ long owningProcess (::Display* display, ::Window window)
         return 0;
     for (auto current = window; current != 0;)
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        const bool read = x11->xGetWindowProperty (display, current, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                                   &count, &remaining, &data)
-                          == Success;
+        const juce::XWindowSystemUtilities::GetXProperty property (display, current, pidAtom, 0, 1, false,
+                                                                   XA_CARDINAL);
         long pid = 0;
-        if (read && data != nullptr && format == 32 && count == 1)
-            std::memcpy (&pid, data, sizeof (pid));
-        if (data != nullptr)
-            x11->xFree (data);
+        // Xlib hands a 32-bit property back as longs.
+        if (property.success && property.actualFormat == 32 && property.numItems == 1)
+            std::memcpy (&pid, property.data, sizeof (pid));
         if (pid != 0)
             return pid;
 
