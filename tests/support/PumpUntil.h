@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/XEventQueue.h"
+
 #include <juce_events/juce_events.h>
 
 namespace orvanta::test
@@ -11,7 +13,10 @@ template <typename Condition> bool pumpUntil (Condition&& condition, int timeout
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        deliverXEventsAlreadyRead();
+    }
     return condition();
 }
 

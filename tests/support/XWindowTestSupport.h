@@ -29,7 +29,12 @@ inline void tolerateXErrors()
 /** Lets the message loop deliver what the X server sent for `ms`. */
 inline void pump (int ms = 150)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    for (auto now = juce::Time::getMillisecondCounter(); now < end; now = juce::Time::getMillisecondCounter())
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jmin (10, (int) (end - now)));
+        deliverXEventsAlreadyRead();
+    }
 }
 
 /** Runs xdotool while the message loop delivers what it sends. */
