@@ -103,21 +103,16 @@ launch_ardour() {
     # The Audio/MIDI Setup dialog offers ALSA first: JACK is the next entry
     # of its first menu (at the dialog's left, 49 pixels down); then its
     # button at the bottom right connects to the running server.
-    poll 90 eval 'has_window "Audio/MIDI Setup" || ! ardour_alive'
-    ardour_alive || return 1
-    has_window "Audio/MIDI Setup" || fail "no Audio/MIDI Setup dialog"
-    # Until the session is up, a step that finds Ardour gone ends this attempt.
+    await_ardour 90 "no Audio/MIDI Setup dialog" has_window "Audio/MIDI Setup" || return 1
     local setup
     setup=$(window_named "Audio/MIDI Setup")
     sleep 1
-    geometry "$setup" || { ardour_alive || return 1; fail "the Audio/MIDI Setup dialog went away"; }
+    await_ardour 0 "the Audio/MIDI Setup dialog went away" geometry "$setup" || return 1
     local first_width=$gw
     xdotool mousemove $((gx + 287)) $((gy + 49)) click 1
     sleep 1
     xdotool key Down Return
-    poll 10 eval '! ardour_alive || { geometry "$setup" && [ "$gw" != "$first_width" ]; }'
-    ardour_alive || return 1
-    [ "$gw" != "$first_width" ] || fail "JACK was not chosen"
+    await_ardour 10 "JACK was not chosen" eval 'geometry "$setup" && [ "$gw" != "$first_width" ]' || return 1
     sleep 0.5
     local cx=$((gx + gw - 70)) cy=$((gy + gh - 30))
     xdotool mousemove $cx $cy click 1
@@ -127,7 +122,6 @@ launch_ardour() {
     session_up() { has_window "^$name - Ardour"; }
     dismiss_notices() {
         session_up && return 0
-        ardour_alive || return 0
         if has_window "Audio/MIDI Setup"; then
             sleep 2
             has_window "Audio/MIDI Setup" && xdotool mousemove $cx $cy click 1
@@ -136,20 +130,29 @@ launch_ardour() {
         fi
         return 1
     }
-    poll 120 dismiss_notices && ! ardour_alive && return 1
-    session_up || fail "the session did not open"
+    await_ardour 120 "the session did not open" dismiss_notices || return 1
     # Ardour maps its main window again while it settles: the window that
     # answered may not be visible a moment later.
     poll 20 eval 'ardour_window=$(window_named "^$name - Ardour"); [ -n "$ardour_window" ]' \
         || fail "the session's window went away"
 
     osc_port=""
-    poll 30 eval '! ardour_alive || osc_port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")'
-    ardour_alive || return 1
-    [ -n "$osc_port" ] || fail "no OSC surface"
-    poll 20 eval '! ardour_alive || stopped'
-    ardour_alive || return 1
-    stopped || fail "Ardour's OSC surface does not answer"
+    await_ardour 30 "no OSC surface" eval 'osc_port=$(python3 "$here/ardour_osc.py" --port-of "$ardour_pid")' \
+        || return 1
+    await_ardour 20 "Ardour's OSC surface does not answer" stopped || return 1
+}
+
+# await_ardour SECONDS MESSAGE COMMAND...: launch_ardour's step, polled as
+# poll does; it ends this attempt (status 1) when Ardour has ended meanwhile,
+# and fails the test with MESSAGE when the time is up.
+await_ardour() {
+    local end=$((SECONDS + $1)) message=$2
+    shift 2
+    until "$@"; do
+        ardour_alive || return 1
+        [ $SECONDS -ge $end ] && fail "$message"
+        sleep 0.25
+    done
 }
 
 # The system's own Python: a version manager's shim in PATH can take most of
