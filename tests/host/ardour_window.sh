@@ -196,6 +196,10 @@ click_into_editor() {
 # in the track's strip, until the plug-in's window shows the editor; sets
 # plugin_window and what editor_shown sets.
 open_plugin_window() {
+    # Ardour maps its main window again while it settles, and the window
+    # manager need not hand it the keyboard again: Alt+M would reach nothing.
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    poll 5 eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$ardour_window" ]'
     xdotool key alt+m
     sleep 2
     plugin_window=""
