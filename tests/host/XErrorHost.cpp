@@ -50,17 +50,22 @@ int hostHandler (Display* display, XErrorEvent* event)
     return 0;
 }
 
-/** Put in place for a moment, in front of whatever handler is there. */
-std::vector<NotedError> probeSaw;
-int probeHandler (Display* display, XErrorEvent* event)
+/** Put in front of the plug-in's handler: hands every error on to it and
+    notes the error once that handler has returned, so that a noted error is
+    one the plug-in has dealt with, and the host's handler has had its only
+    chance to see it. */
+XErrorHandler relayTo = nullptr;
+std::vector<NotedError> relayed;
+int relayingProbe (Display* display, XErrorEvent* event)
 {
-    probeSaw.push_back ({ display, event->request_code, event->error_code });
-    return 0;
+    const auto result = relayTo != nullptr ? relayTo (display, event) : 0;
+    relayed.push_back ({ display, event->request_code, event->error_code });
+    return result;
 }
 
 XErrorHandler handlerInPlace()
 {
-    const auto inPlace = XSetErrorHandler (probeHandler);
+    const auto inPlace = XSetErrorHandler (relayingProbe);
     XSetErrorHandler (inPlace);
     return inPlace;
 }
@@ -68,6 +73,19 @@ XErrorHandler handlerInPlace()
 void pump (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Pumps until `done` holds, for at most `ms`; whether it held. */
+template <typename Condition>
+bool pumpUntil (int ms, Condition done)
+{
+    for (int waited = 0; ! done(); waited += 50)
+    {
+        if (waited >= ms)
+            return false;
+        pump (50);
+    }
+    return true;
 }
 
 /** Every window below `window`, depth first. */
@@ -182,24 +200,24 @@ int main (int argc, char** argv)
         const auto pluginHandler = handlerInPlace();
         check (pluginHandler != hostHandler, "with its editor open, the plug-in's handler is in front of the host's");
 
-        // The trigger fails on the plug-in's connection: seen by a probe
-        // put in front of every handler for a moment.
+        // The trigger fails on the plug-in's connection, which takes the
+        // error: a probe in front of the plug-in's handler sees it raised,
+        // and the host's handler sees nothing once the plug-in has dealt
+        // with it.
         Display* hostJuce = juce::XWindowSystem::getInstance()->getDisplay();
-        XSetErrorHandler (probeHandler);
-        sendDragEnter (own, pluginWindow, gone);
-        for (int i = 0; i < 40 && badWindowsElsewhere (probeSaw, { own, hostJuce }, X_GetProperty) == 0; ++i)
-            pump (50);
-        XSetErrorHandler (pluginHandler);
-        check (badWindowsElsewhere (probeSaw, { own, hostJuce }, X_GetProperty) == 1,
-               "a drag from a window that is gone raises BadWindow on the plug-in's connection");
-        Display* pluginDisplay = nullptr;
-        for (const auto& e : probeSaw)
-            if (e.display != own && e.display != hostJuce)
-                pluginDisplay = e.display;
-
+        relayTo = pluginHandler;
+        XSetErrorHandler (relayingProbe);
         hostSaw.clear();
         sendDragEnter (own, pluginWindow, gone);
-        pump (1000);
+        const auto dealtWith = [&] { return badWindowsElsewhere (relayed, { own, hostJuce }, X_GetProperty) > 0; };
+        pumpUntil (10000, dealtWith);
+        XSetErrorHandler (pluginHandler);
+        check (badWindowsElsewhere (relayed, { own, hostJuce }, X_GetProperty) == 1,
+               "a drag from a window that is gone raises BadWindow on the plug-in's connection");
+        Display* pluginDisplay = nullptr;
+        for (const auto& e : relayed)
+            if (e.display != own && e.display != hostJuce)
+                pluginDisplay = e.display;
         int reachedHost = 0;
         for (const auto& e : hostSaw)
             reachedHost += e.display == pluginDisplay ? 1 : 0;
