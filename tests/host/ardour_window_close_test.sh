@@ -7,7 +7,10 @@
 #   osc    click into the editor's header, and the transport toggled over
 #          Ardour's OSC surface,
 #   hover  the pointer over the editor and space typed without a click,
-# then close the window with its title-bar button. Closing races with the
+# then close the window with its title-bar button. Every cycle must open the
+# window (the editor shown in it) and close it (the window unmapped): a cycle
+# that closed nothing tested nothing, and where the plug-in's errors are not
+# counted (a release build) a run of them would pass. Closing races with the
 # plug-in's own X connection (a focus-out asks about the closing window's
 # frame, which is already gone): an X error there must never reach Ardour's
 # handler, which would end Ardour. After each variant Ardour runs, its log
@@ -40,6 +43,8 @@ source "$here/ardour_window.sh"
 start_openbox
 start_ardour "$session" close
 open_plugin_window
+# The window the first cycle finds open is the one just opened.
+just_opened=1
 
 taken_lines() { grep -c "Orvanta: took an X error" "$work/ardour.log"; }
 # Only a debug build of the plug-in logs the errors it takes.
@@ -64,12 +69,16 @@ toggle_transport() {
 }
 
 # run_variant NAME: the cycles of one variant; fails as soon as Ardour has
-# quit.
+# quit, and when a cycle did not both open and close the window.
 run_variant() {
-    local name="$1" cycle before toggled=0
+    local name="$1" cycle before toggled=0 opened complete=0
     before=$(taken_lines)
     for cycle in $(seq 1 "$cycles"); do
-        viewable "$plugin_window" || reopen_plugin_window
+        # A window still open from the cycle before was not opened by this
+        # one (reopen_plugin_window fails the test when nothing opens).
+        opened=$just_opened
+        viewable "$plugin_window" || { reopen_plugin_window && opened=1; }
+        just_opened=0
         case "$name" in
             key) click_into_editor; toggle_transport key && toggled=$((toggled + 1)) ;;
             osc) click_into_editor; toggle_transport osc && toggled=$((toggled + 1)) ;;
@@ -78,7 +87,13 @@ run_variant() {
                 sleep 0.3
                 toggle_transport key && toggled=$((toggled + 1)) ;;
         esac
-        close_plugin_window || echo "    cycle $cycle: the plug-in's window did not close"
+        if ! close_plugin_window; then
+            echo "    cycle $cycle: the plug-in's window did not close"
+        elif [ $opened = 1 ]; then
+            complete=$((complete + 1))
+        else
+            echo "    cycle $cycle: the plug-in's window was still open from the cycle before"
+        fi
         sleep 0.3
         if ! ardour_alive; then
             shot "close-$name-died"
@@ -90,7 +105,12 @@ run_variant() {
     done
     local taken=$(($(taken_lines) - before))
     total_taken=$((total_taken + taken))
-    echo "  ok   $name: Ardour lives through $cycles cycles (the transport toggled in $toggled)"
+    if [ $complete = "$cycles" ]; then
+        echo "  ok   $name: Ardour lives through $cycles cycles, each opening and closing the window (the transport toggled in $toggled)"
+    else
+        echo "  FAIL $name: the plug-in's window opened and closed in $complete of $cycles cycles"
+        status=1
+    fi
     if [ $logs_errors = 1 ]; then
         echo "       the plug-in took $taken X errors on its own connection:"
         grep "Orvanta: took an X error" "$work/ardour.log" | tail -n "$taken" | sort | uniq -c | sed 's/^/         /'
