@@ -8,7 +8,7 @@ ORVANTA_PACKAGES=(
     xvfb xauth imagemagick xdotool openbox x11-utils
     fonts-jetbrains-mono fonts-dejavu-core
     libjack-jackd2-dev libebur128-dev libsoxr-dev
-    jackd2 ardour python3
+    jackd2 ardour python3 gdb
 )
 
 # Only ./test.sh --rtsan needs these (Debian 12's security archive has them).

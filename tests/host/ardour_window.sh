@@ -10,6 +10,10 @@ ardour_pid=""
 # More PIDs of the caller's own, ended first.
 extra_pids=()
 
+# The process Ardour runs in, and the one the shell started for it (Ardour
+# itself, or gdb running Ardour).
+ardour_runner=""
+
 # stop_ardour: Ardour ended (another may start after it).
 stop_ardour() {
     if [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null; then
@@ -17,7 +21,14 @@ stop_ardour() {
         kill -9 "$ardour_pid" 2>/dev/null
         wait "$ardour_pid" 2>/dev/null
     fi
+    # gdb ends once Ardour has.
+    if [ -n "$ardour_runner" ]; then
+        for _ in $(seq 1 40); do kill -0 "$ardour_runner" 2>/dev/null || break; sleep 0.25; done
+        kill -9 "$ardour_runner" 2>/dev/null
+        wait "$ardour_runner" 2>/dev/null
+    fi
     ardour_pid=""
+    ardour_runner=""
 }
 
 finish_ardour_test() {
@@ -66,28 +77,149 @@ start_openbox() {
 # start_ardour SESSION NAME: Ardour with the session open on the test's JACK
 # server; sets ardour_pid, ardour_window and the OSC port. Ardour 7.3 itself
 # now and then crashes while it starts (seen here: a segfault in its audio
-# engine thread before the session's window showed); it is started once more
-# then, and the test says so.
+# engine thread before the session's window showed). By then the plug-in is
+# loaded and processing, so Ardour is started once more only when the crashed
+# thread's stack holds no frame of the plug-in's; a crash in the plug-in's
+# code, or one whose stack cannot be read, fails the test.
 start_ardour() {
     launch_ardour "$@" && return 0
-    wait "$ardour_pid" 2>/dev/null
-    echo "  note: Ardour ended while starting (exit status $?); starting it again. Its log:"
+    echo "  note: Ardour ended while starting. Its log:"
     tail -5 "$work/ardour.log" | sed 's/^/    /'
-    ardour_backtrace
-    launch_ardour "$@" || fail "Ardour ended while starting, twice"
+    read_ardour_end
+    case "$ardour_end" in
+        ours) fail "Ardour crashed while starting, in the plug-in's code (the stack above)" ;;
+        unknown) fail "Ardour crashed while starting, and whose code it was cannot be told: $ardour_end_why" ;;
+        theirs) echo "  note: $ardour_end_why; starting Ardour again" ;;
+        exit) echo "  note: $ardour_end_why, not by a crash; starting Ardour again" ;;
+    esac
+    launch_ardour "$@" && return 0
+    read_ardour_end
+    fail "Ardour ended while starting, twice (the second time: $ardour_end_why)"
 }
 
-# ardour_backtrace: the crashed thread's stack from the core Ardour left, to
-# tell whose code it was in (where gdb is installed); the core goes.
-ardour_backtrace() {
-    local core
-    core=$(ls "$work"/cores/core* 2>/dev/null | head -1)
-    [ -n "$core" ] || return 0
-    if command -v gdb >/dev/null; then
-        echo "    the crashed thread:"
-        gdb -batch -ex bt /usr/lib/ardour7/ardour-7.3.0~ds0 "$core" 2>/dev/null | grep '^#' | uniq | head -25 | sed 's/^/      /'
+# How a crash of Ardour is read: the crashed thread's stack, by gdb. Where
+# the kernel's core pattern names a plain file, the core lands in the folder
+# Ardour runs in, and gdb reads it afterwards, leaving Ardour's timing alone.
+# Where the pattern hands cores to a program (apport, systemd-coredump) or
+# puts them elsewhere, or no core may be written, gdb runs Ardour and stops it
+# at the fatal signal.
+ardour_binary=$(sed -n 's/^exec \$DEBUGGER \([^ ]*\) .*/\1/p' "$(command -v ardour)" 2>/dev/null)
+[ -n "$ardour_binary" ] || ardour_binary=$(ls /usr/lib/ardour7/ardour-[0-9]* 2>/dev/null | head -1)
+cores_land_here() {
+    local pattern
+    pattern=$(cat /proc/sys/kernel/core_pattern 2>/dev/null) || return 1
+    case "$pattern" in "" | "|"* | /*) return 1 ;; esac
+    [ "$(ulimit -Hc)" = unlimited ]
+}
+ardour_under_gdb=0
+command -v gdb >/dev/null && ! cores_land_here && ardour_under_gdb=1
+ardour_stack="$work/ardour-crashed-thread.txt"
+gdb_quietly=(gdb -q -batch -nx -iex "set debuginfod enabled off" -ex "source $here/crashed_thread.py")
+
+# ardour_under_runner: sets ardour_pid to the Ardour gdb runs, once it runs
+# (Ardour's launcher runs other programs before it hands over to gdb).
+ardour_under_runner() {
+    local task key value binary
+    binary=$(readlink -f "$ardour_binary")
+    for task in /proc/[0-9]*; do
+        value=""
+        while read -r key value; do [ "$key" = PPid: ] && break; done 2>/dev/null <"$task/status"
+        [ "$key" = PPid: ] && [ "$value" = "$ardour_runner" ] || continue
+        [ "$(readlink -f "$task/exe")" = "$binary" ] && ardour_pid=${task#/proc/} && return 0
+    done
+    return 1
+}
+
+# read_ardour_end: once Ardour has ended, how; sets ardour_end to "exit" (no
+# crash: it exited, or a signal that writes no core ended it), "ours" (the
+# crashed thread's stack holds a frame of the plug-in's: its module, the
+# bundle Ardour loaded, or our namespace), "theirs" (it holds none), or
+# "unknown" (a crash whose stack cannot be read), and ardour_end_why. The
+# stack is printed.
+read_ardour_end() {
+    local status=0 core
+    if [ -n "$ardour_runner" ]; then
+        wait "$ardour_runner" 2>/dev/null
+        status=$?
     fi
-    rm -f "$work"/cores/core*
+    ardour_pid=""
+    ardour_runner=""
+    if [ $ardour_under_gdb = 0 ]; then
+        core=$(ls "$work"/cores/* 2>/dev/null | head -1)
+        if [ -n "$core" ] && command -v gdb >/dev/null; then
+            "${gdb_quietly[@]}" -ex "python crashed_thread('$ardour_stack')" "$ardour_binary" "$core" >/dev/null 2>&1
+        fi
+        rm -f "$work"/cores/*
+    fi
+    if [ -s "$ardour_stack" ]; then
+        echo "    the crashed thread:"
+        sed 's/^/      /' "$ardour_stack"
+        if grep -q -e 'Orvanta\.so' -e '/Orvanta\.vst3/' -e 'orvanta::' "$ardour_stack"; then
+            ardour_end=ours ardour_end_why="the crashed thread's stack holds a frame of the plug-in's"
+        elif ! grep '^#' "$ardour_stack" | grep -qv ' in ??$'; then
+            ardour_end=unknown ardour_end_why="no frame of the crashed thread's stack lies in known code"
+        else
+            ardour_end=theirs ardour_end_why="the crashed thread's stack holds no frame of the plug-in's"
+        fi
+        rm -f "$ardour_stack"
+        return 0
+    fi
+    if [ $ardour_under_gdb = 1 ]; then
+        if grep -q "received signal SIG" "$work/ardour.log"; then
+            ardour_end=unknown ardour_end_why="gdb stopped it at a signal but wrote no stack"
+        else
+            ardour_end=exit ardour_end_why="it ended ($(grep -o '\[Inferior 1 .*\]' "$work/ardour.log" | tail -1))"
+        fi
+        return 0
+    fi
+    case $status in
+        131 | 132 | 133 | 134 | 135 | 136 | 139 | 152 | 153 | 159)
+            ardour_end=unknown
+            if command -v gdb >/dev/null; then
+                ardour_end_why="signal $((status - 128)) ended it and left no core"
+            else
+                ardour_end_why="signal $((status - 128)) ended it, and gdb (package gdb) is not installed to read its core"
+            fi ;;
+        *) ardour_end=exit ardour_end_why="it ended with exit status $status" ;;
+    esac
+}
+
+# ardour_backtrace: once Ardour has ended, whose code a crash was in (the
+# crashed thread's stack, printed).
+ardour_backtrace() {
+    read_ardour_end
+    echo "    $ardour_end_why"
+}
+
+# run_ardour ARGUMENT...: Ardour started, its output in ardour.log; sets
+# ardour_pid and ardour_runner.
+run_ardour() {
+    mkdir -p "$work/cores"
+    rm -f "$work"/cores/* "$ardour_stack"
+    if [ $ardour_under_gdb = 1 ]; then
+        # Ardour's own launcher runs it under the gdb it finds first, with
+        # the environment it sets: that gdb stops it at a fatal signal and
+        # writes the crashed thread's stack.
+        mkdir -p "$work/gdb-run"
+        {
+            echo '#!/bin/bash'
+            printf 'exec %q' "$(command -v gdb)"
+            printf ' %q' "${gdb_quietly[@]:1}" -ex "set pagination off" -ex "set startup-with-shell off" -ex "set print thread-events off" \
+                -ex "handle all nostop noprint pass" -ex "handle SIGSEGV SIGBUS SIGILL SIGFPE SIGABRT SIGSYS stop" \
+                -ex run -ex "python crashed_thread('$ardour_stack')" --args
+            echo ' "$@"'
+        } >"$work/gdb-run/gdb"
+        chmod +x "$work/gdb-run/gdb"
+        (cd "$work/cores" && PATH="$work/gdb-run:$PATH" exec ardour --gdb "$@") >"$work/ardour.log" 2>&1 &
+        ardour_runner=$!
+        ardour_pid=""
+        poll 20 ardour_under_runner || fail "gdb did not start Ardour"
+    else
+        # A crash leaves its core where Ardour runs.
+        (cd "$work/cores" && { ulimit -c unlimited 2>/dev/null; exec ardour "$@"; }) >"$work/ardour.log" 2>&1 &
+        ardour_pid=$!
+        ardour_runner=$ardour_pid
+    fi
 }
 
 # launch_ardour SESSION NAME: start_ardour's one attempt; fails when Ardour
@@ -95,10 +227,7 @@ ardour_backtrace() {
 launch_ardour() {
     local name="$2"
     xdotool mousemove 1919 1079
-    # A crash leaves its core where Ardour runs.
-    mkdir -p "$work/cores"
-    (cd "$work/cores" && ulimit -c unlimited && exec ardour "$1") >"$work/ardour.log" 2>&1 &
-    ardour_pid=$!
+    run_ardour "$1"
 
     # The Audio/MIDI Setup dialog offers ALSA first: JACK is the next entry
     # of its first menu (at the dialog's left, 49 pixels down); then its
