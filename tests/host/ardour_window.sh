@@ -41,7 +41,16 @@ finish_ardour_test() {
 }
 trap finish_ardour_test EXIT
 
-fail() { echo "FAILED: $*"; import -window root "$outdir/ardour-failed.png"; tail -20 "$work/ardour.log"; exit 1; }
+fail() {
+    echo "FAILED: $*"
+    import -window root "$outdir/ardour-failed.png"
+    tail -20 "$work/ardour.log"
+    # A step that failed because Ardour had ended: whose crash it was.
+    if [ -n "$ardour_pid" ] && ! ardour_alive; then
+        ardour_backtrace
+    fi
+    exit 1
+}
 shot() { import -window root "$outdir/ardour-$1.png"; }
 expect() {
     if "${@:2}"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi
