@@ -214,6 +214,7 @@ run_ardour() {
             echo '#!/bin/bash'
             printf 'exec %q' "$(command -v gdb)"
             printf ' %q' "${gdb_quietly[@]:1}" -ex "set pagination off" -ex "set startup-with-shell off" -ex "set print thread-events off" \
+                -ex "set auto-solib-add off" \
                 -ex "handle all nostop noprint pass" -ex "handle SIGSEGV SIGBUS SIGILL SIGFPE SIGABRT SIGSYS stop" \
                 -ex run -ex "python crashed_thread('$ardour_stack')" --args
             echo ' "$@"'

@@ -11,6 +11,9 @@ def crashed_thread(path):
     thread = gdb.selected_thread()
     if thread is None or not thread.is_valid():
         return
+    # Where gdb ran the process, it read no module's symbols on the way
+    # (that slows a start with many modules); it reads them now.
+    gdb.execute("sharedlibrary", to_string=True)
     lines = []
     try:
         signal = str(gdb.parse_and_eval("$_siginfo.si_signo"))
