@@ -35,13 +35,13 @@ endforeach()
 foreach(_patch IN LISTS ORVANTA_JUCE_PATCHES)
     execute_process(
         COMMAND "${ORVANTA_PATCH_PROGRAM}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
-                -d "${_scratch}" -i "${_patch}"
+                --reject-file=- -d "${_scratch}" -i "${_patch}"
         RESULT_VARIABLE _result
         OUTPUT_VARIABLE _output
         ERROR_VARIABLE _output)
     if(NOT _result EQUAL 0)
-        message(FATAL_ERROR "${_patch} does not apply to the JUCE modules in ${JUCE_MODULES_DIR} "
-                            "(JUCE ${JUCE_VERSION}); it was written for JUCE 7.0.5:\n${_output}")
+        message(FATAL_ERROR "${_patch} does not apply to JUCE ${JUCE_VERSION} in ${JUCE_MODULES_DIR} "
+                            "(it was written for Debian's JUCE 7.0.5):\n${_output}")
     endif()
     set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_patch}")
 endforeach()
