@@ -7,8 +7,9 @@
 #  2. C's window is opened and C removed while its window is still open.
 # After each removal A's editor must still draw and take keys: a sine wired
 # into A's input changes what the editor shows (and taking it away changes it
-# back), and after a click into the editor V switches its view, not Ardour's
-# transport. The same once A's window has been closed and opened again.
+# back), and after a click into the editor V switches its view while Ardour's
+# transport stays stopped. The same once A's window has been closed and
+# opened again (Ardour hides and shows the same view: the plug-in is not told).
 # Screenshots of each step go to the output folder.
 #
 #   ardour_two_instances_test.sh BUNDLE OUTDIR
@@ -60,8 +61,6 @@ jack_lsp 2>/dev/null | grep -q '^ardour:A/audio_in 2$' || { jack_lsp >"$work/por
 wire_sine() { jack_connect jack_simple_client:output1 "ardour:A/audio_in 1" && jack_connect jack_simple_client:output2 "ardour:A/audio_in 2"; }
 unwire_sine() { jack_disconnect jack_simple_client:output1 "ardour:A/audio_in 1" && jack_disconnect jack_simple_client:output2 "ardour:A/audio_in 2"; }
 
-# Where each track's plug-in sits in the mixer: the strips stand side by
-# side, A's first.
 open_plugin_window
 a_window=$plugin_window
 a_title=$(xdotool getwindowname "$a_window")
@@ -123,8 +122,10 @@ takes_keys() {
     poll 10 switched "$1" && stopped
 }
 
-# open_strip_plugin N: the plug-in of the Nth strip (A is 0) opened by a
-# double-click; sets new_window to the plug-in window that was not there.
+# open_strip_plugin N: the plug-in of the Nth mixer strip (A's is 0) opened
+# by a double-click; sets new_window to the plug-in window that was not
+# there. The strips stand side by side, 110 pixels apart, A's where
+# open_plugin_window clicks; removing a plug-in leaves its strip in place.
 strip_width=110
 open_strip_plugin() {
     geometry "$ardour_window" || fail "no Ardour window"
