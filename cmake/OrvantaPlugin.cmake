@@ -78,6 +78,7 @@ target_compile_options(Orvanta PRIVATE -Wall -Wextra)
 # JUCE's own ListenerList trips gcc 12's dangling-pointer analysis at -O2; the
 # warning is silenced for JUCE's module sources only.
 file(GLOB _juce_module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
+list(APPEND _juce_module_sources ${ORVANTA_PATCHED_JUCE_SOURCES})
 set(_juce_module_options "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND _juce_module_options "-Wno-dangling-pointer")
