@@ -85,8 +85,9 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
     // The editor's window and those of its menus (submenus are not modal)
     // and dialogs.
     const auto isOurs = [&] (const juce::ComponentPeer* peer) {
-        return peer != nullptr
-               && topLevelOf (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle()) == focusedTopLevel;
+        if (peer == nullptr)
+            return false;
+        return topLevelOf (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle()) == focusedTopLevel;
     };
     if (isOurs (editor.getPeer()) || (ending != nullptr && isOurs (ending->getPeer())))
         return glance;
@@ -234,12 +235,13 @@ void KeyboardFocusReturn::followModal (juce::Component& modal)
     if (followedModal == &modal)
         return;
     followedModal = &modal;
+    auto ended = [self = juce::WeakReference<KeyboardFocusReturn> (this),
+                  ending = juce::Component::SafePointer<juce::Component> (&modal)] (int) {
+        if (self != nullptr)
+            self->modalEnded (ending.getComponent());
+    };
     juce::ModalComponentManager::getInstance()->attachCallback (
-        &modal, juce::ModalCallbackFunction::create ([self = juce::WeakReference<KeyboardFocusReturn> (this),
-                                                      ending = juce::Component::SafePointer<juce::Component> (&modal)] (int) {
-            if (self != nullptr)
-                self->modalEnded (ending.getComponent());
-        }));
+        &modal, juce::ModalCallbackFunction::create (std::move (ended)));
 }
 
 void KeyboardFocusReturn::modalEnded (const juce::Component* modal)
