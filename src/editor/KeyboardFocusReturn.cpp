@@ -43,8 +43,76 @@ long owningProcess (::Display* display, ::Window window)
     }
     return 0;
 }
+
+/** The root window's child that holds `window` (a window manager's frame,
+    or the window itself where none runs), or 0 when it is gone. */
+::Window topLevelOf (::Display* display, ::Window window)
+{
+    for (auto current = window;;)
+    {
+        ::Window root = 0, parent = 0;
+        if (! queryParent (display, current, parent, root))
+            return 0;
+        if (parent == root || parent == 0)
+            return current;
+        current = parent;
+    }
+}
 } // namespace
 #endif
+
+KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Component* ending)
+{
+    KeyboardGlance glance;
+#if JUCE_LINUX
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+        return glance;
+    auto* display = windowSystem->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto root = x11->xRootWindow (display, x11->xDefaultScreen (display));
+
+    ::Window focused = 0;
+    int revertTo = 0;
+    x11->xGetInputFocus (display, &focused, &revertTo);
+    if (focused == None || focused == PointerRoot || focused == root)
+        return glance;
+    const auto focusedTopLevel = topLevelOf (display, focused);
+    if (focusedTopLevel == 0)
+        return glance;
+
+    // The editor's window and those of its menus (submenus are not modal)
+    // and dialogs.
+    const auto isOurs = [&] (const juce::ComponentPeer* peer) {
+        if (peer == nullptr)
+            return false;
+        return topLevelOf (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle()) == focusedTopLevel;
+    };
+    if (isOurs (editor.getPeer()) || (ending != nullptr && isOurs (ending->getPeer())))
+        return glance;
+    auto* modals = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modals->getNumModalComponents(); ++i)
+        if (isOurs (modals->getModalComponent (i)->getPeer()))
+            return glance;
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i);
+            (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0 && isOurs (peer))
+            return glance;
+
+    glance.elsewhere = true;
+    ::Window pointerRoot = 0, underPointer = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    glance.underPointer =
+        x11->xQueryPointer (display, root, &pointerRoot, &underPointer, &rootX, &rootY, &windowX, &windowY, &mask)
+        && underPointer == focusedTopLevel;
+    glance.inThisProcess = owningProcess (display, focused) == (long) getpid();
+#else
+    juce::ignoreUnused (editor, ending);
+#endif
+    return glance;
+}
 
 bool isKeyboardFocusInAnotherProgram()
 {
@@ -81,6 +149,15 @@ bool isKeyboardFocusInAnotherProgram()
     return false;
 #endif
 }
+
+namespace
+{
+// How long after a return a window manager's hand-over is undone: openbox
+// hands over within tens of milliseconds, later on a loaded machine.
+constexpr juce::uint32 kHoldMs = 1000;
+// How often the keyboard is looked at meanwhile.
+constexpr int kHoldWatchMs = 10;
+} // namespace
 
 KeyboardFocusReturn::KeyboardFocusReturn (juce::Component& editorToServe, bool isActive)
     : active (isActive), editor (editorToServe)
@@ -147,6 +224,8 @@ void KeyboardFocusReturn::returnNow()
         peer->grabFocus();
     if (! editor.hasKeyboardFocus (true))
         editor.grabKeyboardFocus();
+    holdUntil = juce::Time::getMillisecondCounter() + kHoldMs;
+    startTimer (kHoldWatchMs);
     if (onReturned != nullptr)
         onReturned();
 }
@@ -156,11 +235,40 @@ void KeyboardFocusReturn::followModal (juce::Component& modal)
     if (followedModal == &modal)
         return;
     followedModal = &modal;
+    auto ended = [self = juce::WeakReference<KeyboardFocusReturn> (this),
+                  ending = juce::Component::SafePointer<juce::Component> (&modal)] (int) {
+        if (self != nullptr)
+            self->modalEnded (ending.getComponent());
+    };
     juce::ModalComponentManager::getInstance()->attachCallback (
-        &modal, juce::ModalCallbackFunction::create ([self = juce::WeakReference<KeyboardFocusReturn> (this)] (int) {
-            if (self != nullptr)
-                self->returnLater();
-        }));
+        &modal, juce::ModalCallbackFunction::create (std::move (ended)));
+}
+
+void KeyboardFocusReturn::modalEnded (const juce::Component* modal)
+{
+    // A click elsewhere: the keyboard went to the window the user clicked.
+    if (const auto keyboard = glanceAtKeyboard (editor, modal); keyboard.elsewhere && keyboard.underPointer)
+        return;
+    returnLater();
+}
+
+void KeyboardFocusReturn::timerCallback()
+{
+    const auto keyboard = glanceAtKeyboard (editor);
+    if (keyboard.elsewhere && keyboard.inThisProcess && ! keyboard.underPointer && editor.isShowing()
+        && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    {
+        if (auto* peer = editor.getPeer())
+            peer->grabFocus();
+        if (! editor.hasKeyboardFocus (true))
+            editor.grabKeyboardFocus();
+        if (onReturned != nullptr)
+            onReturned();
+    }
+    // Once: a window manager that keeps handing the keyboard over is not
+    // fought, and a user who put it elsewhere keeps it there.
+    if (keyboard.elsewhere || juce::Time::getMillisecondCounter() > holdUntil)
+        stopTimer();
 }
 
 } // namespace orvanta

@@ -13,8 +13,27 @@ namespace orvanta
     nor the root window. False where that cannot be known (no X display). */
 bool isKeyboardFocusInAnotherProgram();
 
+/** Where the system has the keyboard, seen from the editor: the windows of
+    the editor, of its menus and of its dialogs count as its own (each as the
+    top-level window that holds it). All false where that cannot be known
+    (no X display). */
+struct KeyboardGlance
+{
+    // The keyboard is in a window outside them (nobody and the root window
+    // are no window)...
+    bool elsewhere = false;
+    // ...which is the top-level window under the pointer,
+    bool underPointer = false;
+    // ...and names this process as its maker (a plug-in host's window).
+    bool inThisProcess = false;
+};
+
+/** `ending`: a menu or dialog whose modal state has just ended, while its
+    window is still there. */
+KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Component* ending = nullptr);
+
 /** Gives the keyboard back to the editor when a menu or a dialog of its own
-    closes.
+    ends from within: an item picked, one of its buttons, Return, Escape.
 
     A click into a popup menu or a dialog moves the system's keyboard focus to
     that window. When it closes, a window manager hands the focus back to the
@@ -28,15 +47,31 @@ bool isKeyboardFocusInAnotherProgram();
     component inside the editor has it already or another program has taken
     the keyboard meanwhile.
 
+    A menu also ends when the user clicks another window (the host's, another
+    plug-in's, another program's): a window manager gives that window the
+    keyboard, and JUCE closes the menu once its process no longer holds it.
+    The keyboard then stays where that click put it. JUCE's result cannot
+    tell (a click elsewhere and Escape both end a menu with 0), nor can the
+    focus change (a window manager also hands the keyboard over when the
+    menu's window goes): the pointer can. A click elsewhere leaves the
+    keyboard in the window under the pointer; a menu or dialog ended from
+    within leaves the pointer over the editor, the menu or the dialog,
+    wherever the keyboard went. On a bare X server a click on another
+    window moves no keyboard, and the menu stays open.
+
     In a plug-in host the window manager hands the keyboard to a window of
     the host's when the dialog closes (openbox: the host's main window, not
-    the plug-in's): the host's windows belong to this process, so the editor
-    takes the keyboard back from them as from the root window.
+    the plug-in's), and may do so after the editor has taken it back. The
+    host's windows belong to this process, so the editor takes the keyboard
+    back from them as from the root window, and for a short while after its
+    return takes it back once more when it goes to another window of this
+    process that the pointer is not over.
 
     Any other loss of the keyboard is left alone: the user who clicks the
     desktop, or another program that moves the focus (to itself, to the root
     window, to nobody), keeps it where it went. Message thread only. */
-class KeyboardFocusReturn : private juce::FocusChangeListener
+class KeyboardFocusReturn : private juce::FocusChangeListener,
+                            private juce::Timer
 {
 public:
     KeyboardFocusReturn (juce::Component& editorToServe, bool isActive);
@@ -47,8 +82,10 @@ public:
     /** Asked before the editor takes the keyboard back; tests replace it. */
     std::function<bool()> isKeyboardInAnotherProgram = isKeyboardFocusInAnotherProgram;
 
-    /** Called once the editor has the keyboard back after a menu or dialog:
-        in a plug-in host the user's click into the editor still counts. */
+    /** Called once the editor has the keyboard back after a menu or dialog
+        that ended from within (and again when it takes it back from the
+        window manager): in a plug-in host the user's click into the editor
+        still counts. Never called after a click elsewhere ended it. */
     std::function<void()> onReturned;
 
     /** Posts the return: it runs from the message loop, once the window that
@@ -61,13 +98,19 @@ private:
     void returnNow();
     /** Returns again when this modal component closes (once per component). */
     void followModal (juce::Component& modal);
+    void modalEnded (const juce::Component* modal);
     bool isInEditorWindow (const juce::Component* component) const;
+    /** Watches the keyboard for a while after a return. */
+    void timerCallback() override;
 
     juce::Component& editor;
     juce::Component::SafePointer<juce::Component> followedModal;
     // Whether a component of the editor's window had the keyboard focus at
     // the last focus change.
     bool keyboardInEditorWindow = false;
+    // Until when a window manager's late hand-over to a window of the host's
+    // is undone.
+    juce::uint32 holdUntil = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KeyboardFocusReturn)
     JUCE_DECLARE_NON_COPYABLE (KeyboardFocusReturn)

@@ -113,7 +113,18 @@ public:
         x11->xSync (display, False);
     }
 
+    /** Whether the X server has the keyboard in this window, asked on the
+        host's own connection. */
+    bool hasTheKeyboard() const
+    {
+        ::Window focused = 0;
+        int revertTo = 0;
+        x11->xGetInputFocus (display, &focused, &revertTo);
+        return focused == window;
+    }
+
     juce::String id() const { return juce::String ((juce::pointer_sized_uint) window); }
+    static constexpr juce::Point<int> centre { 750, 200 };
 
     juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
     ::Display* display = nullptr;
@@ -151,6 +162,8 @@ protected:
 
     void TearDown() override
     {
+        // It points at the test's own counters.
+        focusReturn.onReturned = nullptr;
         while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
             modal->exitModalState (0);
         pump();
@@ -170,6 +183,28 @@ protected:
             return -1;
         pump (300);
         return picked;
+    }
+
+    /** A menu over the editor, left open: a disabled item above one that
+        can be picked. Null when it did not show; `result` (a member, as the
+        menu may end after the test) takes what it ends with. */
+    juce::Component* openMenu (int& result)
+    {
+        result = -1;
+        juce::PopupMenu menu;
+        menu.addItem (1, "Spectrum", false);
+        menu.addItem (7, "Waterfall");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 200, 150, 1, 1 }),
+                            [&result] (int r) { result = r; });
+        pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getModalComponent (0) != nullptr; });
+        return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    }
+
+    /** The middle of the menu's first or second item. */
+    static juce::Point<int> itemAt (juce::Component& menu, int item)
+    {
+        const auto area = menu.getScreenBounds();
+        return { area.getCentreX(), area.getY() + area.getHeight() * (item == 0 ? 3 : 7) / 10 };
     }
 
     /** Our window holds the system's keyboard and the editor JUCE's. */
@@ -192,6 +227,8 @@ protected:
 
     KeyTarget editor;
     KeyboardFocusReturn focusReturn { editor, true };
+    // What the last menu of openMenu ended with; -1 while it is open.
+    int menuResult = -1;
 };
 } // namespace
 
@@ -334,10 +371,133 @@ TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardComesBackFromTheHostsWindowAft
     ASSERT_EQ (xFocus(), windowId (*dialog)) << "the dialog takes the keyboard";
     EXPECT_EQ (returned, 0);
     dialog->exitModalState (1);
-    pump (1000);
+    EXPECT_TRUE (pumpUntil ([this] { return editor.getPeer()->isFocused(); }));
     EXPECT_EQ (xFocus(), windowId (editor));
     EXPECT_EQ (typed ("b"), "b");
     EXPECT_EQ (returned, 1);
+}
+
+// A menu ended from within (an item picked, Escape) gives the keyboard back,
+// also from the host's window, where a window manager puts it when the menu
+// closes; JUCE ends it with 0 for Escape as for a click elsewhere.
+TEST_F (KeyboardFocusReturnWindowTest, AMenuEndedFromWithinGivesTheKeyboardBack)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    HostTopLevel host ((long) getpid());
+    ASSERT_NE (host.display, nullptr);
+    int returned = 0;
+    focusReturn.onReturned = [&returned] { ++returned; };
+
+    for (const bool pick : { true, false })
+    {
+        SCOPED_TRACE (pick ? "an item picked" : "Escape");
+        openWindow();
+        giveTheEditorTheKeyboard();
+        returned = 0;
+        auto* menu = openMenu (menuResult);
+        ASSERT_NE (menu, nullptr);
+        // A click into the menu (on the item that cannot be picked) gives
+        // its window the keyboard.
+        ASSERT_TRUE (clickAt (itemAt (*menu, 0)));
+        ASSERT_TRUE (pumpUntil ([menu] { return menu->getPeer()->isFocused(); }));
+        // As openbox does when the menu's window goes: the keyboard to the
+        // host's main window, before the editor's return runs.
+        juce::ModalComponentManager::getInstance()->attachCallback (
+            menu, juce::ModalCallbackFunction::create ([&host] (int) { host.takeTheKeyboard(); }));
+        if (pick)
+            ASSERT_TRUE (clickAt (itemAt (*menu, 1)));
+        else
+            ASSERT_TRUE (xdotool ({ "key", "Escape" }));
+        ASSERT_TRUE (pumpUntil ([this] { return menuResult >= 0; }));
+        EXPECT_EQ (menuResult, pick ? 7 : 0);
+        EXPECT_TRUE (pumpUntil ([this] { return editor.getPeer()->isFocused(); }));
+        EXPECT_EQ (typed ("b"), "b");
+        EXPECT_EQ (returned, 1);
+    }
+}
+
+// A menu that a click on the host's window ended leaves the keyboard where
+// the click put it (a window manager gives the clicked window the keyboard,
+// and JUCE closes the menu as its process lost it), and the editor does not
+// count itself engaged again.
+TEST_F (KeyboardFocusReturnWindowTest, AMenuClosedByAClickOnTheHostsWindowLeavesTheKeyboardThere)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    HostTopLevel host ((long) getpid());
+    ASSERT_NE (host.display, nullptr);
+    int returned = 0;
+    focusReturn.onReturned = [&returned] { ++returned; };
+    giveTheEditorTheKeyboard();
+
+    auto* menu = openMenu (menuResult);
+    ASSERT_NE (menu, nullptr);
+    // The user clicked into the menu (the keyboard follows the click there),
+    // then changed their mind.
+    ASSERT_TRUE (clickAt (itemAt (*menu, 0)));
+    ASSERT_TRUE (pumpUntil ([menu] { return menu->getPeer()->isFocused(); }));
+    ASSERT_EQ (menuResult, -1);
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (HostTopLevel::centre.x), juce::String (HostTopLevel::centre.y),
+                            "mousedown", "1" }));
+    host.takeTheKeyboard();
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (pumpUntil ([this] { return menuResult >= 0; }));
+    EXPECT_EQ (menuResult, 0);
+    // Nothing more happens: a while for a return to run if it would.
+    pump (1000);
+    EXPECT_EQ (returned, 0);
+    EXPECT_TRUE (host.hasTheKeyboard());
+    EXPECT_EQ (typed ("b"), "");
+}
+
+// The window manager may hand the keyboard to the host's main window after
+// the editor took it back from a closed dialog: the editor takes it back once
+// more. A click of the user's on the host's window right after stays there.
+TEST_F (KeyboardFocusReturnWindowTest, AWindowManagersLateHandOverIsUndoneAUsersClickIsNot)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    HostTopLevel host ((long) getpid());
+    ASSERT_NE (host.display, nullptr);
+
+    for (const bool usersClick : { false, true })
+    {
+        SCOPED_TRACE (usersClick ? "the user's click" : "the window manager");
+        openWindow();
+        giveTheEditorTheKeyboard();
+        // The pointer rests on the editor, where the dialog was.
+        ASSERT_TRUE (xdotool ({ "mousemove", "300", "250" }));
+        int returned = 0;
+        focusReturn.onReturned = [&returned, &host, usersClick] {
+            if (++returned == 1 && ! usersClick)
+                host.takeTheKeyboard();
+        };
+
+        auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon);
+        dialog->addButton ("Save", 1);
+        dialog->enterModalState (true, nullptr, true);
+        pump (300);
+        ASSERT_EQ (xFocus(), windowId (*dialog)) << "the dialog takes the keyboard";
+        ASSERT_TRUE (xdotool ({ "key", "Return" }));
+        ASSERT_TRUE (pumpUntil ([&returned] { return returned >= 1; }));
+
+        if (! usersClick)
+        {
+            EXPECT_TRUE (pumpUntil ([&returned] { return returned == 2; }));
+            EXPECT_TRUE (pumpUntil ([this] { return editor.getPeer()->isFocused(); }));
+            EXPECT_FALSE (host.hasTheKeyboard());
+            EXPECT_EQ (typed ("b"), "b");
+            continue;
+        }
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (HostTopLevel::centre.x),
+                                juce::String (HostTopLevel::centre.y), "mousedown", "1" }));
+        host.takeTheKeyboard();
+        ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+        pump (1200);
+        EXPECT_TRUE (host.hasTheKeyboard());
+        EXPECT_EQ (returned, 1);
+    }
 }
 
 } // namespace orvanta::test

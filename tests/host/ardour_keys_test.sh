@@ -9,7 +9,15 @@
 #  4. Ctrl+S saves the session;
 #  5. after the editor's own Save Preset dialog (a name typed, Return), the
 #     keyboard is back in the editor without another click: V switches the
-#     view again, and space still starts and stops Ardour's transport.
+#     view again, and space still starts and stops Ardour's transport;
+#  6. after the preset menu closed by Escape, the same;
+#  7. after the preset menu closed by a click on an empty part of Ardour's
+#     mixer, the keyboard stays in Ardour's window: V (bound here to
+#     Ardour's Roll) starts Ardour's transport and leaves the editor's view
+#     alone, three times over;
+#  8. after the preset menu closed by a click into a text field of Ardour's
+#     (the mixer's plug-in filter), letters typed land in the field and leave
+#     the editor alone.
 # Ardour's state is read from Ardour itself: its transport from its OSC
 # surface on 127.0.0.1, the save from the session file. Screenshots of each
 # step go to the output folder.
@@ -25,6 +33,11 @@ begin_ardour_test ardour-keys "$bundle"
 make_ardour_session keys
 # The loop range: 1 s to 2 s.
 set_ardour_loop "$session" 48000 96000
+# V starts Ardour's transport wherever Ardour has the keyboard: Ardour reads
+# the user's bindings in place of its own.
+sed -e '/<Binding key="v" /d' \
+    -e 's|<Bindings name="Global">|&\n  <Press>\n   <Binding key="v" action="Transport/TransitionToRoll"/>\n  </Press>|' \
+    /etc/ardour7/ardour.keys >"$HOME/.config/ardour7/ardour.keys"
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
@@ -143,6 +156,90 @@ xdotool key space
 expect "after the dialog, space starts Ardour's transport" poll 10 rolling
 xdotool key space
 expect "and space again stops it" poll 10 stopped
+
+# The preset menu, left open: a click on the preset pill.
+open_preset_menu() {
+    xdotool mousemove "$preset_x" $((ey + 20))
+    sleep 0.2
+    xdotool click 1
+    sleep 1.5
+}
+# Whether V switched the editor's view since the footer's shot BEFORE.
+view_changed_since() {
+    shot "$2"
+    footer "$2"
+    [ "$(compare -metric AE "$work/footer-$1.png" "$work/footer-$2.png" null: 2>&1)" != "0" ]
+}
+
+open_preset_menu
+shot 9-menu
+xdotool key Escape
+sleep 1
+shot 10-menu-escaped
+footer 10-menu-escaped
+xdotool key v
+expect "after the menu closed by Escape, V switches the view" \
+    poll 10 view_changed_since 10-menu-escaped 11-v-after-escape
+xdotool key space
+expect "after the menu closed by Escape, space starts Ardour's transport" poll 10 rolling
+xdotool key space
+expect "and space again stops it" poll 10 stopped
+
+# The plug-in's window to the screen's bottom right, off the mixer's strip
+# pane and its side panes.
+xdotool windowmove "$plugin_window" 800 420
+sleep 1
+poll 10 editor_shown || fail "no editor in the plug-in's window after it moved"
+preset_x=$((ex + ew - 12 - 3 * 28 - 2 * 8 - 12 - 12))
+geometry "$ardour_window"
+ax=$gx; ay=$gy
+# In Ardour's mixer: the strip pane's empty part right of the track's strip,
+# and the "Favorite Plugins" pane's filter field (its left side panes).
+empty_x=$((ax + 444)); empty_y=$((ay + 389))
+field_x=$((ax + 114)); field_y=$((ay + 240))
+field() { convert "$outdir/ardour-$1.png" -crop "200x16+$((field_x - 100))+$((field_y - 8))" +repage "$work/field-$1.png"; }
+
+# engage_and_close_menu_at X Y NAME: a click into the editor, the preset
+# menu opened, and closed by a click at (X, Y).
+engage_and_close_menu_at() {
+    click_into_editor
+    shot "$3-engaged"
+    footer "$3-engaged"
+    open_preset_menu
+    shot "$3-menu"
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+    sleep 1.5
+}
+ardour_has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$ardour_window" ]; }
+for round in 1 2 3; do
+    engage_and_close_menu_at "$empty_x" "$empty_y" "12-$round"
+    expect "round $round: after the menu closed by a click on Ardour's mixer, the keyboard stays in Ardour's window" \
+        ardour_has_keyboard
+    xdotool key v
+    expect "round $round: V reaches Ardour and starts its transport" poll 10 rolling
+    expect "round $round: and leaves the editor's view alone" eval '! view_changed_since "12-$round-engaged" "13-$round-v"'
+    xdotool key space
+    expect "round $round: space stops Ardour's transport" poll 10 stopped
+done
+
+# Letters typed into a text field of Ardour's: V, O and X are the editor's
+# shortcuts (the view, the overlap, the split).
+engage_and_close_menu_at "$field_x" "$field_y" 14
+expect "after the menu closed by a click into Ardour's filter field, the keyboard stays in Ardour's window" \
+    ardour_has_keyboard
+shot 15-field-clicked
+field 15-field-clicked
+xdotool type vox
+sleep 1
+typed_into_field() {
+    shot 16-typed
+    field 16-typed
+    [ "$(compare -metric AE "$work/field-15-field-clicked.png" "$work/field-16-typed.png" null: 2>&1)" != "0" ]
+}
+expect "the letters land in the field" poll 10 typed_into_field
+expect "and leave the editor alone" eval '! view_changed_since 14-engaged 17-typed'
 
 # Each press that went on, with its modifiers, was followed by its release.
 sleep 0.5

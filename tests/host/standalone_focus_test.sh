@@ -7,6 +7,9 @@
 #  2. the "Save Preset" dialog, confirmed with Return (the preset is written);
 #  3. the delete confirmation, dismissed with Escape (the preset stays);
 #  4. the settings panel, closed with its Cancel button.
+# Under the window manager, the channel-mode menu closed by a click on another
+# program's window leaves the keyboard there: Z reaches that program and
+# leaves the views alone.
 # Run twice on a 1920x1080 virtual screen: under a window manager (openbox),
 # and on the bare X server, where a closed menu or dialog leaves the system's
 # focus on the root window. There, too, another X client moves the focus off
@@ -167,6 +170,29 @@ expect "the pick closed the menu" click_until $((wx + 160)) $((pill_y - 14 - 2 -
 shows footer_shows footer-menu-closed differs start-released
 expect "Z acts after a pick in the footer's channel-mode menu" z_acts footer-menu-picked
 expect "the pick switched the channel mode" differs "$work/start-released.png" "$work/footer-menu-picked-before.png"
+
+# The channel-mode menu closed by a click on another program's window (to
+# the editor's right): the window manager gives that window the keyboard, and
+# the program does not take it back.
+if [ "$mode" = wm ]; then
+    xev -name orvanta-other-program -geometry 400x300+1400+100 >/dev/null 2>&1 &
+    other_pid=$!
+    other_up() { other=$(xdotool search --onlyvisible --name "^orvanta-other-program\$" 2>/dev/null | head -1); [ -n "$other" ]; }
+    expect "another program's window shows" shows other_up
+    other_has_keyboard() { [ "$("$set_focus" --query)" = "$other" ]; }
+    expect "the channel-mode pill opened its menu again" act_until open_footer_menu window_shows "menu"
+    sleep 1
+    shot other-menu
+    xdotool mousemove 1600 250; sleep 0.3; xdotool click 1
+    expect "a click on another program's window closed the menu" shows menu_gone
+    sleep 1.5
+    expect "the keyboard stays in the other program's window" other_has_keyboard
+    shot other-clicked
+    footer_crop other-clicked
+    xdotool key z; sleep 2
+    expect "Z reaches the other program, not the views" footer_shows other-z same other-clicked
+    kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null
+fi
 
 # 2. "Save Preset...", a name typed once the dialog has the keyboard, Return.
 expect "the preset pill opened its menu" click_until "$preset_x" "$header_y" window_shows "menu"
