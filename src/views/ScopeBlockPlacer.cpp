@@ -208,9 +208,20 @@ void ScopeBlockPlacer::RunReports::clear (double nearPpq) noexcept
 
 void ScopeBlockPlacer::RunReports::add (double stray) noexcept
 {
+    const auto sortedEnd = sorted.begin() + count;
+    if (count == kReportsKept)
+    {
+        // The oldest report makes room.
+        const auto oldest = std::lower_bound (sorted.begin(), sortedEnd, strays[(size_t) next]);
+        std::copy (oldest + 1, sortedEnd, oldest);
+        --count;
+    }
     strays[(size_t) next] = stray;
     next = (next + 1) % kReportsKept;
-    count = std::min (count + 1, kReportsKept);
+    const auto at = std::upper_bound (sorted.begin(), sorted.begin() + count, stray);
+    std::copy_backward (at, sorted.begin() + count, sorted.begin() + count + 1);
+    *at = stray;
+    ++count;
 }
 
 ScopeBlockPlacer::RunReports::Extremes ScopeBlockPlacer::RunReports::confirmedExtremes() const noexcept
@@ -218,9 +229,6 @@ ScopeBlockPlacer::RunReports::Extremes ScopeBlockPlacer::RunReports::confirmedEx
     constexpr double inf = std::numeric_limits<double>::infinity();
     if (count < 2)
         return { inf, -inf };
-    std::array<double, kReportsKept> sorted;
-    std::copy_n (strays.begin(), count, sorted.begin());
-    std::sort (sorted.begin(), sorted.begin() + count);
     // The furthest a report strays that another one comes near; while no two
     // reports came near each other, the second furthest.
     Extremes e { sorted[1], sorted[(size_t) count - 2] };
@@ -254,7 +262,7 @@ double ScopeBlockPlacer::RunReports::middle (const Extremes& e) const noexcept
     if (count == 0)
         return 0.0;
     if (count == 1)
-        return strays[0];
+        return sorted[0];
     return 0.5 * (e.lowest + e.highest);
 }
 

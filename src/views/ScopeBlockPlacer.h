@@ -60,11 +60,13 @@ struct ScopeBlockPlacement
     of the last run's reports) of where the host played.
 
     Only what the host keeps doing is learnt. A stray takes two reports to
-    count: one report that strays further than any other moves nothing, and
-    what the reports say is read from a run's latest kReportsKept of them, so
-    what no later report confirms is forgotten. The host's rounding and where
-    a loop's wraps land are learnt again after a relocation, a change of loop
-    and a change of tempo.
+    count (a report that another comes within kConfirmingSamples of, or two
+    in a row beyond kDriftSamples): one report that strays further than any
+    other moves nothing. What the reports say is read from a run's latest
+    kReportsKept of them, so what no later report confirms is forgotten, and
+    the host's rounding is that of the last run. It and where a loop's wraps
+    land are learnt again after a relocation, a change of loop and a change
+    of tempo.
 
     A loop shorter than one sample at the view's tempo is no loop: a host
     cannot play it, and folding every sample onto its start would draw them
@@ -79,10 +81,12 @@ public:
         grid. Well above host jitter. */
     static constexpr double kDriftSamples = 32.0;
 
-    /** A run's reports that say where it is: the latest this many. Enough for
-        every rounding a host's periods go through (Ardour's 1024-sample
-        periods at 120 bpm and 48 kHz take 25 blocks to meet them all), few
-        enough that what strayed is forgotten within a pass at "1/4". */
+    /** A run's reports that say where it is: the latest this many. Enough to
+        meet every rounding a host's periods go through twice (Ardour's
+        1024-sample periods at 120 bpm and 48 kHz meet them all in 25
+        blocks), so one report more or less moves nothing; few enough that
+        what strayed is forgotten within two passes at "1/4" in blocks of
+        512. */
     static constexpr int kReportsKept = 64;
 
     /** Two reports this close (samples) say the same: one confirms the other. */
@@ -120,7 +124,8 @@ private:
         double middle (const Extremes& confirmed) const noexcept;
 
     private:
-        std::array<double, kReportsKept> strays {};
+        /** In the order they came, and from lowest to highest. */
+        std::array<double, kReportsKept> strays {}, sorted {};
         int count = 0, next = 0;
         double near = 0.0;
     };
