@@ -2,6 +2,8 @@
 
 #include "views/ScopeBlockQueue.h"
 
+#include <array>
+
 namespace orvanta
 {
 
@@ -51,11 +53,20 @@ struct ScopeBlockPlacement
     the middle between the furthest its reports stray either way, which
     narrows to where the host played as reports with other roundings come.
     After a loop's wrap a run starts where the reported loop points put it,
-    moved by how far the wraps before it landed off (rounded loop points put
-    every wrap of a loop off by the same amount, which the middle of the
-    reports after each wrap tells), and moves only as far as its reports say
-    it cannot be there: each report stands within the host's rounding (half
-    the widest spread of one run's reports) of where the host played.
+    moved by how far the last wrap landed off (rounded loop points put every
+    wrap of a loop off by the same amount, which the middle of the reports
+    after the wrap tells), and moves only as far as its reports say it cannot
+    be there: each report stands within the host's rounding (half the spread
+    of the last run's reports) of where the host played.
+
+    Only what the host keeps doing is learnt. A stray takes two reports to
+    count (a report that another comes within kConfirmingSamples of, or two
+    in a row beyond kDriftSamples): one report that strays further than any
+    other moves nothing. What the reports say is read from a run's latest
+    kReportsKept of them, so what no later report confirms is forgotten, and
+    the host's rounding is that of the last run. It and where a loop's wraps
+    land are learnt again after a relocation, a change of loop and a change
+    of tempo.
 
     A loop shorter than one sample at the view's tempo is no loop: a host
     cannot play it, and folding every sample onto its start would draw them
@@ -63,11 +74,23 @@ struct ScopeBlockPlacement
 class ScopeBlockPlacer
 {
 public:
-    /** A carried-on block whose report strays further than this from where it
-        should end re-anchors the next block to the report: a host tempo a
-        little off the view's (which ignores changes below 0.01 bpm) would
-        otherwise drift away from the host's grid. Well above host jitter. */
+    /** Two carried-on blocks in a row whose reports stray further than this
+        the same way from where they should end re-anchor the next block to
+        the second report: a host tempo a little off the view's (which ignores
+        changes below 0.01 bpm) would otherwise drift away from the host's
+        grid. Well above host jitter. */
     static constexpr double kDriftSamples = 32.0;
+
+    /** A run's reports that say where it is: the latest this many. Enough to
+        meet every rounding a host's periods go through twice (Ardour's
+        1024-sample periods at 120 bpm and 48 kHz meet them all in 25
+        blocks), so one report more or less moves nothing; few enough that
+        what strayed is forgotten within two passes at "1/4" in blocks of
+        512. */
+    static constexpr int kReportsKept = 64;
+
+    /** Two reports this close (samples) say the same: one confirms the other. */
+    static constexpr double kConfirmingSamples = 1.0;
 
     /** ppqPerSample: the view's tempo step; jitterSamples: how far a report
         may stray from carrying on and still count as carrying on. */
@@ -77,9 +100,43 @@ public:
     void forget() noexcept;
 
 private:
-    /** A run of reports starts: at a report (relocated, re-anchored) or at a
-        loop's wrap. */
-    void startRun (bool atWrap) noexcept;
+    /** The latest reports of a run, each as how far it strays from where the
+        run started. */
+    class RunReports
+    {
+    public:
+        struct Extremes
+        {
+            double lowest, highest;
+        };
+
+        /** nearPpq: how close two reports come to confirm each other. */
+        void clear (double nearPpq) noexcept;
+        void add (double stray) noexcept;
+        int size() const noexcept { return count; }
+        /** The furthest reports stray either way that another report comes
+            near: one report alone is not enough. Infinite (no limit) while
+            fewer than two came. */
+        Extremes confirmedExtremes() const noexcept;
+        /** Half the spread between them. */
+        double rounding (const Extremes& confirmed) const noexcept;
+        /** Midway between them (the only report, while one came). */
+        double middle (const Extremes& confirmed) const noexcept;
+
+    private:
+        /** In the order they came, and from lowest to highest. */
+        std::array<double, kReportsKept> strays {}, sorted {};
+        int count = 0, next = 0;
+        double near = 0.0;
+    };
+
+    /** A run of reports starts: at a report (relocated, re-anchored), at a
+        loop's wrap, or after a tempo change at neither. */
+    void startRun (bool atWrap, bool atReport) noexcept;
+    /** The run ends at a loop's wrap: what its reports say of the host. */
+    void endRun() noexcept;
+    /** What was learnt of the host's rounding and wraps no longer holds. */
+    void forgetHost() noexcept;
     /** Takes a report that strays `stray` from where the run puts the block's
         end; returns how far the run moves for the blocks after it. */
     double followReport (double stray) noexcept;
@@ -88,16 +145,20 @@ private:
     double nextPpq = 0.0;
     bool lastPlaying = false;
     double lastReportedEnd = 0.0;
-    /** The run's reports, as strays from where it started: their extremes,
-        and how far the run has moved. */
-    double lowestStray = 0.0, highestStray = 0.0, runShift = 0.0;
-    /** How far the host's reports stray from where it played, as far as
-        seen: half the widest spread of one run's reports. */
-    double hostRounding = 0.0;
+    double lastPpqPerSample = 0.0;
+    /** Which way the last report strayed beyond kDriftSamples (0: it did not). */
+    int lastDrift = 0;
+    RunReports reports;
+    /** How far the run has moved from where it started. */
+    double runShift = 0.0;
     bool runStartedAtWrap = false;
+    /** How far the host's reports stray from where it played: half the spread
+        of the last run's reports. */
+    double hostRounding = 0.0;
     /** How far every wrap of a loop lands off its reported start, as learnt
-        of the loop below. */
-    double wrapShift = 0.0;
+        of the loop below; and how far the run that ended at the last wrap
+        stood from where its reports put it, which that wrap carried on. */
+    double wrapShift = 0.0, carriedOff = 0.0;
     double shiftLoopStart = 0.0, shiftLoopLength = 0.0;
 };
 

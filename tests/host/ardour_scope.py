@@ -13,8 +13,8 @@ session file, the screenshots taken while Ardour plays, and their check.
 
   ardour_scope.py state SESSION_FILE DIVISION
       The plug-in's state in the session file opens its editor on the
-      oscilloscope at time division DIVISION (2 = "1/4", 3 = "1/2"), with no
-      reference strip.
+      oscilloscope at time division DIVISION (0 = "1/16", 2 = "1/4",
+      3 = "1/2"), with no reference strip.
 
   ardour_scope.py capture OSC_PORT PLOT FRAMES_DIR NAME COUNT SECONDS
       COUNT screenshots of the plot (WxH+X+Y on the screen), one in each of

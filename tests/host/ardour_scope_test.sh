@@ -71,12 +71,13 @@ run() {
     bpm="$3"; division="$4"
 }
 
-# scene NAME START END: loop play from START to END (samples); 20
-# screenshots spread over a loop while it plays, then 3 after a stop. Each
-# scene's frames are checked while the next one plays.
+# scene NAME START END [LOOPING STOPPED]: loop play from START to END
+# (samples); LOOPING (20) screenshots spread over a loop while it plays, then
+# STOPPED (3) after a stop. Each scene's frames are checked while the next
+# one plays.
 checks=()
 scene() {
-    local name="$1" start="$2" end="$3"
+    local name="$1" start="$2" end="$3" looping="${4:-20}" stopped="${5:-3}"
     local seconds
     seconds=$(python3 -c "print(($end - $start) / 48000)")
     osc_send /loop_location "$start" "$end"
@@ -86,12 +87,12 @@ scene() {
     # Once round a long loop and a second more, three times round a short
     # one, before the first frame.
     sleep "$(python3 -c "print(max($seconds + 1, 3))")"
-    python3 "$here/ardour_scope.py" capture "$osc_port" "$plot" "$outdir" "$name-loop" 20 \
+    python3 "$here/ardour_scope.py" capture "$osc_port" "$plot" "$outdir" "$name-loop" "$looping" \
         "$(python3 -c "print(max(2.0, $seconds))")" || fail "$name: no screenshots"
     osc_send /transport_stop
     poll 10 stopped || fail "$name: the transport does not stop"
     sleep 0.5
-    python3 "$here/ardour_scope.py" capture "$osc_port" "$plot" "$outdir" "$name-stop" 3 0.6 \
+    python3 "$here/ardour_scope.py" capture "$osc_port" "$plot" "$outdir" "$name-stop" "$stopped" 0.6 \
         || fail "$name: no screenshots"
     python3 "$here/ardour_scope.py" check "$outdir" "$name" "$bpm" "$division" "$start" "$end" \
         >"$work/check-$name.txt" 2>&1 &
@@ -103,8 +104,11 @@ start_openbox
 if [ "$part" = 1024 ]; then
     # On the grid and off it at "1/4" and "1/2" (the window's last columns),
     # loops that start off the grid a hair longer and shorter than whole
-    # windows, and 90 bpm with a loop whose end Ardour rounds early (the
-    # window's first column after the jump).
+    # windows, 90 bpm with a loop whose end Ardour rounds early (the
+    # window's first column after the jump), and "1/16", where a column is
+    # six samples and a pass placed a few samples off shows the pass before
+    # in the window's first or last columns at each beat; more frames, as a
+    # beat's first pass is seen in one of four.
     run "$1" quarter 120 2
     scene grid-1024 0 192000
     scene offgrid-1024 0 191800
@@ -116,6 +120,9 @@ if [ "$part" = 1024 ]; then
     stop_ardour
     run "$3" slow 90 2
     scene slow-1024 0 191990
+    stop_ardour
+    run "$4" sixteenth 120 0
+    scene offgrid-1024-sixteenth 0 191800 32 12
 else
     # The window's first column after the jump.
     run "$1" quarter256 120 2
@@ -142,6 +149,7 @@ sessions=()
 scope_session quarter 120 2
 scope_session half 120 3
 scope_session slow 90 2
+scope_session sixteenth 120 0
 xvfb-run -a -s "-screen 0 1920x1080x24" "$inner" "$outdir" "$work" "$here" 1024 "${sessions[@]}" || status=1
 [ "$status" = 0 ] && echo "every column of every frame shows the newest pass; screenshots in $outdir"
 exit "$status"

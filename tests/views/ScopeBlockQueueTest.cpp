@@ -257,28 +257,44 @@ TEST (ScopeBlockPlacerTest, ATempoAHairOffIsFollowedWithoutRelocating)
 // amount lands each wrap where the host plays from the third on. Which side
 // of a wrap the samples within the rounding of the loop's end fall on cannot
 // be told: they are not checked.
+//
+// One report that strays further than any other, from an exact host or a
+// rounding one, in the first run or a later one, moves no sample: what no
+// later report confirms is not taken for where the host played.
 TEST (ScopeBlockPlacerTest, ARunSettlesWhereAHostThatRoundsItsReportsPlayed)
 {
-    constexpr double kGrid = 12.5; // samples
-    const auto rounded = [] (double samples) { return std::round (samples / kGrid) * kGrid; };
+    constexpr double kArdourGrid = 12.5; // samples
     const struct
     {
         const char* what;
         int period;
+        double grid;                     // samples; 0: exact reports
         double from, loopStart, loopEnd; // samples; no loop when equal
         int settleBlocks;                // before the first block checked
+        int strayBlock = -1;             // whose report strays (none: -1)
+        double strayBy = 0.0;            // samples
     } rows[] = {
-        { "no loop, its first report 5.5 samples early", 1024, -2032.0, 0.0, 0.0, 30 },
-        { "a loop on the grid, its first report 2.5 samples late", 256, -240.0, 0.0, 191800.0, 100 },
+        { "no loop, its first report 5.5 samples early", 1024, kArdourGrid, -2032.0, 0.0, 0.0, 30 },
+        { "a loop on the grid, its first report 2.5 samples late", 256, kArdourGrid, -240.0, 0.0, 191800.0, 100 },
         // The loop's start reported 5 samples early, its end exactly.
-        { "a loop whose start is rounded", 1024, 30848.0, 32880.0, 80400.0, 150 },
+        { "a loop whose start is rounded", 1024, kArdourGrid, 30848.0, 32880.0, 80400.0, 150 },
         // Its start reported 5 samples early, its end 2.5 late: more than the
         // host's rounding either way.
-        { "a loop whose start and end are rounded", 1024, 30848.0, 32880.0, 81360.0, 150 },
+        { "a loop whose start and end are rounded", 1024, kArdourGrid, 30848.0, 32880.0, 81360.0, 150 },
+        { "exact, no loop, one report 20 samples late", 512, 0.0, 0.0, 0.0, 0.0, 0, 100, 20.0 },
+        { "exact, a loop, one report 20 samples late", 1024, 0.0, 30848.0, 32880.0, 80400.0, 0, 200, 20.0 },
+        { "exact, a loop, one report in the first run 20 samples late", 1024, 0.0, 30848.0, 32880.0, 80400.0, 0,
+          10, 20.0 },
+        { "rounded, a loop, one report 24 samples early", 1024, kArdourGrid, 30848.0, 32880.0, 80400.0, 150, 200,
+          -24.0 },
+        { "rounded, a loop, one report 24 samples late", 1024, kArdourGrid, 30848.0, 32880.0, 81360.0, 150, 200,
+          24.0 },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        const auto rounded = [&row] (double samples)
+        { return row.grid > 0.0 ? std::round (samples / row.grid) * row.grid : samples; };
         const bool looping = row.loopEnd > row.loopStart;
         const double loopStart = looping ? rounded (row.loopStart) * kStep : 0.0;
         const double loopLength = looping ? (rounded (row.loopEnd) - rounded (row.loopStart)) * kStep : 0.0;
@@ -287,14 +303,15 @@ TEST (ScopeBlockPlacerTest, ARunSettlesWhereAHostThatRoundsItsReportsPlayed)
         double worst = 0.0;
         for (int b = 0; b < 400; ++b)
         {
-            const double reportedEnd = (rounded (position) + row.period) * kStep;
+            const double stray = b == row.strayBlock ? row.strayBy : 0.0;
+            const double reportedEnd = (rounded (position) + row.period + stray) * kStep;
             const auto p = placer.place (block (row.period, reportedEnd, true, loopStart, loopLength), kStep, 480.0);
             ASSERT_TRUE (p.placed);
             ASSERT_EQ (p.relocated, b == 0);
             for (int j = 0; j < row.period && b >= row.settleBlocks; ++j)
             {
                 double played = position + j;
-                if (looping && std::abs (played - row.loopEnd) < 0.5 * kGrid)
+                if (looping && std::abs (played - row.loopEnd) < 0.5 * row.grid)
                     continue;
                 if (looping && position < row.loopEnd && played >= row.loopEnd)
                     played = row.loopStart + (played - row.loopEnd);
@@ -303,6 +320,42 @@ TEST (ScopeBlockPlacerTest, ARunSettlesWhereAHostThatRoundsItsReportsPlayed)
             position += row.period;
             if (looping && position >= row.loopEnd && position - row.period < row.loopEnd)
                 position = row.loopStart + (position - row.loopEnd);
+        }
+        EXPECT_LT (worst, 0.5);
+    }
+}
+
+// What two reports in a row confirm is taken, and what no report confirms
+// any more is forgotten: within a run's kept reports of the last one that
+// said it, the run stands where the host plays now.
+TEST (ScopeBlockPlacerTest, WhatNoLaterReportConfirmsIsForgotten)
+{
+    constexpr int kKept = ScopeBlockPlacer::kReportsKept;
+    const struct
+    {
+        const char* what;
+        int lateReports; // from block 100 on, reports 20 samples late
+        bool hostMoved;  // from block 100 on, the host plays 20 samples later
+        int checkedFrom;
+    } rows[] = {
+        { "two reports 20 samples late", 2, false, 102 + kKept },
+        { "the host plays 20 samples later from block 100", 0, true, 100 + kKept },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ScopeBlockPlacer placer;
+        double worst = 0.0;
+        for (int b = 0; b < 400; ++b)
+        {
+            // Where the block's first sample played.
+            const double position = 512.0 * b + (row.hostMoved && b >= 100 ? 20.0 : 0.0);
+            const double late = b >= 100 && b < 100 + row.lateReports ? 20.0 : 0.0;
+            const auto p = placer.place (block (512, (position + 512 + late) * kStep), kStep, 480.0);
+            ASSERT_TRUE (p.placed);
+            ASSERT_EQ (p.relocated, b == 0);
+            if (b >= row.checkedFrom)
+                worst = std::max (worst, std::abs (p.ppqOf (0) / kStep - position));
         }
         EXPECT_LT (worst, 0.5);
     }
