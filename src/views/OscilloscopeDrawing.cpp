@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -48,8 +49,6 @@ constexpr double kWholeDivisionTolerance = 0.000001;
 // JUCE cuts a mitred corner off beyond three stroke widths; with the half
 // width of the line that stays within four columns of the vertex.
 constexpr int kStrokeReachColumns = 4;
-// Locked to a host, columns are drawn in tiles of this many.
-constexpr int kTileColumns = 32;
 
 void fillHorizontalLine (juce::Graphics& g, juce::Rectangle<float> plot, float y, juce::Colour colour)
 {
@@ -484,18 +483,18 @@ void OscilloscopeView::forgetDrawnColumns (int c0, int c1)
         drawnColumns[(size_t) x].known = false;
 }
 
-bool OscilloscopeView::recordColumnInputs (const TraceColumns& span, int toPos)
+OscilloscopeView::ColumnSpan OscilloscopeView::recordColumnInputs (const TraceColumns& span, int toPos)
 {
     // Nothing written shows yet: the image was cleared (a new window, a
     // restart in Tonal/Transient mode) and every column is drawn afresh.
     if (renderedExtent == 0)
         forgetDrawnColumns (0, (int) drawnColumns.size());
     if (span.c1 > (int) drawnColumns.size())
-        return true;
+        return { span.c0, span.c1 };
 
     const bool spectral = spectralColoring && ! primaryHue.empty();
     const std::vector<float>* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
-    bool changed = false;
+    ColumnSpan changed { span.c1, span.c0 };
     for (int x = span.c0; x < span.c1; ++x)
     {
         // The pos ranges exactly as drawEnvelope and drawSpectralBars take
@@ -524,7 +523,10 @@ bool OscilloscopeView::recordColumnInputs (const TraceColumns& span, int toPos)
         auto& drawn = drawnColumns[(size_t) x];
         // NaN never equals itself: such a column is always drawn again.
         if (! (in == drawn))
-            changed = true;
+        {
+            changed.from = std::min (changed.from, x);
+            changed.to = x + 1;
+        }
         drawn = in;
     }
     return changed;
@@ -539,32 +541,52 @@ void OscilloscopeView::renderTraces (int fromPos, int toPos)
     {
         // Rolling: the columns ahead of the write head show what it passes
         // over next; each span draws its own columns only.
-        if (recordColumnInputs (span, toPos))
+        const auto changed = recordColumnInputs (span, toPos);
+        if (changed.from < changed.to)
             drawColumns (span, span.c0, span.c1, toPos);
         return;
     }
 
     // Locked to a host, every pos up to renderedExtent holds the newest
-    // sample that played there, those after the span's end included. A
-    // column's outline runs to the next column's top and its corners reach a
-    // few columns further, so the columns within that reach of the span are
-    // drawn again too. They are drawn in fixed tiles, each from a path that
-    // runs that reach beyond it: a column then looks the same whichever tick
-    // drew it, and exactly as drawing the whole window draws it.
-    const int wi = traceImage.getWidth();
+    // sample that played there, those after the span's end included, and a
+    // tick draws again only what its changes reach. JUCE fills a path row by
+    // row from the edges that cross each row, and a corner of the one-pixel
+    // outline stands at most half a pixel to either side of its vertex (a
+    // mitre stretches along the bisector, which leans no further; a cut-off
+    // one ends at the line's own ends). So a pixel column shows only the
+    // segments whose vertices lie within a column of it, each drawn with the
+    // corners at its two ends, which take in one vertex more on either side:
+    // the columns of the segments that meet a changed vertex are drawn again,
+    // from a path that runs two vertices past them. Whatever the path's own
+    // ends draw falls outside those columns, and each one comes out exactly
+    // as drawing the whole window (one path over every column) draws it.
     const int limit = std::max (toPos, renderedExtent);
-    TraceColumns tiles = span;
-    tiles.c0 = std::max (0, span.c0 - kStrokeReachColumns) / kTileColumns * kTileColumns;
-    tiles.c1 = std::min (wi, (span.c1 + kStrokeReachColumns + kTileColumns - 1) / kTileColumns * kTileColumns);
-    if (! recordColumnInputs (tiles, limit))
+    const auto changed = recordColumnInputs (span, limit);
+    if (changed.from >= changed.to)
         return;
-    for (int t0 = tiles.c0; t0 < tiles.c1; t0 += kTileColumns)
+    const int wi = traceImage.getWidth();
+    const int c0 = std::max (0, posColumnAway (span, changed.from, -2) - 1);
+    const int c1 = std::min (wi, posColumnAway (span, changed.to - 1, 2) + 1);
+    TraceColumns path = span;
+    path.c0 = posColumnAway (span, c0, -2);
+    path.c1 = std::min (wi, posColumnAway (span, c1, 2) + 1);
+    drawColumns (path, c0, c1, limit);
+}
+
+int OscilloscopeView::posColumnAway (const TraceColumns& columns, int c, int count) const
+{
+    // Zoomed in far, a pos spans several columns and only its first one
+    // holds a vertex.
+    const int step = count < 0 ? -1 : 1;
+    const int last = traceImage.getWidth() - 1;
+    int x = c;
+    for (int remaining = std::abs (count); remaining > 0 && x + step >= 0 && x + step <= last;)
     {
-        TraceColumns path = tiles;
-        path.c0 = std::max (0, t0 - kStrokeReachColumns);
-        path.c1 = std::min (wi, t0 + kTileColumns + kStrokeReachColumns);
-        drawColumns (path, t0, std::min (wi, t0 + kTileColumns), limit);
+        x += step;
+        if ((int) ((float) (x + 1) * columns.k) > (int) ((float) x * columns.k))
+            --remaining;
     }
+    return x;
 }
 
 void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, int toPos)
@@ -579,42 +601,84 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
     noteChangedColumns (std::max (0, c0 - kStrokeReachColumns),
                         std::min (traceImage.getWidth(), c1 + kStrokeReachColumns));
 
-    juce::Graphics g (traceImage);
-    g.reduceClipRegion ({ c0, 0, c1 - c0, hi });
-    const auto ghostColour = juce::Colour::fromHSV (ghostBaseColour.getHue(), kGhostSaturation,
-                                                    ghostBaseColour.getBrightness(), ghostBaseColour.getFloatAlpha());
-    const bool spectral = spectralColoring && ! primaryHue.empty();
-    const float height = (float) hi;
-    const int p0 = path.c0;
-    const int p1 = path.c1;
-
-    for (const int code : drawOrder)
+    // JUCE fills a path from an edge table as wide as the clip, and puts the
+    // edges right of the clip into the last 256th of its last pixel: there a
+    // fill comes out a shade lighter. The clip's first pixel may come out a
+    // shade off too where shapes overlap. Locked to a host, a column must
+    // come out the same wherever a tick's columns end, so the clip takes one
+    // column more on either side, and those are put back as they were.
+    const int wi = traceImage.getWidth();
+    const bool keep = wasPlaying;
+    const int k0 = keep ? std::max (0, c0 - 1) : c0;
+    const int k1 = keep ? std::min (wi, c1 + 1) : c1;
+    juce::HeapBlock<juce::uint32> kept;
+    const auto copyKept = [&] (bool restore)
     {
-        if (code == 1 && primaryVisible)
+        int slot = 0;
+        for (const int x : { k0 < c0 ? k0 : -1, k1 > c1 ? c1 : -1 })
         {
-            if (spectral)
-                drawSpectralBars (g, primaryTrace, primaryHue, primaryArea (height), p0, p1, true, k, range);
-            else
-                drawEnvelope (g, primaryTrace, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k, range);
+            if (x < 0)
+                continue;
+            const juce::Image::BitmapData column (traceImage, x, 0, 1, hi,
+                                                  restore ? juce::Image::BitmapData::writeOnly
+                                                          : juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < hi; ++y, ++slot)
+            {
+                if (restore)
+                    std::memcpy (column.getLinePointer (y), kept + slot, sizeof (juce::uint32));
+                else
+                    std::memcpy (kept + slot, column.getLinePointer (y), sizeof (juce::uint32));
+            }
         }
-        else if (code == 2 && secondaryVisible)
+    };
+    if (keep)
+    {
+        kept.malloc ((size_t) (2 * hi));
+        copyKept (false);
+    }
+    {
+        juce::Graphics g (traceImage);
+        g.reduceClipRegion ({ k0, 0, k1 - k0, hi });
+        const auto ghostColour = juce::Colour::fromHSV (ghostBaseColour.getHue(), kGhostSaturation,
+                                                        ghostBaseColour.getBrightness(),
+                                                        ghostBaseColour.getFloatAlpha());
+        const bool spectral = spectralColoring && ! primaryHue.empty();
+        const float height = (float) hi;
+        const int p0 = path.c0;
+        const int p1 = path.c1;
+
+        for (const int code : drawOrder)
         {
-            if (spectral)
-                drawSpectralBars (g, secondaryTrace, secondaryHue, secondaryArea (height), p0, p1, false, k, range);
-            else
-                drawEnvelope (g, secondaryTrace, secondaryArea (height), secondaryColour, kSecondaryAlphaFactor, p0,
-                              p1, toPos, k, range);
-        }
-        else if (code == 0 && ghostVisible && ghostActive && ! ghostPrimaryTrace.empty())
-        {
-            if (primaryVisible)
-                drawEnvelope (g, ghostPrimaryTrace, primaryArea (height), ghostColour, kGhostPrimaryAlphaFactor, p0,
-                              p1, toPos, k, range);
-            if (secondaryVisible)
-                drawEnvelope (g, ghostSecondaryTrace, secondaryArea (height), ghostColour,
-                              kGhostSecondaryAlphaFactor, p0, p1, toPos, k, range);
+            if (code == 1 && primaryVisible)
+            {
+                if (spectral)
+                    drawSpectralBars (g, primaryTrace, primaryHue, primaryArea (height), p0, p1, true, k, range);
+                else
+                    drawEnvelope (g, primaryTrace, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k,
+                                  range);
+            }
+            else if (code == 2 && secondaryVisible)
+            {
+                if (spectral)
+                    drawSpectralBars (g, secondaryTrace, secondaryHue, secondaryArea (height), p0, p1, false, k,
+                                      range);
+                else
+                    drawEnvelope (g, secondaryTrace, secondaryArea (height), secondaryColour,
+                                  kSecondaryAlphaFactor, p0, p1, toPos, k, range);
+            }
+            else if (code == 0 && ghostVisible && ghostActive && ! ghostPrimaryTrace.empty())
+            {
+                if (primaryVisible)
+                    drawEnvelope (g, ghostPrimaryTrace, primaryArea (height), ghostColour,
+                                  kGhostPrimaryAlphaFactor, p0, p1, toPos, k, range);
+                if (secondaryVisible)
+                    drawEnvelope (g, ghostSecondaryTrace, secondaryArea (height), ghostColour,
+                                  kGhostSecondaryAlphaFactor, p0, p1, toPos, k, range);
+            }
         }
     }
+    if (keep)
+        copyKept (true);
 }
 
 void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area,

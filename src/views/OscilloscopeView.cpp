@@ -700,6 +700,7 @@ bool OscilloscopeView::finishTempoLockedTick (int n, bool loopChanged)
     if (newPassThisTick && channelMode == 2 && traceImage.isValid())
     {
         traceImage.clear (traceImage.getBounds());
+        forgetDrawnColumns (0, traceImage.getWidth());
         noteChangedColumns (0, traceImage.getWidth());
         renderedExtent = 0;
         changed = true;

@@ -312,12 +312,23 @@ private:
         column takes that column when roundEndUp is set, leaves it otherwise. */
     bool findTraceColumns (int fromPos, int toPos, bool roundEndUp, TraceColumns& out) const;
     void renderTraces (int fromPos, int toPos);
+    /** The column of the `count`th vertex (a column that holds a pos) to the
+        right of column c, or to its left for a negative count; the image's
+        first or last column when there are fewer. */
+    int posColumnAway (const TraceColumns& columns, int c, int count) const;
     /** Clears columns [c0, c1) and draws them from a path over the columns
         of `path`, the envelopes taking pos up to toPos. */
     void drawColumns (const TraceColumns& path, int c0, int c1, int toPos);
-    /** Takes down what the span's columns would be drawn from; false when
-        every one of them would be drawn from exactly what it shows already. */
-    bool recordColumnInputs (const TraceColumns& span, int toPos);
+    /** A span of trace-image columns, [from, to). */
+    struct ColumnSpan
+    {
+        int from = 0;
+        int to = 0;
+    };
+    /** Takes down what the span's columns would be drawn from; returns the
+        columns from the first to the last one whose inputs differ from what
+        it shows already, empty when every one would come out the same. */
+    ColumnSpan recordColumnInputs (const TraceColumns& span, int toPos);
     /** Every column is to be drawn again (the image was cleared). */
     void forgetDrawnColumns (int c0, int c1);
     void drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area, juce::Colour colour,
@@ -413,12 +424,6 @@ private:
     HintManager::Handle hintHandle;
     /** Scratch of drawEnvelope, kept between calls so a tick does not allocate it. */
     std::vector<Column> columns;
-    /** A span of trace-image columns, [from, to). */
-    struct ColumnSpan
-    {
-        int from = 0;
-        int to = 0;
-    };
     /** The trace-image columns the current tick rendered or cleared. */
     std::vector<ColumnSpan> changedColumns;
     /** What one trace-image column was last drawn from: which traces it

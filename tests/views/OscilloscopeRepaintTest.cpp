@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 namespace orvanta::test
 {
@@ -216,14 +217,42 @@ TEST_F (OscilloscopePartialRepaintTest, TempoLockedRepaintsOnlyWhatEachTickWrote
 // after every tick the trace image is exactly what drawing the whole window
 // from the traces gives. The columns a tick writes take in the older pass
 // beside them, and no column keeps an outline that runs to what the column
-// after it showed before that column was written again.
-TEST_F (OscilloscopePartialRepaintTest, LockedToAHostEveryTickLeavesWhatDrawingTheWholeWindowGives)
+// after it showed before that column was written again. A tick draws only
+// around the columns it changed, from a path of its own, and the whole window
+// is one path: the two must meet pixel for pixel, whether a tick writes a
+// score of columns or a few, with the hues of spectral bars measured late
+// and the ghost's outline drawn over the traces.
+struct LockedWindowCase
 {
+    const char* name;
+    int division;
+    bool spectral;
+    bool ghost;
+    double loopStart, loopLength; // in beats
+};
+
+class OscilloscopeLockedRepaintTest : public OscilloscopePartialRepaintTest,
+                                      public ::testing::WithParamInterface<LockedWindowCase>
+{
+};
+
+TEST_P (OscilloscopeLockedRepaintTest, EveryTickLeavesWhatDrawingTheWholeWindowGives)
+{
+    const auto& c = GetParam();
+    view.setTimeDivision (c.division);
+    view.setSpectralColoring (c.spectral);
+    view.setGhostActive (c.ghost);
+    view.setGhostVisible (c.ghost);
     playing = true;
-    loopStart = 0.37;
-    loopLength = 1.02;
+    loopStart = c.loopStart;
+    loopLength = c.loopLength;
     // Round the loop twice: every pos has been written.
-    run (Signal::sines, 100);
+    const double samplesPerBeat = 60.0 * kRate / view.getBpm();
+    const int meanTick = std::accumulate (std::begin (kTickPattern), std::end (kTickPattern), 0)
+                         / (int) std::size (kTickPattern);
+    const int rounds = (int) std::ceil (2.0 * c.loopLength * samplesPerBeat / meanTick);
+    for (int t = 0; t < rounds; ++t)
+        tick (Signal::sines, kTickPattern[(size_t) (ticksRun++) % std::size (kTickPattern)]);
     for (int t = 0; t < 120; ++t)
     {
         tick (Signal::sines, kTickPattern[(size_t) (ticksRun++) % std::size (kTickPattern)]);
@@ -233,6 +262,17 @@ TEST_F (OscilloscopePartialRepaintTest, LockedToAHostEveryTickLeavesWhatDrawingT
         ASSERT_TRUE (samePicture (drawn, view.getTraceImage())) << "tick " << t;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Windows, OscilloscopeLockedRepaintTest,
+    ::testing::Values (LockedWindowCase { "quarter", 2, false, false, 0.37, 1.02 },
+                       LockedWindowCase { "quarterSpectral", 2, true, false, 0.37, 1.02 },
+                       LockedWindowCase { "barWithGhost", 4, false, true, 0.9, 4.1 },
+                       LockedWindowCase { "barSpectralWithGhost", 4, true, true, 0.9, 4.1 },
+                       // About a column a tick.
+                       LockedWindowCase { "eightBars", 7, false, true, 0.9, 32.3 },
+                       LockedWindowCase { "eightBarsSpectral", 7, true, true, 0.9, 32.3 }),
+    [] (const ::testing::TestParamInfo<LockedWindowCase>& info) { return std::string (info.param.name); });
 
 // On a display of a fractional scale (a UI scale of 1.25 or 1.5, or 1.25 on a
 // display of twice the density) the trace image is resampled onto the
