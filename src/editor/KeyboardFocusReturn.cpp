@@ -218,14 +218,19 @@ void KeyboardFocusReturn::returnNow()
     auto* peer = editor.getPeer();
     if (peer == nullptr)
         return;
-    // JUCE asks the system for the focus only when its own focus moves, and
-    // it may still count the editor as focused.
-    if (! peer->isFocused())
-        peer->grabFocus();
-    if (! editor.hasKeyboardFocus (true))
-        editor.grabKeyboardFocus();
     holdUntil = juce::Time::getMillisecondCounter() + kHoldMs;
     startTimer (kHoldWatchMs);
+    takeKeyboardBack (*peer, false);
+}
+
+void KeyboardFocusReturn::takeKeyboardBack (juce::ComponentPeer& peer, bool evenIfWindowFocused)
+{
+    // JUCE asks the system for the focus only when its own focus moves, and
+    // it may still count the editor as focused.
+    if (evenIfWindowFocused || ! peer.isFocused())
+        peer.grabFocus();
+    if (! editor.hasKeyboardFocus (true))
+        editor.grabKeyboardFocus();
     if (onReturned != nullptr)
         onReturned();
 }
@@ -259,11 +264,7 @@ void KeyboardFocusReturn::timerCallback()
         && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
     {
         if (auto* peer = editor.getPeer())
-            peer->grabFocus();
-        if (! editor.hasKeyboardFocus (true))
-            editor.grabKeyboardFocus();
-        if (onReturned != nullptr)
-            onReturned();
+            takeKeyboardBack (*peer, true);
     }
     // Once: a window manager that keeps handing the keyboard over is not
     // fought, and a user who put it elsewhere keeps it there.

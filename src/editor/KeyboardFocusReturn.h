@@ -95,6 +95,9 @@ public:
     void globalFocusChanged (juce::Component* focused) override;
 
 private:
+    /** Gives the editor's window the system focus and the editor the
+        keyboard, then reports the return. */
+    void takeKeyboardBack (juce::ComponentPeer& peer, bool evenIfWindowFocused);
     void returnNow();
     /** Returns again when this modal component closes (once per component). */
     void followModal (juce::Component& modal);
