@@ -4,7 +4,9 @@
 // gesture), and one Alt-drag event that slides the time offset. Windows: "1/4"
 // at 120 bpm (24000 samples) and "8bar" at 120 bpm (768000 samples) or at
 // 90 bpm (1024000 samples, nearly the whole history), each with spectral
-// colouring off and on. Both traces and the ghost are shown.
+// colouring off and on. Both traces and the ghost are shown. The tick counts
+// the trace-image columns it drew ("columns"): the signal repeats every two
+// seconds, a bar at 120 bpm, so there "8bar" draws none once a pass has played.
 // Goals: tick under 1 ms, paint under 4 ms, drag event under 2 ms.
 
 #include "views/OscilloscopeView.h"
@@ -114,6 +116,7 @@ void oscilloscopeTick (benchmark::State& state)
 {
     const auto window = windowOf (state);
     ScopeRig rig (window.division, window.bpm, state.range (1) != 0);
+    const int columnsBefore = rig.view.getDrawnColumnCount();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -122,6 +125,8 @@ void oscilloscopeTick (benchmark::State& state)
         rig.view.timerCallback();
     }
     state.counters["window"] = rig.view.getTraceLength();
+    state.counters["columns"] = benchmark::Counter (rig.view.getDrawnColumnCount() - columnsBefore,
+                                                    benchmark::Counter::kAvgIterations);
 }
 
 void oscilloscopePaint (benchmark::State& state)

@@ -709,21 +709,10 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>
     if (columns.empty())
         return;
 
-    juce::Path path;
-    path.preallocateSpace ((int) columns.size() * 6 + 8);
-    path.startNewSubPath (columns.front().x, columns.front().top);
-    for (size_t i = 1; i < columns.size(); ++i)
-        path.lineTo (columns[i].x, columns[i].top);
-    for (auto it = columns.rbegin(); it != columns.rend(); ++it)
-        path.lineTo (it->x, it->bottom);
-    path.closeSubPath();
-
     const float b = std::min (1.0f, colour.getBrightness() * std::max (1.0f, brightness));
-    const auto drawColour = juce::Colour::fromHSV (colour.getHue(), colour.getSaturation(), b, 1.0f)
-                                .withAlpha (traceAlpha (alphaFactor));
-    g.setColour (drawColour);
-    g.fillPath (path);
-    g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    paintScopeEnvelope (g, columns,
+                        juce::Colour::fromHSV (colour.getHue(), colour.getSaturation(), b, 1.0f)
+                            .withAlpha (traceAlpha (alphaFactor)));
 }
 
 void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const std::vector<float>& values,

@@ -6,6 +6,7 @@
 #include "views/OscilloscopeMath.h"
 #include "views/ScopeBlockPlacer.h"
 #include "views/ScopeBlockQueue.h"
+#include "views/ScopeEnvelopePainter.h"
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/SpectralCentroidAnalyzer.h"
 #include "visualizers/StereoSampleFifo.h"
@@ -202,13 +203,6 @@ private:
     {
         float centre = 0.0f;
         float half = 0.0f;
-    };
-    /** One column of an envelope: its x and the top and bottom of its band. */
-    struct Column
-    {
-        float x = 0.0f;
-        float top = 0.0f;
-        float bottom = 0.0f;
     };
     /** A pos range whose columns must be rendered again. */
     struct PosRange
@@ -423,7 +417,7 @@ private:
     juce::Point<float> gridPixelOffset;
     HintManager::Handle hintHandle;
     /** Scratch of drawEnvelope, kept between calls so a tick does not allocate it. */
-    std::vector<Column> columns;
+    std::vector<ScopeEnvelopeColumn> columns;
     /** The trace-image columns the current tick rendered or cleared. */
     std::vector<ColumnSpan> changedColumns;
     /** What one trace-image column was last drawn from: which traces it
