@@ -654,7 +654,7 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
                 if (spectral)
                     drawSpectralBars (g, primaryTrace, primaryHue, primaryArea (height), p0, p1, true, k, range);
                 else
-                    drawEnvelope (g, primaryTrace, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k,
+                    drawEnvelope (g, 0, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k,
                                   range);
             }
             else if (code == 2 && secondaryVisible)
@@ -663,16 +663,16 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
                     drawSpectralBars (g, secondaryTrace, secondaryHue, secondaryArea (height), p0, p1, false, k,
                                       range);
                 else
-                    drawEnvelope (g, secondaryTrace, secondaryArea (height), secondaryColour,
+                    drawEnvelope (g, 1, secondaryArea (height), secondaryColour,
                                   kSecondaryAlphaFactor, p0, p1, toPos, k, range);
             }
             else if (code == 0 && ghostVisible && ghostActive && ! ghostPrimaryTrace.empty())
             {
                 if (primaryVisible)
-                    drawEnvelope (g, ghostPrimaryTrace, primaryArea (height), ghostColour,
+                    drawEnvelope (g, 2, primaryArea (height), ghostColour,
                                   kGhostPrimaryAlphaFactor, p0, p1, toPos, k, range);
                 if (secondaryVisible)
-                    drawEnvelope (g, ghostSecondaryTrace, secondaryArea (height), ghostColour,
+                    drawEnvelope (g, 3, secondaryArea (height), ghostColour,
                                   kGhostSecondaryAlphaFactor, p0, p1, toPos, k, range);
             }
         }
@@ -681,10 +681,11 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
         copyKept (true);
 }
 
-void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area,
-                                     juce::Colour colour, float alphaFactor, int c0, int c1, int toPos, float k,
-                                     VisibleRange range)
+void OscilloscopeView::drawEnvelope (juce::Graphics& g, int trace, Area area, juce::Colour colour, float alphaFactor,
+                                     int c0, int c1, int toPos, float k, VisibleRange range)
 {
+    const std::vector<float>* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
+    const auto& values = *traces[trace];
     const int size = (int) values.size();
     const auto yOf = [&] (float value)
     {
@@ -699,8 +700,17 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>
         const int p1 = std::min ({ range.s0 + (int) ((float) (x + 1) * k), range.s1, toPos });
         if (p0 >= p1 || p0 < 0 || p1 > size)
             continue;
-        // SIMD: an "8bar" window puts about a thousand pos in each column.
-        const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
+        // An "8bar" window puts about a thousand pos in each column: a column
+        // whose inputs were just taken down is not searched again. Every
+        // sample written reaches a column through those records, so what they
+        // hold is what the column holds now.
+        const auto* known = x < (int) drawnColumns.size() && drawnColumns[(size_t) x].known
+                                    && (drawnColumns[(size_t) x].shown & (1u << trace)) != 0
+                                ? &drawnColumns[(size_t) x]
+                                : nullptr;
+        const auto extent = known != nullptr
+                                ? juce::Range<float> (known->lowest[(size_t) trace], known->highest[(size_t) trace])
+                                : juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
         const float yA = yOf (extent.getEnd());
         const float yB = yOf (extent.getStart());
         const float top = std::min (yA, yB);

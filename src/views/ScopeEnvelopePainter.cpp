@@ -144,13 +144,9 @@ void paintScopeEnvelope (juce::Graphics& g, const std::vector<ScopeEnvelopeColum
     // The cut lines stand further from the band than the outline reaches.
     Shape edges (g, columns, (float) (bandTop + kOutlineReach + 1), (float) (bandBottom - kOutlineReach - 1));
     const auto band = juce::Rectangle<int>::leftTopRightBottom (reached.getX(), bandTop, reached.getRight(), bandBottom);
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (reached);
-        g.excludeClipRegion (band);
-        g.fillPath (edges.path);
-        g.fillPath (edges.outline);
-    }
+    // Each side from an edge table of its own rows.
+    edges.draw (g, reached.withBottom (bandTop));
+    edges.draw (g, reached.withTop (bandBottom));
     if (bandRight < reached.getRight())
         Shape (g, columns, Edges::both, 0.0f).draw (g, band.withLeft (bandRight));
     g.fillRect (band.withRight (bandRight));
