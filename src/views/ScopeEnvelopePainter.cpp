@@ -14,52 +14,27 @@ constexpr int kOutlineReach = 4;
 // A band this thin is not worth the extra passes over the path.
 constexpr int kMinBandRows = 8;
 
-enum class Edges
-{
-    both,
-    upper, // the upper edge, closed well below the band
-    lower  // the lower edge, closed well above it
-};
-
-/** The envelope's path and its one-pixel outline. With one edge only, the
-    path is closed by a line at `cut`: in the rows the cut line and its
-    corners do not reach, the same edges cross every row, in the same
-    directions, as the whole envelope's. */
+/** An envelope's path and its one-pixel outline. */
 struct Shape
 {
-    Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns, Edges edges, float cut)
+    /** The whole envelope. */
+    Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns)
     {
-        const auto& front = columns.front();
-        const auto& back = columns.back();
         path.preallocateSpace ((int) columns.size() * 6 + 8);
-        if (edges == Edges::lower)
-        {
-            path.startNewSubPath (front.x, cut);
-            path.lineTo (back.x, cut);
-        }
-        else
-        {
-            path.startNewSubPath (front.x, front.top);
-            for (size_t i = 1; i < columns.size(); ++i)
-                path.lineTo (columns[i].x, columns[i].top);
-        }
-        if (edges == Edges::upper)
-        {
-            path.lineTo (back.x, cut);
-            path.lineTo (front.x, cut);
-        }
-        else
-        {
-            for (auto it = columns.rbegin(); it != columns.rend(); ++it)
-                path.lineTo (it->x, it->bottom);
-        }
+        path.startNewSubPath (columns.front().x, columns.front().top);
+        for (size_t i = 1; i < columns.size(); ++i)
+            path.lineTo (columns[i].x, columns[i].top);
+        for (auto it = columns.rbegin(); it != columns.rend(); ++it)
+            path.lineTo (it->x, it->bottom);
         path.closeSubPath();
-        juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+        stroke (g);
     }
 
-    /** Both edges, each closed by its own cut line, as two sub-paths: no
-        edge crosses the rows between the cuts. */
+    /** Its upper edge closed by a line at `upperCut`, and its lower edge by
+        one at `lowerCut`, as two sub-paths in the whole path's direction. In
+        the rows the cut lines and their corners do not reach, the same edges
+        cross every row, in the same directions, as the whole envelope's; none
+        crosses the rows between the cuts. */
     Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns, float upperCut, float lowerCut)
     {
         const auto& front = columns.front();
@@ -76,6 +51,11 @@ struct Shape
         for (auto it = columns.rbegin(); it != columns.rend(); ++it)
             path.lineTo (it->x, it->bottom);
         path.closeSubPath();
+        stroke (g);
+    }
+
+    void stroke (juce::Graphics& g)
+    {
         juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
             .createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
     }
@@ -137,7 +117,7 @@ void paintScopeEnvelope (juce::Graphics& g, const std::vector<ScopeEnvelopeColum
     const int bandRight = std::min (reached.getRight(), (int) std::floor (columns.back().x - 0.5f));
     if (! leftEndOutside || bandBottom - bandTop < kMinBandRows || bandRight <= reached.getX())
     {
-        Shape (g, columns, Edges::both, 0.0f).draw (g, reached);
+        Shape (g, columns).draw (g, reached);
         return;
     }
 
@@ -148,7 +128,7 @@ void paintScopeEnvelope (juce::Graphics& g, const std::vector<ScopeEnvelopeColum
     edges.draw (g, reached.withBottom (bandTop));
     edges.draw (g, reached.withTop (bandBottom));
     if (bandRight < reached.getRight())
-        Shape (g, columns, Edges::both, 0.0f).draw (g, band.withLeft (bandRight));
+        Shape (g, columns).draw (g, band.withLeft (bandRight));
     g.fillRect (band.withRight (bandRight));
 }
 
