@@ -700,17 +700,8 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, int trace, Area area, ju
         const int p1 = std::min ({ range.s0 + (int) ((float) (x + 1) * k), range.s1, toPos });
         if (p0 >= p1 || p0 < 0 || p1 > size)
             continue;
-        // An "8bar" window puts about a thousand pos in each column: a column
-        // whose inputs were just taken down is not searched again. Every
-        // sample written reaches a column through those records, so what they
-        // hold is what the column holds now.
-        const auto* known = x < (int) drawnColumns.size() && drawnColumns[(size_t) x].known
-                                    && (drawnColumns[(size_t) x].shown & (1u << trace)) != 0
-                                ? &drawnColumns[(size_t) x]
-                                : nullptr;
-        const auto extent = known != nullptr
-                                ? juce::Range<float> (known->lowest[(size_t) trace], known->highest[(size_t) trace])
-                                : juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
+        // SIMD: an "8bar" window puts about a thousand pos in each column.
+        const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
         const float yA = yOf (extent.getEnd());
         const float yB = yOf (extent.getStart());
         const float top = std::min (yA, yB);

@@ -325,9 +325,7 @@ private:
     ColumnSpan recordColumnInputs (const TraceColumns& span, int toPos);
     /** Every column is to be drawn again (the image was cleared). */
     void forgetDrawnColumns (int c0, int c1);
-    /** Draws trace `trace` (in recordColumnInputs' order) over columns
-        [c0, c1); a column's extremes come from what recordColumnInputs took
-        down for it when it knows them. */
+    /** Draws trace `trace` (in recordColumnInputs' order) over columns [c0, c1). */
     void drawEnvelope (juce::Graphics& g, int trace, Area area, juce::Colour colour, float alphaFactor, int c0,
                        int c1, int toPos, float k, VisibleRange range);
     void drawSpectralBars (juce::Graphics& g, const std::vector<float>& values, const std::vector<float>& hues,
