@@ -654,7 +654,7 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
                 if (spectral)
                     drawSpectralBars (g, primaryTrace, primaryHue, primaryArea (height), p0, p1, true, k, range);
                 else
-                    drawEnvelope (g, 0, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k,
+                    drawEnvelope (g, primaryTrace, primaryArea (height), primaryColour, 1.0f, p0, p1, toPos, k,
                                   range);
             }
             else if (code == 2 && secondaryVisible)
@@ -663,16 +663,16 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
                     drawSpectralBars (g, secondaryTrace, secondaryHue, secondaryArea (height), p0, p1, false, k,
                                       range);
                 else
-                    drawEnvelope (g, 1, secondaryArea (height), secondaryColour,
+                    drawEnvelope (g, secondaryTrace, secondaryArea (height), secondaryColour,
                                   kSecondaryAlphaFactor, p0, p1, toPos, k, range);
             }
             else if (code == 0 && ghostVisible && ghostActive && ! ghostPrimaryTrace.empty())
             {
                 if (primaryVisible)
-                    drawEnvelope (g, 2, primaryArea (height), ghostColour,
+                    drawEnvelope (g, ghostPrimaryTrace, primaryArea (height), ghostColour,
                                   kGhostPrimaryAlphaFactor, p0, p1, toPos, k, range);
                 if (secondaryVisible)
-                    drawEnvelope (g, 3, secondaryArea (height), ghostColour,
+                    drawEnvelope (g, ghostSecondaryTrace, secondaryArea (height), ghostColour,
                                   kGhostSecondaryAlphaFactor, p0, p1, toPos, k, range);
             }
         }
@@ -681,11 +681,10 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
         copyKept (true);
 }
 
-void OscilloscopeView::drawEnvelope (juce::Graphics& g, int trace, Area area, juce::Colour colour, float alphaFactor,
-                                     int c0, int c1, int toPos, float k, VisibleRange range)
+void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area,
+                                     juce::Colour colour, float alphaFactor, int c0, int c1, int toPos, float k,
+                                     VisibleRange range)
 {
-    const std::vector<float>* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
-    const auto& values = *traces[trace];
     const int size = (int) values.size();
     const auto yOf = [&] (float value)
     {

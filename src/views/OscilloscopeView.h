@@ -325,9 +325,8 @@ private:
     ColumnSpan recordColumnInputs (const TraceColumns& span, int toPos);
     /** Every column is to be drawn again (the image was cleared). */
     void forgetDrawnColumns (int c0, int c1);
-    /** Draws trace `trace` (in recordColumnInputs' order) over columns [c0, c1). */
-    void drawEnvelope (juce::Graphics& g, int trace, Area area, juce::Colour colour, float alphaFactor, int c0,
-                       int c1, int toPos, float k, VisibleRange range);
+    void drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area, juce::Colour colour,
+                       float alphaFactor, int c0, int c1, int toPos, float k, VisibleRange range);
     void drawSpectralBars (juce::Graphics& g, const std::vector<float>& values, const std::vector<float>& hues,
                            Area area, int c0, int c1, bool isPrimary, float k, VisibleRange range);
     void clearTraceColumns (int fromPos, int toPos);

@@ -14,6 +14,21 @@ constexpr int kOutlineReach = 4;
 // A band this thin is not worth the extra passes over the path.
 constexpr int kMinBandRows = 8;
 
+// The upper edge left to right from the first top, and the lower edge right
+// to left: the envelope's path runs this way round.
+void addUpperEdge (juce::Path& path, const std::vector<ScopeEnvelopeColumn>& columns)
+{
+    path.startNewSubPath (columns.front().x, columns.front().top);
+    for (size_t i = 1; i < columns.size(); ++i)
+        path.lineTo (columns[i].x, columns[i].top);
+}
+
+void addLowerEdge (juce::Path& path, const std::vector<ScopeEnvelopeColumn>& columns)
+{
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it)
+        path.lineTo (it->x, it->bottom);
+}
+
 /** An envelope's path and its one-pixel outline. */
 struct Shape
 {
@@ -21,11 +36,8 @@ struct Shape
     Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns)
     {
         path.preallocateSpace ((int) columns.size() * 6 + 8);
-        path.startNewSubPath (columns.front().x, columns.front().top);
-        for (size_t i = 1; i < columns.size(); ++i)
-            path.lineTo (columns[i].x, columns[i].top);
-        for (auto it = columns.rbegin(); it != columns.rend(); ++it)
-            path.lineTo (it->x, it->bottom);
+        addUpperEdge (path, columns);
+        addLowerEdge (path, columns);
         path.closeSubPath();
         stroke (g);
     }
@@ -37,19 +49,14 @@ struct Shape
         crosses the rows between the cuts. */
     Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns, float upperCut, float lowerCut)
     {
-        const auto& front = columns.front();
-        const auto& back = columns.back();
         path.preallocateSpace ((int) columns.size() * 6 + 16);
-        path.startNewSubPath (front.x, front.top);
-        for (size_t i = 1; i < columns.size(); ++i)
-            path.lineTo (columns[i].x, columns[i].top);
-        path.lineTo (back.x, upperCut);
-        path.lineTo (front.x, upperCut);
+        addUpperEdge (path, columns);
+        path.lineTo (columns.back().x, upperCut);
+        path.lineTo (columns.front().x, upperCut);
         path.closeSubPath();
-        path.startNewSubPath (front.x, lowerCut);
-        path.lineTo (back.x, lowerCut);
-        for (auto it = columns.rbegin(); it != columns.rend(); ++it)
-            path.lineTo (it->x, it->bottom);
+        path.startNewSubPath (columns.front().x, lowerCut);
+        path.lineTo (columns.back().x, lowerCut);
+        addLowerEdge (path, columns);
         path.closeSubPath();
         stroke (g);
     }
