@@ -52,4 +52,11 @@ double scopeDivisionBeats (int index) noexcept
     return kBeats[(size_t) juce::jlimit (0, (int) kBeats.size() - 1, index)];
 }
 
+ScopePhaseGrid::ScopePhaseGrid (double offsetBeats, double beatsInWindow, double spb) noexcept
+    : offset (offsetBeats), beats (beatsInWindow), samplesPerBeat (spb), windowSamples (beatsInWindow * spb)
+{
+    int exponent = 0;
+    powerOfTwo = beats > 0.0 && std::isfinite (beats) && std::frexp (beats, &exponent) == 0.5;
+}
+
 } // namespace orvanta

@@ -52,4 +52,56 @@ ScopeSample splitScopeSample (ScopeSplitState& state, int channelMode, float lef
 /** The beats of a time division index 0..7 ("1/16" .. "8bar"); clamped. */
 double scopeDivisionBeats (int index) noexcept;
 
+/** Where host positions fall in a window of `beats` quarter notes shifted by
+    `offsetBeats`, at `samplesPerBeat`. Made once for a run of samples: a
+    block's samples each need their pos, and fmod and the division are most of
+    that. */
+class ScopePhaseGrid
+{
+public:
+    ScopePhaseGrid (double offsetBeats, double beats, double samplesPerBeat) noexcept;
+
+    /** The nearest pos to `ppq`, in 0 .. the window's last: the same as
+        wrapValue (ppq - offsetBeats, beats) * samplesPerBeat rounded, to the
+        last bit. */
+    int pos (double ppq) const noexcept
+    {
+        const double value = ppq - offset;
+        double r;
+        if (powerOfTwo && std::abs (value) < kExactBelow)
+        {
+            // For a power-of-two divisor the quotient, its floor and their
+            // product are exact, and so is the difference below the divisor:
+            // the value fmod gives, with a negative one moved up by the same
+            // single rounding wrapValue applies. One that rounds up to the
+            // divisor, or a tiny quotient lost to -0, lands on pos 0 below,
+            // as wrapping gives.
+            r = value - std::floor (value / beats) * beats;
+        }
+        else
+        {
+            r = wrapValue (value, beats);
+        }
+        // The nearest pos: where a run of blocks played is known only to
+        // within a fraction of a sample (positions summed block by block, a
+        // host's rounded reports). A pass's first sample that comes out a
+        // fraction short of the window's end is the next pass's first: at the
+        // window's last pos it would stand in the pass before its own.
+        const double phase = r * samplesPerBeat;
+        if (phase + 0.5 >= windowSamples)
+            return 0;
+        return (int) (phase + 0.5);
+    }
+
+private:
+    // Far below where a quotient by a quarter note would lose its exactness.
+    static constexpr double kExactBelow = 1.0e12;
+
+    double offset = 0.0;
+    double beats = 1.0;
+    double samplesPerBeat = 0.0;
+    double windowSamples = 0.0;
+    bool powerOfTwo = false;
+};
+
 } // namespace orvanta

@@ -314,19 +314,9 @@ void OscilloscopeView::sampleRateChanged()
 }
 
 //==============================================================================
-int OscilloscopeView::phasePos (double ppq) const noexcept
+ScopePhaseGrid OscilloscopeView::phaseGrid() const noexcept
 {
-    const double beats = scopeDivisionBeats (timeDivision);
-    const double samplesPerBeat = 60.0 * sampleRate / bpm;
-    const double phase = wrapValue (ppq - timeOffsetBeats, beats) * samplesPerBeat;
-    // The nearest pos: where a run of blocks played is known only to within
-    // a fraction of a sample (positions summed block by block, a host's
-    // rounded reports). A pass's first sample that comes out a fraction short
-    // of the window's end is the next pass's first: at the window's last pos
-    // it would stand in the pass before its own.
-    if (phase + 0.5 >= beats * samplesPerBeat)
-        return 0;
-    return (int) (phase + 0.5);
+    return { timeOffsetBeats, scopeDivisionBeats (timeDivision), 60.0 * sampleRate / bpm };
 }
 
 void OscilloscopeView::writeSamples (int startPos, int count, int historyIndex)
@@ -595,7 +585,7 @@ bool OscilloscopeView::takeBlockRecords (int n)
             if (loopSamples >= 1.0 && loopSamples < (double) n)
             {
                 loopLengthSamples = (int) loopSamples;
-                loopStartPosition = std::min (phasePos (hostLoopStart), n - 1);
+                loopStartPosition = std::min (phaseGrid().pos (hostLoopStart), n - 1);
             }
         }
     }
@@ -639,6 +629,7 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
     const float* right = lane.source.getHistoryRight();
     const int jitter = jitterSamples();
     const int backStep = std::min (jitter, n / 2);
+    const auto grid = phaseGrid();
     if (placement.relocated || skipped > 0)
         lane.follows = false;
 
@@ -654,7 +645,7 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
         // relocation does.
         const bool straightOn = lane.follows && q > lane.lastPpq;
         lane.lastPpq = q;
-        const int pos = phasePos (q);
+        const int pos = grid.pos (q);
         if (pos < 0 || pos >= n)
         {
             // Beyond a window cut to the history: nothing to draw, and what

@@ -215,9 +215,9 @@ private:
     void updateWindowLength();
     void clearCapture();
     void resizeTraces (int n);
-    /** The pos nearest to where host position `ppq` falls in the window
-        (beyond the trace when the window is cut to the history). */
-    int phasePos (double ppq) const noexcept;
+    /** Where host positions fall in the window (beyond the trace when the
+        window is cut to the history). */
+    ScopePhaseGrid phaseGrid() const noexcept;
     void writeSamples (int startPos, int count, int historyIndex);
     void writeGhostSamples (int startPos, int count, int ghostIndex);
     /** Pos spans a tick wrote, in the order written; a few at most, so they

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace orvanta::test
 {
@@ -87,6 +88,57 @@ TEST (OscilloscopeMathTest, NonFiniteInputAndStateCountAsZero)
             if (mode == 2) // the only mode with envelopes
                 EXPECT_TRUE (std::isfinite (state.fast) && std::isfinite (state.slow));
         }
+    }
+}
+
+// A block's samples are placed through the grid: one pos off is a sample drawn
+// in its neighbour's place, so the grid must round exactly as wrapping each
+// position on its own does, at the window's end and below zero included.
+TEST (OscilloscopeMathTest, PhaseGridPlacesEveryPositionAsWrappingItAloneDoes)
+{
+    const auto reference = [] (double ppq, double offset, double beats, double samplesPerBeat)
+    {
+        const double phase = wrapValue (ppq - offset, beats) * samplesPerBeat;
+        return phase + 0.5 >= beats * samplesPerBeat ? 0 : (int) (phase + 0.5);
+    };
+    std::mt19937_64 rng (11);
+    std::uniform_real_distribution<double> far (-5000.0, 5000.0), near (-1.0e-9, 1.0e-9);
+    struct Window
+    {
+        int division;
+        double bpm;
+        double rate;
+        double offset;
+    };
+    for (const auto& w : { Window { 0, 120.0, 48000.0, 0.0 }, Window { 2, 93.7, 44100.0, 0.3 },
+                           Window { 5, 128.0, 96000.0, -1.75 }, Window { 7, 90.0, 48000.0, 0.0 } })
+    {
+        const double beats = scopeDivisionBeats (w.division);
+        const double samplesPerBeat = 60.0 * w.rate / w.bpm;
+        const ScopePhaseGrid grid (w.offset, beats, samplesPerBeat);
+        int mismatches = 0;
+        const auto check = [&] (double ppq)
+        {
+            if (grid.pos (ppq) != reference (ppq, w.offset, beats, samplesPerBeat) && ++mismatches <= 5)
+                ADD_FAILURE() << "division " << w.division << " at ppq " << ppq << ": " << grid.pos (ppq)
+                              << " against " << reference (ppq, w.offset, beats, samplesPerBeat);
+        };
+        // Samples one after another, as a block places them.
+        for (int i = -100000; i < 100000; ++i)
+            check (w.offset + 3.0 * beats + (double) i / samplesPerBeat);
+        for (int i = 0; i < 100000; ++i)
+        {
+            check (far (rng));
+            // On and a hair either side of the window's edges and its half-sample marks.
+            const double edge = w.offset + beats * std::round (far (rng) / beats);
+            check (edge + near (rng));
+            check (edge - (0.5 + near (rng)) / samplesPerBeat);
+            check (std::nextafter (edge, -1.0e300));
+        }
+        for (const double odd : { -1.0e-310, 1.0e-310, -0.0, 1.0e15, -1.0e15, 1.0e300,
+                                  std::numeric_limits<double>::infinity(), std::nan ("") })
+            check (odd);
+        EXPECT_EQ (mismatches, 0) << "division " << w.division;
     }
 }
 
