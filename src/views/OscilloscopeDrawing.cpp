@@ -493,7 +493,7 @@ OscilloscopeView::ColumnSpan OscilloscopeView::recordColumnInputs (const TraceCo
         return { span.c0, span.c1 };
 
     const bool spectral = spectralColoring && ! primaryHue.empty();
-    const std::vector<float>* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
+    const ScopeTrace* traces[] = { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace };
     ColumnSpan changed { span.c1, span.c0 };
     for (int x = span.c0; x < span.c1; ++x)
     {
@@ -507,9 +507,9 @@ OscilloscopeView::ColumnSpan OscilloscopeView::recordColumnInputs (const TraceCo
         {
             const auto& values = *traces[t];
             const int end = spectral && t < 2 ? p1 : std::min (p1, toPos);
-            if (p0 >= end || p0 < 0 || end > (int) values.size())
+            if (p0 >= end || p0 < 0 || end > values.size())
                 continue;
-            const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, end - p0);
+            const auto extent = values.extremes (p0, end);
             in.lowest[t] = extent.getStart();
             in.highest[t] = extent.getEnd();
             in.shown |= 1u << t;
@@ -681,7 +681,7 @@ void OscilloscopeView::drawColumns (const TraceColumns& path, int c0, int c1, in
         copyKept (true);
 }
 
-void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area,
+void OscilloscopeView::drawEnvelope (juce::Graphics& g, const ScopeTrace& values, Area area,
                                      juce::Colour colour, float alphaFactor, int c0, int c1, int toPos, float k,
                                      VisibleRange range)
 {
@@ -699,8 +699,7 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>
         const int p1 = std::min ({ range.s0 + (int) ((float) (x + 1) * k), range.s1, toPos });
         if (p0 >= p1 || p0 < 0 || p1 > size)
             continue;
-        // SIMD: an "8bar" window puts about a thousand pos in each column.
-        const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
+        const auto extent = values.extremes (p0, p1);
         const float yA = yOf (extent.getEnd());
         const float yB = yOf (extent.getStart());
         const float top = std::min (yA, yB);
@@ -715,7 +714,7 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, const std::vector<float>
                             .withAlpha (traceAlpha (alphaFactor)));
 }
 
-void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const std::vector<float>& values,
+void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const ScopeTrace& values,
                                          const std::vector<float>& hues, Area area, int c0, int c1, bool isPrimary,
                                          float k, VisibleRange range)
 {
@@ -744,7 +743,7 @@ void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const std::vector<fl
         const int p1 = std::min (range.s0 + (int) ((float) (x + 1) * k), range.s1);
         if (p0 >= p1 || p0 < 0 || p1 > size)
             continue;
-        const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + p0, p1 - p0);
+        const auto extent = values.extremes (p0, p1);
         const float yA = yOf (extent.getEnd());
         const float yB = yOf (extent.getStart());
         float top = std::min (yA, yB);

@@ -209,11 +209,9 @@ void OscilloscopeView::setTimeOffset (double beats)
 
 void OscilloscopeView::rotateCapture (int d)
 {
+    for (auto* trace : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace })
+        trace->rotateLeft (d);
     const auto rotateLeft = [d] (std::vector<float>& v) { std::rotate (v.begin(), v.begin() + d, v.end()); };
-    rotateLeft (primaryTrace);
-    rotateLeft (secondaryTrace);
-    rotateLeft (ghostPrimaryTrace);
-    rotateLeft (ghostSecondaryTrace);
     // Hues are only kept while the colouring is on; switching it on refills them.
     if (spectralColoring)
     {
@@ -268,8 +266,8 @@ void OscilloscopeView::updateWindowLength()
 
 void OscilloscopeView::clearCapture()
 {
-    for (auto* v : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace })
-        std::fill (v->begin(), v->end(), 0.0f);
+    for (auto* trace : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace })
+        trace->fill (0.0f);
     std::fill (primaryHue.begin(), primaryHue.end(), kNoHue);
     std::fill (secondaryHue.begin(), secondaryHue.end(), kNoHue);
     hueProgress = writePosition = renderedExtent = loopStartPosition = loopLengthSamples = 0;
@@ -284,8 +282,8 @@ void OscilloscopeView::clearCapture()
 void OscilloscopeView::resizeTraces (int n)
 {
     traceLength = n;
-    for (auto* v : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace })
-        v->assign ((size_t) n, 0.0f);
+    for (auto* trace : { &primaryTrace, &secondaryTrace, &ghostPrimaryTrace, &ghostSecondaryTrace })
+        trace->assign (n, 0.0f);
     primaryHue.assign ((size_t) n, kNoHue);
     secondaryHue.assign ((size_t) n, kNoHue);
     hueProgress = writePosition = renderedExtent = loopStartPosition = loopLengthSamples = 0;
@@ -332,8 +330,8 @@ void OscilloscopeView::writeSamples (int startPos, int count, int historyIndex)
     for (int i = 0; i < count; ++i)
     {
         const auto s = splitScopeSample (splitState, channelMode, left[index], right[index]);
-        primaryTrace[(size_t) pos] = s.primary;
-        secondaryTrace[(size_t) pos] = s.secondary;
+        primaryTrace.set (pos, s.primary);
+        secondaryTrace.set (pos, s.secondary);
         if (++index == h)
             index = 0;
         if (++pos == n)
@@ -354,8 +352,8 @@ void OscilloscopeView::writeGhostSamples (int startPos, int count, int ghostInde
     for (int i = 0; i < count; ++i)
     {
         const auto s = splitScopeSample (ghostSplitState, channelMode, left[index], right[index]);
-        ghostPrimaryTrace[(size_t) pos] = s.primary;
-        ghostSecondaryTrace[(size_t) pos] = s.secondary;
+        ghostPrimaryTrace.set (pos, s.primary);
+        ghostSecondaryTrace.set (pos, s.secondary);
         if (++index == g)
             index = 0;
         if (++pos == n)
@@ -676,8 +674,8 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
             from = last + 1;
         for (int p = from; p <= pos; ++p)
         {
-            lane.primary[(size_t) p] = s.primary;
-            lane.secondary[(size_t) p] = s.secondary;
+            lane.primary.set (p, s.primary);
+            lane.secondary.set (p, s.secondary);
         }
         lane.spans.add (from, pos + 1);
         lane.writePosition = pos + 1;

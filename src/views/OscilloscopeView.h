@@ -7,6 +7,7 @@
 #include "views/ScopeBlockPlacer.h"
 #include "views/ScopeBlockQueue.h"
 #include "views/ScopeEnvelopePainter.h"
+#include "views/ScopeTrace.h"
 #include "visualizers/AudioVisualizerBase.h"
 #include "visualizers/SpectralCentroidAnalyzer.h"
 #include "visualizers/StereoSampleFifo.h"
@@ -153,10 +154,10 @@ public:
     int getWritePosition() const noexcept { return writePosition; }
     int getRenderedExtent() const noexcept { return renderedExtent; }
     bool isHolding() const noexcept { return holding; }
-    const std::vector<float>& getPrimaryTrace() const noexcept { return primaryTrace; }
-    const std::vector<float>& getSecondaryTrace() const noexcept { return secondaryTrace; }
-    const std::vector<float>& getGhostPrimaryTrace() const noexcept { return ghostPrimaryTrace; }
-    const std::vector<float>& getGhostSecondaryTrace() const noexcept { return ghostSecondaryTrace; }
+    const std::vector<float>& getPrimaryTrace() const noexcept { return primaryTrace.samples(); }
+    const std::vector<float>& getSecondaryTrace() const noexcept { return secondaryTrace.samples(); }
+    const std::vector<float>& getGhostPrimaryTrace() const noexcept { return ghostPrimaryTrace.samples(); }
+    const std::vector<float>& getGhostSecondaryTrace() const noexcept { return ghostSecondaryTrace.samples(); }
     const std::vector<float>& getPrimaryHue() const noexcept { return primaryHue; }
     const std::vector<float>& getSecondaryHue() const noexcept { return secondaryHue; }
     const ScopeSplitState& getSplitState() const noexcept { return splitState; }
@@ -248,8 +249,8 @@ private:
         /** Samples taken from the source so far, and the oldest its history holds. */
         juce::int64 received, oldest;
         ScopeSplitState& split;
-        std::vector<float>& primary;
-        std::vector<float>& secondary;
+        ScopeTrace& primary;
+        ScopeTrace& secondary;
         int& writePosition;
         bool& follows;
         /** The host position of the last sample written. */
@@ -325,9 +326,9 @@ private:
     ColumnSpan recordColumnInputs (const TraceColumns& span, int toPos);
     /** Every column is to be drawn again (the image was cleared). */
     void forgetDrawnColumns (int c0, int c1);
-    void drawEnvelope (juce::Graphics& g, const std::vector<float>& values, Area area, juce::Colour colour,
+    void drawEnvelope (juce::Graphics& g, const ScopeTrace& values, Area area, juce::Colour colour,
                        float alphaFactor, int c0, int c1, int toPos, float k, VisibleRange range);
-    void drawSpectralBars (juce::Graphics& g, const std::vector<float>& values, const std::vector<float>& hues,
+    void drawSpectralBars (juce::Graphics& g, const ScopeTrace& values, const std::vector<float>& hues,
                            Area area, int c0, int c1, bool isPrimary, float k, VisibleRange range);
     void clearTraceColumns (int fromPos, int toPos);
     void clearOutsideLoop();
@@ -378,10 +379,10 @@ private:
     bool ghostActive = false;
     juce::Colour primaryColour, secondaryColour;
     juce::Colour ghostBaseColour, backgroundColour, gridColour, labelColour;
-    std::vector<float> primaryTrace, secondaryTrace;
+    ScopeTrace primaryTrace, secondaryTrace;
     int traceLength = 0;
     StereoSampleFifo ghostFifo { kFifoCapacity, kHistorySize };
-    std::vector<float> ghostPrimaryTrace, ghostSecondaryTrace;
+    ScopeTrace ghostPrimaryTrace, ghostSecondaryTrace;
     ScopeSplitState ghostSplitState;
     juce::Image gridImage, traceImage;
     juce::Rectangle<float> plotBounds;
