@@ -46,8 +46,42 @@ struct ScopeSample
     right, 2 transient (primary) and tonal (secondary), 3 the mono sum twice, any
     other mode mid and side. A non-finite input counts as 0, and an envelope that
     became non-finite starts again from 0, so one bad sample from a host cannot
-    freeze a trace. */
-ScopeSample splitScopeSample (ScopeSplitState& state, int channelMode, float left, float right) noexcept;
+    freeze a trace. Inline: every sample a tick places goes through it. */
+inline ScopeSample splitScopeSample (ScopeSplitState& state, int channelMode, float left, float right) noexcept
+{
+    // One-pole coefficients of the transient detector: time constants of about
+    // 50 and 3333 samples.
+    constexpr float kFastCoefficient = 0.02f;
+    constexpr float kSlowCoefficient = 0.0003f;
+    // Below this the fast envelope counts as silence: no transient share.
+    constexpr float kSilentEnvelope = 0.000001f;
+    const auto finiteOrZero = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
+
+    left = finiteOrZero (left);
+    right = finiteOrZero (right);
+    // Halved before adding: two finite full-range floats must not sum to infinity.
+    const float mid = left * 0.5f + right * 0.5f;
+
+    switch (channelMode)
+    {
+        case 1:
+            return { left, right };
+        case 3:
+            return { mid, mid };
+        case 2:
+        {
+            const float a = std::abs (mid);
+            state.fast = finiteOrZero (state.fast + (a - state.fast) * kFastCoefficient);
+            state.slow = finiteOrZero (state.slow + (a - state.slow) * kSlowCoefficient);
+            float ratio = 0.0f;
+            if (state.fast > kSilentEnvelope)
+                ratio = juce::jlimit (0.0f, 1.0f, (state.fast - state.slow) / state.fast);
+            return { mid * ratio, mid * (1.0f - ratio) };
+        }
+        default:
+            return { mid, left * 0.5f - right * 0.5f };
+    }
+}
 
 /** The beats of a time division index 0..7 ("1/16" .. "8bar"); clamped. */
 double scopeDivisionBeats (int index) noexcept;
@@ -70,13 +104,14 @@ public:
         double r;
         if (powerOfTwo && std::abs (value) < kExactBelow)
         {
-            // For a power-of-two divisor the quotient, its floor and their
-            // product are exact, and so is the difference below the divisor:
+            // For a power-of-two divisor the quotient (a product by its exact
+            // reciprocal), its floor and their product are exact, and so is
+            // the difference below the divisor:
             // the value fmod gives, with a negative one moved up by the same
             // single rounding wrapValue applies. One that rounds up to the
             // divisor, or a tiny quotient lost to -0, lands on pos 0 below,
             // as wrapping gives.
-            r = value - std::floor (value / beats) * beats;
+            r = value - std::floor (value * inverseBeats) * beats;
         }
         else
         {
@@ -99,6 +134,7 @@ private:
 
     double offset = 0.0;
     double beats = 1.0;
+    double inverseBeats = 1.0;
     double samplesPerBeat = 0.0;
     double windowSamples = 0.0;
     bool powerOfTwo = false;

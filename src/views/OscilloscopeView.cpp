@@ -628,12 +628,16 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
     const int jitter = jitterSamples();
     const int backStep = std::min (jitter, n / 2);
     const auto grid = phaseGrid();
-    if (placement.relocated || skipped > 0)
-        lane.follows = false;
+    const int mode = channelMode;
+    // The lane's state in locals for the run: the trace and span stores could
+    // otherwise stand for stores to it, and every sample would load it again.
+    bool follows = lane.follows && ! (placement.relocated || skipped > 0);
+    double lastPpq = lane.lastPpq;
+    int writePos = lane.writePosition;
 
     for (int j = skipped; j < count; ++j)
     {
-        const auto s = splitScopeSample (lane.split, channelMode, left[index], right[index]);
+        const auto s = splitScopeSample (lane.split, mode, left[index], right[index]);
         if (++index == h)
             index = 0;
 
@@ -641,24 +645,24 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
         // Within a block that plays on, the host's time goes back only where
         // it wrapped at the loop's end: that ends the straight run as a
         // relocation does.
-        const bool straightOn = lane.follows && q > lane.lastPpq;
-        lane.lastPpq = q;
+        const bool straightOn = follows && q > lastPpq;
+        lastPpq = q;
         const int pos = grid.pos (q);
         if (pos < 0 || pos >= n)
         {
             // Beyond a window cut to the history: nothing to draw, and what
             // follows starts a new pass.
-            lane.follows = false;
+            follows = false;
             continue;
         }
 
-        const int last = lane.writePosition - 1;
+        const int last = writePos - 1;
         if (lane.marksPasses && last >= 0 && pos < last
             && (last - pos > backStep || (j == 0 && placement.relocated)))
         {
             // The phase wrapped or the host went back: a new pass.
             newPassThisTick = true;
-            if (channelMode == 2)
+            if (mode == 2)
             {
                 // The image is cleared for it: what came before is not drawn.
                 inputSpans.clear();
@@ -678,9 +682,12 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
             lane.secondary.set (p, s.secondary);
         }
         lane.spans.add (from, pos + 1);
-        lane.writePosition = pos + 1;
-        lane.follows = true;
+        writePos = pos + 1;
+        follows = true;
     }
+    lane.follows = follows;
+    lane.lastPpq = lastPpq;
+    lane.writePosition = writePos;
 }
 
 bool OscilloscopeView::finishTempoLockedTick (int n, bool loopChanged)

@@ -9,27 +9,6 @@
 namespace orvanta
 {
 
-namespace
-{
-// Quarter notes: far below a sample at any tempo and rate, far above the
-// rounding of positions in the thousands of quarter notes.
-constexpr double kLoopEndRounding = 1.0e-9;
-} // namespace
-
-double ScopeBlockPlacement::ppqOf (double index) const noexcept
-{
-    const double q = startPpq + index * ppqPerSample;
-    if (! (loopLength > 0.0))
-        return q;
-    // Only a block that starts before the loop's end can run into it; a host
-    // placed beyond the loop plays on. A block that ends on the loop's end
-    // (hosts that split blocks there) reaches it within rounding.
-    const double loopEnd = loopStart + loopLength;
-    if (startPpq < loopEnd && q >= loopEnd - kLoopEndRounding)
-        return loopStart + wrapLanding + wrapValue (std::max (0.0, q - loopEnd), loopLength);
-    return q;
-}
-
 ScopeBlockPlacement ScopeBlockPlacer::place (const ScopeBlockRecord& record, double ppqPerSample,
                                              double jitterSamples) noexcept
 {
@@ -178,7 +157,7 @@ double ScopeBlockPlacer::followReport (double stray) noexcept
 {
     // A host that reports exactly strays by its sums' rounding only: that
     // moves nothing.
-    if (std::abs (stray) <= kLoopEndRounding)
+    if (std::abs (stray) <= ScopeBlockPlacement::kLoopEndRounding)
         stray = 0.0;
     reports.add (stray + runShift);
     // After a relocation, the middle of the reports' spread. After a wrap the

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "views/OscilloscopeMath.h"
 #include "views/ScopeBlockQueue.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvanta
@@ -27,8 +29,25 @@ struct ScopeBlockPlacement
         learnt: a host that rounds its loop points is off by as much at each. */
     double wrapLanding = 0.0;
 
-    /** The host position of the block's sample `index` (0 = first). */
-    double ppqOf (double index) const noexcept;
+    /** The host position of the block's sample `index` (0 = first). Inline:
+        every sample a tick places asks. */
+    double ppqOf (double index) const noexcept
+    {
+        const double q = startPpq + index * ppqPerSample;
+        if (! (loopLength > 0.0))
+            return q;
+        // Only a block that starts before the loop's end can run into it; a
+        // host placed beyond the loop plays on. A block that ends on the loop's
+        // end (hosts that split blocks there) reaches it within rounding.
+        const double loopEnd = loopStart + loopLength;
+        if (startPpq < loopEnd && q >= loopEnd - kLoopEndRounding)
+            return loopStart + wrapLanding + wrapValue (std::max (0.0, q - loopEnd), loopLength);
+        return q;
+    }
+
+    // Quarter notes: far below a sample at any tempo and rate, far above the
+    // rounding of positions in the thousands of quarter notes.
+    static constexpr double kLoopEndRounding = 1.0e-9;
 };
 
 /** Decides, block after block, where each input block of the oscilloscope

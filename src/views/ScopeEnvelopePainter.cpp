@@ -42,21 +42,25 @@ struct Shape
         stroke (g);
     }
 
-    /** Its upper edge closed by a line at `upperCut`, and its lower edge by
-        one at `lowerCut`, as two sub-paths in the whole path's direction. In
-        the rows the cut lines and their corners do not reach, the same edges
-        cross every row, in the same directions, as the whole envelope's; none
-        crosses the rows between the cuts. */
-    Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns, float upperCut, float lowerCut)
+    /** One of its edges closed by a line at `cut`: the upper edge (from a cut
+        below it) or the lower one, in the whole path's direction. In the rows
+        the cut line and its corners do not reach, the same edges cross every
+        row, in the same directions, as the whole envelope's. */
+    Shape (juce::Graphics& g, const std::vector<ScopeEnvelopeColumn>& columns, bool upper, float cut)
     {
-        path.preallocateSpace ((int) columns.size() * 6 + 16);
-        addUpperEdge (path, columns);
-        path.lineTo (columns.back().x, upperCut);
-        path.lineTo (columns.front().x, upperCut);
-        path.closeSubPath();
-        path.startNewSubPath (columns.front().x, lowerCut);
-        path.lineTo (columns.back().x, lowerCut);
-        addLowerEdge (path, columns);
+        path.preallocateSpace ((int) columns.size() * 3 + 12);
+        if (upper)
+        {
+            addUpperEdge (path, columns);
+            path.lineTo (columns.back().x, cut);
+            path.lineTo (columns.front().x, cut);
+        }
+        else
+        {
+            path.startNewSubPath (columns.front().x, cut);
+            path.lineTo (columns.back().x, cut);
+            addLowerEdge (path, columns);
+        }
         path.closeSubPath();
         stroke (g);
     }
@@ -128,12 +132,12 @@ void paintScopeEnvelope (juce::Graphics& g, const std::vector<ScopeEnvelopeColum
         return;
     }
 
-    // The cut lines stand further from the band than the outline reaches.
-    Shape edges (g, columns, (float) (bandTop + kOutlineReach + 1), (float) (bandBottom - kOutlineReach - 1));
+    // Each side from an edge table of its own rows, and a path of its own
+    // edge: the cut lines stand further from the band than the outline
+    // reaches.
+    Shape (g, columns, true, (float) (bandTop + kOutlineReach + 1)).draw (g, reached.withBottom (bandTop));
+    Shape (g, columns, false, (float) (bandBottom - kOutlineReach - 1)).draw (g, reached.withTop (bandBottom));
     const auto band = juce::Rectangle<int>::leftTopRightBottom (reached.getX(), bandTop, reached.getRight(), bandBottom);
-    // Each side from an edge table of its own rows.
-    edges.draw (g, reached.withBottom (bandTop));
-    edges.draw (g, reached.withTop (bandBottom));
     if (bandRight < reached.getRight())
         Shape (g, columns).draw (g, band.withLeft (bandRight));
     g.fillRect (band.withRight (bandRight));

@@ -14,7 +14,7 @@ void ScopeTrace::assign (int size, float value)
     const size_t blocks = (values.size() + kBlockSize - 1) >> kBlockShift;
     blockLowest.assign (blocks, value);
     blockHighest.assign (blocks, value);
-    stale.assign (blocks, 0);
+    stale.assign (blocks, Block::current);
 }
 
 void ScopeTrace::fill (float value)
@@ -22,7 +22,7 @@ void ScopeTrace::fill (float value)
     std::fill (values.begin(), values.end(), value);
     std::fill (blockLowest.begin(), blockLowest.end(), value);
     std::fill (blockHighest.begin(), blockHighest.end(), value);
-    std::fill (stale.begin(), stale.end(), (std::uint8_t) 0);
+    std::fill (stale.begin(), stale.end(), Block::current);
 }
 
 void ScopeTrace::rotateLeft (int by)
@@ -33,7 +33,7 @@ void ScopeTrace::rotateLeft (int by)
     markAllStale();
 }
 
-void ScopeTrace::markAllStale() { std::fill (stale.begin(), stale.end(), (std::uint8_t) 1); }
+void ScopeTrace::markAllStale() { std::fill (stale.begin(), stale.end(), Block::stale); }
 
 void ScopeTrace::refresh (int block) const noexcept
 {
@@ -42,7 +42,7 @@ void ScopeTrace::refresh (int block) const noexcept
     const auto extent = juce::FloatVectorOperations::findMinAndMax (values.data() + from, count);
     blockLowest[(size_t) block] = extent.getStart();
     blockHighest[(size_t) block] = extent.getEnd();
-    stale[(size_t) block] = 0;
+    stale[(size_t) block] = Block::current;
 }
 
 juce::Range<float> ScopeTrace::extremes (int from, int to) const noexcept
@@ -69,7 +69,7 @@ juce::Range<float> ScopeTrace::extremes (int from, int to) const noexcept
     }
     for (int b = firstWhole; b < endWhole; ++b)
     {
-        if (stale[(size_t) b] != 0)
+        if (stale[(size_t) b] == Block::stale)
             refresh (b);
         take (blockLowest[(size_t) b], blockHighest[(size_t) b]);
     }

@@ -29,7 +29,7 @@ public:
     void set (int pos, float value) noexcept
     {
         values[(size_t) pos] = value;
-        stale[(size_t) (pos >> kBlockShift)] = 1;
+        stale[(size_t) (pos >> kBlockShift)] = Block::stale;
     }
 
     const std::vector<float>& samples() const noexcept { return values; }
@@ -48,7 +48,14 @@ private:
 
     std::vector<float> values;
     mutable std::vector<float> blockLowest, blockHighest;
-    mutable std::vector<std::uint8_t> stale;
+    // Not a char type: a store to it cannot stand for a store to any other
+    // object, so a run of sets keeps the trace's pointers in registers.
+    enum class Block : std::uint8_t
+    {
+        current,
+        stale
+    };
+    mutable std::vector<Block> stale;
 };
 
 } // namespace orvanta
