@@ -153,7 +153,11 @@ TEST (AudioVisualizerBaseTest, AFadeOutEndsInAPictureWithoutTheTint)
     for (int t = 0; t < 25; ++t)
         tick();
     ASSERT_EQ (view.getEffectLevel(), 1.0f);
-    ASSERT_FALSE (samePicture (window.screen, paintInFull (view)));
+    // Against the view without the effect: a second paint with it flickers
+    // at random and can come out the same as the frame shown.
+    juce::Image plain (juce::Image::ARGB, 60, 40, true);
+    juce::Graphics (plain).fillAll (view.fill);
+    ASSERT_FALSE (samePicture (window.screen, plain));
 
     view.setVisualEffectEnabled (false);
     for (int t = 0; t < 25; ++t)
