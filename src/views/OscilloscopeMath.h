@@ -106,12 +106,18 @@ public:
         {
             // For a power-of-two divisor the quotient (a product by its exact
             // reciprocal), its floor and their product are exact, and so is
-            // the difference below the divisor:
-            // the value fmod gives, with a negative one moved up by the same
-            // single rounding wrapValue applies. One that rounds up to the
-            // divisor, or a tiny quotient lost to -0, lands on pos 0 below,
-            // as wrapping gives.
-            r = value - std::floor (value * inverseBeats) * beats;
+            // the difference below the divisor: the value fmod gives, with a
+            // negative one moved up by the same single rounding wrapValue
+            // applies. One that rounds up to the divisor, or a tiny quotient
+            // lost to -0, lands on pos 0 below, as wrapping gives. A block's
+            // samples stay in one pass but at its wrap: the pass's start,
+            // found once, serves them all.
+            if (! (value >= passStart && value < passEnd))
+            {
+                passStart = std::floor (value * inverseBeats) * beats;
+                passEnd = passStart + beats;
+            }
+            r = value - passStart;
         }
         else
         {
@@ -138,6 +144,9 @@ private:
     double samplesPerBeat = 0.0;
     double windowSamples = 0.0;
     bool powerOfTwo = false;
+    // The window pass the last position fell in, in quarter notes: none yet.
+    mutable double passStart = 1.0;
+    mutable double passEnd = 0.0;
 };
 
 } // namespace orvanta
