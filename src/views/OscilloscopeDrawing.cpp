@@ -685,7 +685,7 @@ void OscilloscopeView::drawEnvelope (juce::Graphics& g, const ScopeTrace& values
                                      juce::Colour colour, float alphaFactor, int c0, int c1, int toPos, float k,
                                      VisibleRange range)
 {
-    const int size = (int) values.size();
+    const int size = values.size();
     const auto yOf = [&] (float value)
     {
         return juce::jlimit (area.centre - area.half, area.centre + area.half,
@@ -721,7 +721,7 @@ void OscilloscopeView::drawSpectralBars (juce::Graphics& g, const ScopeTrace& va
     if (! (isPrimary ? primaryVisible : secondaryVisible) || hues.empty())
         return;
 
-    const int size = (int) values.size();
+    const int size = values.size();
     const float alpha = traceAlpha (isPrimary ? 1.0f : kSecondaryAlphaFactor);
     const float gain = std::max (1.0f, brightness);
     // A hue not measured yet takes the trace's own colour, never a false red.

@@ -17,8 +17,6 @@ ScopePhaseGrid::ScopePhaseGrid (double offsetBeats, double beatsInWindow, double
 {
     int exponent = 0;
     powerOfTwo = beats > 0.0 && std::isfinite (beats) && std::frexp (beats, &exponent) == 0.5;
-    if (powerOfTwo)
-        inverseBeats = 1.0 / beats;
 }
 
 } // namespace orvanta

@@ -97,24 +97,23 @@ public:
 
     /** The nearest pos to `ppq`, in 0 .. the window's last: the same as
         wrapValue (ppq - offsetBeats, beats) * samplesPerBeat rounded, to the
-        last bit. */
-    int pos (double ppq) const noexcept
+        last bit. Keeps the pass it found for the next call. */
+    int pos (double ppq) noexcept
     {
         const double value = ppq - offset;
         double r;
         if (powerOfTwo && std::abs (value) < kExactBelow)
         {
-            // For a power-of-two divisor the quotient (a product by its exact
-            // reciprocal), its floor and their product are exact, and so is
-            // the difference below the divisor: the value fmod gives, with a
-            // negative one moved up by the same single rounding wrapValue
-            // applies. One that rounds up to the divisor, or a tiny quotient
-            // lost to -0, lands on pos 0 below, as wrapping gives. A block's
-            // samples stay in one pass but at its wrap: the pass's start,
-            // found once, serves them all.
+            // For a power-of-two divisor the quotient, its floor and their
+            // product are exact, and so is the difference below the divisor:
+            // the value fmod gives, with a negative one moved up by the same
+            // single rounding wrapValue applies. One that rounds up to the
+            // divisor, or a tiny quotient lost to -0, lands on pos 0 below,
+            // as wrapping gives. A block's samples stay in one pass but at its
+            // wrap: the pass's start, found once, serves them all.
             if (! (value >= passStart && value < passEnd))
             {
-                passStart = std::floor (value * inverseBeats) * beats;
+                passStart = std::floor (value / beats) * beats;
                 passEnd = passStart + beats;
             }
             r = value - passStart;
@@ -140,13 +139,12 @@ private:
 
     double offset = 0.0;
     double beats = 1.0;
-    double inverseBeats = 1.0;
     double samplesPerBeat = 0.0;
     double windowSamples = 0.0;
     bool powerOfTwo = false;
     // The window pass the last position fell in, in quarter notes: none yet.
-    mutable double passStart = 1.0;
-    mutable double passEnd = 0.0;
+    double passStart = 1.0;
+    double passEnd = 0.0;
 };
 
 } // namespace orvanta

@@ -627,7 +627,7 @@ void OscilloscopeView::writePlacedSamples (const ScopeBlockPlacement& placement,
     const float* right = lane.source.getHistoryRight();
     const int jitter = jitterSamples();
     const int backStep = std::min (jitter, n / 2);
-    const auto grid = phaseGrid();
+    auto grid = phaseGrid();
     const int mode = channelMode;
     // The lane's state in locals for the run: the trace and span stores could
     // otherwise stand for stores to it, and every sample would load it again.

@@ -30,10 +30,8 @@ void ScopeTrace::rotateLeft (int by)
     if (values.empty())
         return;
     std::rotate (values.begin(), values.begin() + by, values.end());
-    markAllStale();
+    std::fill (stale.begin(), stale.end(), Block::stale);
 }
-
-void ScopeTrace::markAllStale() { std::fill (stale.begin(), stale.end(), Block::stale); }
 
 void ScopeTrace::refresh (int block) const noexcept
 {

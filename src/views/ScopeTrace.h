@@ -43,7 +43,6 @@ public:
     juce::Range<float> extremes (int from, int to) const noexcept;
 
 private:
-    void markAllStale();
     void refresh (int block) const noexcept;
 
     std::vector<float> values;

@@ -115,7 +115,7 @@ TEST (OscilloscopeMathTest, PhaseGridPlacesEveryPositionAsWrappingItAloneDoes)
     {
         const double beats = scopeDivisionBeats (w.division);
         const double samplesPerBeat = 60.0 * w.rate / w.bpm;
-        const ScopePhaseGrid grid (w.offset, beats, samplesPerBeat);
+        ScopePhaseGrid grid (w.offset, beats, samplesPerBeat);
         int mismatches = 0;
         const auto check = [&] (double ppq)
         {
