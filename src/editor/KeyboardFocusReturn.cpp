@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/KeyboardFocusReturn.h"
+#include "editor/EditorModals.h"
 #include "editor/X11WindowTree.h"
 
 #include <cstring>
@@ -162,34 +163,9 @@ constexpr int kHoldWatchMs = 10;
 KeyboardFocusReturn::KeyboardFocusReturn (juce::Component& editorToServe, bool isActive)
     : active (isActive), editor (editorToServe)
 {
-    if (active)
-        juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-KeyboardFocusReturn::~KeyboardFocusReturn()
-{
-    if (active)
-        juce::Desktop::getInstance().removeFocusChangeListener (this);
-}
-
-bool KeyboardFocusReturn::isInEditorWindow (const juce::Component* component) const
-{
-    auto* window = editor.getPeer();
-    return component != nullptr && window != nullptr && component->getPeer() == window;
-}
-
-void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
-{
-    // JUCE reports focus changes later, from the message loop, and only the
-    // last of several: "until then" is the last report.
-    const bool windowHeldKeyboard = std::exchange (keyboardInEditorWindow, isInEditorWindow (focused));
-    if (! windowHeldKeyboard)
-        return;
-    // Menus and dialogs are modal; without one up, the keyboard went where the
-    // user, the desktop or another program put it.
-    if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
-        followModal (*modal);
-}
+KeyboardFocusReturn::~KeyboardFocusReturn() = default;
 
 void KeyboardFocusReturn::returnLater()
 {
@@ -203,13 +179,15 @@ void KeyboardFocusReturn::returnLater()
 
 void KeyboardFocusReturn::returnNow()
 {
-    if (! editor.isShowing())
+    if (! editor.isShowing() || ! isEditorWindowOnScreen (editor))
         return;
     // A menu or a dialog still up keeps the keyboard until it closes; a menu
-    // pick may also open a dialog, which is followed in turn.
+    // pick may also open a dialog, which is followed in turn. One of another
+    // editor's is left to that editor.
     if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
     {
-        followModal (*modal);
+        if (isOwnModal == nullptr || isOwnModal (*modal))
+            follow (*modal);
         return;
     }
     if (isKeyboardInAnotherProgram != nullptr && isKeyboardInAnotherProgram())
@@ -235,9 +213,9 @@ void KeyboardFocusReturn::takeKeyboardBack (juce::ComponentPeer& peer, bool even
         onReturned();
 }
 
-void KeyboardFocusReturn::followModal (juce::Component& modal)
+void KeyboardFocusReturn::follow (juce::Component& modal)
 {
-    if (followedModal == &modal)
+    if (! active || followedModal == &modal)
         return;
     followedModal = &modal;
     auto ended = [self = juce::WeakReference<KeyboardFocusReturn> (this),
@@ -268,7 +246,9 @@ void KeyboardFocusReturn::timerCallback()
     }
     // Once: a window manager that keeps handing the keyboard over is not
     // fought, and a user who put it elsewhere keeps it there.
-    if (keyboard.elsewhere || juce::Time::getMillisecondCounter() > holdUntil)
+    // By a signed difference: the millisecond counter wraps after 49.7 days.
+    const auto pastHold = static_cast<juce::int32> (juce::Time::getMillisecondCounter() - holdUntil) > 0;
+    if (keyboard.elsewhere || pastHold)
         stopTimer();
 }
 

@@ -34,18 +34,20 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
 
 /** Gives the keyboard back to the editor when a menu or a dialog of its own
     ends from within: an item picked, one of its buttons, Return, Escape.
+    Which menus and dialogs are the editor's, `EditorModals` tells; each is
+    handed over through `follow` as it comes up.
 
     A click into a popup menu or a dialog moves the system's keyboard focus to
-    that window. When it closes, a window manager hands the focus back to the
-    main window, but a bare X server leaves it on the root window, where JUCE's
-    own return to the last focused component finds nothing: keys then stop at
-    the main window and never reach the editor. So when the keyboard leaves
-    the editor's window (or moves inside it) while one of the program's menus
-    or dialogs is up, and that window held it until then, this follows the
-    menu or dialog; once the last of them has closed, it gives the editor's
-    window the system focus and the editor the keyboard focus, unless a
-    component inside the editor has it already or another program has taken
-    the keyboard meanwhile.
+    that window. When it closes, a window manager hands the focus back to some
+    window (in a plug-in host often not the editor's), and a bare X server
+    leaves it on the root window, where JUCE's own return to the last focused
+    component finds nothing: keys then stop at the main window and never reach
+    the editor. So once the last of the editor's menus and dialogs has closed,
+    this gives the editor's window the system focus and the editor the keyboard
+    focus, unless a component inside the editor has it already or another
+    program has taken the keyboard meanwhile. It does so whichever window held
+    the keyboard when the menu opened: the click that opened it was a click
+    into the editor.
 
     A menu also ends when the user clicks another window (the host's, another
     plug-in's, another program's): a window manager gives that window the
@@ -69,9 +71,9 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
 
     Any other loss of the keyboard is left alone: the user who clicks the
     desktop, or another program that moves the focus (to itself, to the root
-    window, to nobody), keeps it where it went. Message thread only. */
-class KeyboardFocusReturn : private juce::FocusChangeListener,
-                            private juce::Timer
+    window, to nobody), keeps it where it went. Nothing is given to an editor
+    whose window is hidden. Message thread only. */
+class KeyboardFocusReturn : private juce::Timer
 {
 public:
     KeyboardFocusReturn (juce::Component& editorToServe, bool isActive);
@@ -88,29 +90,29 @@ public:
         still counts. Never called after a click elsewhere ended it. */
     std::function<void()> onReturned;
 
+    /** Whether a menu or dialog that is up is the editor's own; until set,
+        every one is. */
+    std::function<bool (const juce::Component&)> isOwnModal;
+
+    /** Returns when this menu or dialog of the editor's closes (once per
+        component). */
+    void follow (juce::Component& modal);
+
     /** Posts the return: it runs from the message loop, once the window that
         had the focus is gone. */
     void returnLater();
-
-    void globalFocusChanged (juce::Component* focused) override;
 
 private:
     /** Gives the editor's window the system focus and the editor the
         keyboard, then reports the return. */
     void takeKeyboardBack (juce::ComponentPeer& peer, bool evenIfWindowFocused);
     void returnNow();
-    /** Returns again when this modal component closes (once per component). */
-    void followModal (juce::Component& modal);
     void modalEnded (const juce::Component* modal);
-    bool isInEditorWindow (const juce::Component* component) const;
     /** Watches the keyboard for a while after a return. */
     void timerCallback() override;
 
     juce::Component& editor;
     juce::Component::SafePointer<juce::Component> followedModal;
-    // Whether a component of the editor's window had the keyboard focus at
-    // the last focus change.
-    bool keyboardInEditorWindow = false;
     // Until when a window manager's late hand-over to a window of the host's
     // is undone.
     juce::uint32 holdUntil = 0;

@@ -74,6 +74,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
       audioProcessor (p),
       xErrorGuard (KeyboardEngagement::isHostedWrapper (p.wrapperType) ? X11ErrorGuard::acquire() : nullptr),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
+      editorModals (*this),
       keyboardFocusReturn (*this, true),
       hostKeyForwarding (keyboardEngagement.hosted,
                          keyboardEngagement.hosted ? std::make_unique<X11HostKeyForwarder> (*this) : nullptr),
@@ -88,6 +89,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     // once it is back, the editor's keys are the editor's again.
     if (keyboardEngagement.hosted)
         keyboardFocusReturn.onReturned = [this] { keyboardEngagement.engaged = true; };
+    editorModals.onOpened = [this] (juce::Component& modal) { keyboardFocusReturn.follow (modal); };
+    keyboardFocusReturn.isOwnModal = [this] (const juce::Component& modal) { return editorModals.owns (modal); };
 
     // The store maps any theme other than Dark or Light to Balanced, and any
     // text scale that is no finite number above 0 to 1.0.
@@ -252,6 +255,8 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
 
 OrvantaAudioProcessorEditor::~OrvantaAudioProcessorEditor()
 {
+    // Its menus and dialogs go with it, as cancelled.
+    editorModals.closeAll();
     setVisible (false);
     stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (this);

@@ -10,6 +10,7 @@
 #include "editor/HintBar.h"
 #include "editor/HintBarPresets.h"
 #include "editor/HostKeyForwarding.h"
+#include "editor/EditorModals.h"
 #include "editor/KeyboardEngagement.h"
 #include "editor/KeyboardFocusReturn.h"
 #include "editor/X11ErrorGuard.h"
@@ -244,6 +245,8 @@ private:
     std::shared_ptr<X11ErrorGuard> xErrorGuard;
     /** Whether keys may be taken from a plug-in host (read by the key handling). */
     KeyboardEngagement keyboardEngagement;
+    /** The menus and dialogs the editor opened. */
+    EditorModals editorModals;
     /** The keyboard comes back after a menu or a dialog of the editor's own. */
     KeyboardFocusReturn keyboardFocusReturn;
     /** In a plug-in host: the keys the editor leaves go on to the host's window. */

@@ -2,6 +2,8 @@
 
 #include "editor/X11WindowTree.h"
 
+#include <cstring>
+
 namespace orvanta
 {
 #if JUCE_LINUX
@@ -16,6 +18,32 @@ bool queryParent (::Display* display, ::Window window, ::Window& parent, ::Windo
     if (children != nullptr)
         x11->xFree (children);
     return true;
+}
+
+bool isInMinimisedWindow (::Display* display, ::Window window)
+{
+    auto* x11 = juce::X11Symbols::getInstance();
+    const Atom stateAtom = x11->xInternAtom (display, "WM_STATE", True);
+    if (stateAtom == None)
+        return false;
+    // ICCCM: the window manager puts WM_STATE on each client's top-level
+    // window; its first field is the state.
+    constexpr long iconicState = 3;
+    for (auto current = window; current != 0;)
+    {
+        const juce::XWindowSystemUtilities::GetXProperty property (display, current, stateAtom, 0, 2, false, stateAtom);
+        if (property.success && property.actualFormat == 32 && property.numItems >= 1)
+        {
+            long state = 0;
+            std::memcpy (&state, property.data, sizeof (state));
+            return state == iconicState;
+        }
+        ::Window root = 0, parent = 0;
+        if (! queryParent (display, current, parent, root))
+            return false;
+        current = parent == root ? 0 : parent;
+    }
+    return false;
 }
 #endif
 } // namespace orvanta

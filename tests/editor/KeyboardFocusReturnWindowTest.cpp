@@ -14,6 +14,7 @@
 // only with the X headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "editor/EditorModals.h"
 #include "editor/KeyboardFocusReturn.h"
 
 #include "support/XWindowTestSupport.h"
@@ -141,6 +142,9 @@ protected:
         if (! juce::File ("/usr/bin/xdotool").existsAsFile())
             GTEST_SKIP() << "needs xdotool";
         tolerateXErrors();
+        // As the editor wires them.
+        modals.onOpened = [this] (juce::Component& modal) { focusReturn.follow (modal); };
+        focusReturn.isOwnModal = [this] (const juce::Component& modal) { return modals.owns (modal); };
 
         editor.setBounds (100, 100, 400, 300);
         openWindow();
@@ -226,6 +230,7 @@ protected:
     }
 
     KeyTarget editor;
+    EditorModals modals { editor };
     KeyboardFocusReturn focusReturn { editor, true };
     // What the last menu of openMenu ended with; -1 while it is open.
     int menuResult = -1;

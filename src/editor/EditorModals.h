@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace orvanta
+{
+
+/** Whether `editor`'s window is on the screen: shown, or minimised with its
+    top-level window. False once its window is gone or hidden (a plug-in host
+    hides the window it put the editor in when the user closes it, and tells
+    the plug-in nothing). Without a window system: whether it is showing. */
+bool isEditorWindowOnScreen (const juce::Component& editor);
+
+/** The menus and dialogs an editor opened: which they are, and closing them,
+    as cancelled, when the editor goes or its window is hidden.
+
+    JUCE keeps one list of modal components for the whole process, and in a
+    plug-in host every instance of the plug-in shares it: a menu or a dialog
+    does not say which editor opened it. It is this editor's when it comes up
+    from a click into the editor (the click that opened it, seen once it was
+    handled, and once more from the message loop for widgets that open theirs
+    later), when it comes up as one of the editor's own ends (a menu pick that
+    opens a dialog), or when the keyboard leaves the editor's window for it.
+    An editor never claims one that another has claimed, nor one the keyboard
+    left another editor's window for.
+
+    A dialog that outlived its editor would stay on the screen alone and, being
+    modal, keep every other editor of the process from taking a click or a key.
+    So when the editor goes, or its window is hidden (watched while anything is
+    open), what it opened ends with 0, as when cancelled: a dialog saves or
+    deletes nothing, a menu picks nothing. Message thread only. */
+class EditorModals : private juce::MouseListener, private juce::FocusChangeListener, private juce::Timer
+{
+public:
+    explicit EditorModals (juce::Component& editorToServe);
+    /** Closes what is still open. */
+    ~EditorModals() override;
+
+    /** Called when a menu or a dialog of the editor's came up. */
+    std::function<void (juce::Component&)> onOpened;
+
+    /** Whether the editor's window is on the screen; tests replace it. */
+    std::function<bool()> isEditorWindowShown;
+
+    /** Claims the menus and dialogs that are up and that no editor has
+        claimed. */
+    void claimNew();
+
+    /** Whether `modal` is one of the editor's. */
+    bool owns (const juce::Component& modal) const;
+
+    /** Ends every menu and dialog of the editor's that is still open, with 0. */
+    void closeAll();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void globalFocusChanged (juce::Component* focused) override;
+
+private:
+    void claim (juce::Component& modal);
+    void ended (const juce::Component* modal);
+    void claimNowAndLater();
+    /** Claims from the message loop, once what runs now has opened its own. */
+    void claimLater();
+    bool isInEditorWindow (const juce::Component* component) const;
+    /** Closes everything once the editor's window is hidden. */
+    void timerCallback() override;
+
+    juce::Component& editor;
+    juce::Array<juce::Component::SafePointer<juce::Component>> open;
+    // Whether a component of the editor's window had the keyboard focus at
+    // the last focus change.
+    bool keyboardInEditorWindow = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (EditorModals)
+    JUCE_DECLARE_NON_COPYABLE (EditorModals)
+};
+
+} // namespace orvanta

@@ -1,0 +1,151 @@
+#include "editor/EditorModals.h"
+
+#include "support/PumpUntil.h"
+#include "support/UiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace orvanta::test
+{
+
+namespace
+{
+/** Stands in for a menu or a dialog: modal, ended by the test; records what
+    it ended with. */
+struct Modal : public juce::Component
+{
+    void open (std::function<void (int)> then = nullptr)
+    {
+        enterModalState (false, juce::ModalCallbackFunction::create ([this, then] (int r) {
+                             result = r;
+                             if (then != nullptr)
+                                 then (r);
+                         }),
+                         false);
+    }
+
+    int result = -1;
+};
+
+/** Two editors of one process, as two instances in a plug-in host. */
+class EditorModalsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto* e : { &a, &b })
+            e->setSize (400, 300);
+        modalsA.onOpened = [this] (juce::Component& m) { openedA.push_back (&m); };
+        modalsB.onOpened = [this] (juce::Component& m) { openedB.push_back (&m); };
+        // Without a display no window is ever on the screen.
+        for (auto* modals : { &modalsA, &modalsB })
+            modals->isEditorWindowShown = [] { return true; };
+    }
+
+    void TearDown() override
+    {
+        while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            modal->exitModalState (0);
+        pumpUntil ([] { return false; }, 50);
+    }
+
+    /** A click into `editor` whose release opened `modal` (a pill's menu). */
+    static void clickOpening (juce::Component& editor, EditorModals& modals, Modal& modal)
+    {
+        modals.mouseDown (makeMouseEvent (editor, { 10.0f, 10.0f }));
+        modal.open();
+        modals.mouseUp (makeMouseEvent (editor, { 10.0f, 10.0f }));
+    }
+
+    juce::Component a, b;
+    EditorModals modalsA { a }, modalsB { b };
+    std::vector<juce::Component*> openedA, openedB;
+};
+} // namespace
+
+// A menu is the editor's whose click opened it, whichever editor had the
+// keyboard before; a later click into another editor does not take it.
+TEST_F (EditorModalsTest, AMenuIsTheEditorsWhoseClickOpenedIt)
+{
+    Modal menu;
+    clickOpening (a, modalsA, menu);
+    EXPECT_TRUE (modalsA.owns (menu));
+    EXPECT_EQ (openedA, std::vector<juce::Component*> { &menu });
+
+    modalsB.mouseDown (makeMouseEvent (b, { 5.0f, 5.0f }));
+    modalsB.mouseUp (makeMouseEvent (b, { 5.0f, 5.0f }));
+    pumpUntil ([] { return false; }, 50);
+    EXPECT_FALSE (modalsB.owns (menu));
+    EXPECT_TRUE (openedB.empty());
+
+    // A widget that opens its menu from the message loop, after the click
+    // (JUCE's combo box): claimed once the loop has run.
+    Modal later;
+    juce::MessageManager::callAsync ([&later] { later.open(); });
+    modalsB.mouseDown (makeMouseEvent (b, { 5.0f, 5.0f }));
+    EXPECT_TRUE (pumpUntil ([&] { return modalsB.owns (later); }));
+    EXPECT_FALSE (modalsA.owns (later));
+}
+
+// A menu pick that opens a dialog: JUCE runs the menu's own callback first,
+// then the editor claims what it opened and hands it over as well.
+TEST_F (EditorModalsTest, ADialogThatAPickOfItsMenuOpensIsTheEditorsToo)
+{
+    Modal dialog;
+    Modal menu;
+    modalsA.mouseDown (makeMouseEvent (a, { 10.0f, 10.0f }));
+    menu.open ([&dialog] (int picked) {
+        if (picked == 2)
+            dialog.open();
+    });
+    modalsA.mouseUp (makeMouseEvent (a, { 10.0f, 10.0f }));
+    ASSERT_TRUE (modalsA.owns (menu));
+
+    menu.exitModalState (2);
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.isCurrentlyModal(); }));
+    EXPECT_TRUE (modalsA.owns (dialog));
+    EXPECT_FALSE (modalsA.owns (menu));
+    EXPECT_FALSE (modalsB.owns (dialog));
+    EXPECT_EQ (openedA, (std::vector<juce::Component*> { &menu, &dialog }));
+}
+
+// What an editor opened ends with 0, as cancelled, when its window is hidden
+// (a host closes the plug-in's window without a word) and when the editor
+// goes; another editor's stays open.
+TEST_F (EditorModalsTest, AnEditorsDialogEndsCancelledWhenItsWindowIsHiddenOrItGoes)
+{
+    for (const bool editorGoes : { false, true })
+    {
+        SCOPED_TRACE (editorGoes ? "the editor goes" : "its window is hidden");
+        juce::Component editor;
+        auto modals = std::make_unique<EditorModals> (editor);
+        bool shown = true;
+        modals->isEditorWindowShown = [&shown] { return shown; };
+
+        Modal dialog, othersDialog;
+        clickOpening (editor, *modals, dialog);
+        clickOpening (b, modalsB, othersDialog);
+        ASSERT_TRUE (modals->owns (dialog));
+
+        // Open for a while with the window shown: nothing happens.
+        pumpUntil ([] { return false; }, 300);
+        ASSERT_TRUE (dialog.isCurrentlyModal (false));
+
+        if (editorGoes)
+            modals.reset();
+        else
+            shown = false;
+        EXPECT_TRUE (pumpUntil ([&dialog] { return dialog.result >= 0; }));
+        EXPECT_EQ (dialog.result, 0);
+        EXPECT_FALSE (dialog.isCurrentlyModal (false));
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_TRUE (othersDialog.isCurrentlyModal (false));
+        othersDialog.exitModalState (0);
+        pumpUntil ([&othersDialog] { return othersDialog.result >= 0; });
+    }
+}
+
+} // namespace orvanta::test
