@@ -3,6 +3,8 @@
 # X events from xdotool: after each of these closes, the shortcut key Z
 # freezes the views (the footer's FREEZE pill lights) and Z again releases
 # them, with no click in between:
+#  0. "Init" picked with the mouse from the preset menu, the program's first
+#     click;
 #  1. a pick in the footer's channel-mode menu;
 #  2. the "Save Preset" dialog, confirmed with Return (the preset is written);
 #  3. the delete confirmation, dismissed with Escape (the preset stays);
@@ -129,6 +131,14 @@ settings_x=$((wx + W - 12 - 28 - 8 - 14))
 presets="$HOME/.config/Vexlune/Orvanta/Presets"
 
 expect "Z acts at the start, before any click" z_acts start
+
+# The first click of all opens the preset menu, and "Init" is picked with the
+# mouse: the keyboard comes back with the menu's end.
+expect "the first click opened the preset menu" click_until "$preset_x" "$header_y" window_shows "menu"
+sleep 1
+shot first-preset-menu
+expect "the pick of \"Init\" closed the menu" click_until "$preset_x" $((menu_top + 11)) menu_gone
+expect "Z acts after a preset picked with the mouse as the first click" z_acts first-preset-picked
 
 # Only a closing menu or dialog of its own makes the program take the
 # keyboard: where another client put it, it stays.
