@@ -17,6 +17,7 @@
 #include "editor/EditorModals.h"
 #include "editor/KeyboardFocusReturn.h"
 
+#include "support/HostXWindow.h"
 #include "support/XWindowTestSupport.h"
 
 #include <unistd.h>
@@ -77,60 +78,6 @@ juce::String xFocus()
 {
     return focusHelper ("--query");
 }
-
-/** A plug-in host's top-level window: another X connection of this process,
-    its window marked with the process that made it (as GTK marks it), or
-    with another process. */
-class HostTopLevel
-{
-public:
-    explicit HostTopLevel (long pid)
-    {
-        display = x11->xOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-        XSetWindowAttributes attributes {};
-        window = x11->xCreateWindow (display, x11->xRootWindow (display, x11->xDefaultScreen (display)), 600, 100,
-                                     300, 200, 0, CopyFromParent, InputOutput, nullptr, 0, &attributes);
-        const auto pidAtom = x11->xInternAtom (display, "_NET_WM_PID", False);
-        x11->xChangeProperty (display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace,
-                              reinterpret_cast<unsigned char*> (&pid), 1);
-        x11->xMapWindow (display, window);
-        x11->xSync (display, False);
-    }
-
-    ~HostTopLevel()
-    {
-        if (display == nullptr)
-            return;
-        x11->xDestroyWindow (display, window);
-        x11->xCloseDisplay (display);
-    }
-
-    /** Takes the keyboard, as a window manager gives it when a dialog closes. */
-    void takeTheKeyboard()
-    {
-        x11->xSetInputFocus (display, window, RevertToParent, CurrentTime);
-        x11->xSync (display, False);
-    }
-
-    /** Whether the X server has the keyboard in this window, asked on the
-        host's own connection. */
-    bool hasTheKeyboard() const
-    {
-        ::Window focused = 0;
-        int revertTo = 0;
-        x11->xGetInputFocus (display, &focused, &revertTo);
-        return focused == window;
-    }
-
-    juce::String id() const { return juce::String ((juce::pointer_sized_uint) window); }
-    static constexpr juce::Point<int> centre { 750, 200 };
-
-    juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
-    ::Display* display = nullptr;
-    ::Window window = 0;
-};
 
 class KeyboardFocusReturnWindowTest : public ::testing::Test
 {

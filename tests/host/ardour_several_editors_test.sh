@@ -1,0 +1,331 @@
+#!/usr/bin/env bash
+# The keyboard and the editors' dialogs with several instances, as a DAW user
+# works with them: Ardour 7 under openbox on a JACK server of the test's own
+# (dummy driver), the plug-in on three tracks A, B and C, the three editor
+# windows open side by side below Ardour's mixer, V bound to Ardour's Roll.
+#  1. A preset picked with the mouse in A's menu, when the click on A's
+#     preset pill was the first click into A (after a click on an empty part
+#     of Ardour's mixer, and after a click into B's plot), five times each: V
+#     then switches A's view only, and Ardour's transport stays stopped.
+#  2. After a pick in A's menu and a pause, one click into B (its header and
+#     its plot in turn, six times): V switches B's view only, and the
+#     transport stays stopped.
+#  3. A's Save Preset dialog open when A's window is closed with its title-bar
+#     button, and when A is removed (its strip's plug-in selected, Delete):
+#     no dialog is left, nothing is saved, one click into B and V switch B's
+#     view; A's window opened again takes V after a click. The same for the
+#     delete confirmation with A's window closed: no confirmation is left,
+#     the preset stays.
+# Each check fails the test; screenshots of each step go to the output
+# folder. PARTS (all unless given) names the parts to run: "keys" (1 and 2),
+# "closed" (3 with A's window closed), "removed" (3 with A removed).
+#
+#   ardour_several_editors_test.sh BUNDLE OUTDIR [PARTS]
+set -u
+bundle="$1"
+outdir="$2"
+parts="${3:-keys closed removed}"
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$outdir"
+rm -f "$outdir"/ardour-several-*.png
+
+source "$here/ardour_session.sh"
+begin_ardour_test ardour-several "$bundle"
+make_ardour_session several '
+track:set_name ("A")
+for _, name in ipairs ({ "B", "C" }) do
+    local more = s:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+    local other = ARDOUR.LuaAPI.new_plugin (s, "Orvanta", ARDOUR.PluginType.VST3, "")
+    assert (more:front ():add_processor_by_index (other, 0, nil, true) == 0, "the plug-in was not inserted on " .. name)
+end
+'
+[ "$(grep -c 'name="Orvanta"' "$session")" -ge 3 ] || { echo "the session does not hold three instances"; exit 1; }
+# This also turns on Ardour's OSC surface, which tells the transport.
+set_ardour_loop "$session" 48000 96000
+# V starts Ardour's transport wherever Ardour has the keyboard.
+sed -e '/<Binding key="v" /d' \
+    -e 's|<Bindings name="Global">|&\n  <Press>\n   <Binding key="v" action="Transport/TransitionToRoll"/>\n  </Press>|' \
+    /etc/ardour7/ardour.keys >"$HOME/.config/ardour7/ardour.keys"
+
+inner="$work/inner.sh"
+cat >"$inner" <<'INNER'
+#!/usr/bin/env bash
+set -u
+session="$1"; outdir="$2"; work="$3"; here="$4"; parts="$5"
+source "$here/ardour_window.sh"
+part() { [[ " $parts " == *" $1 "* ]]; }
+trap 'cp "$work/ardour.log" "$outdir/ardour-several.log" 2>/dev/null; finish_ardour_test' EXIT
+
+start_openbox
+start_ardour "$session" several
+presets="$HOME/.config/Vexlune/Orvanta/Presets"
+
+# Ardour's window at the screen's top left, the editors side by side below.
+xdotool windowmove --sync "$ardour_window" 0 0
+sleep 1
+open_plugin_window
+a_window=$plugin_window
+xdotool windowmove --sync "$a_window" 0 740
+
+# open_strip_plugin N X: the plug-in of the Nth mixer strip (A's is 0) opened
+# by a double-click and its window moved to X; sets new_window. The strips
+# stand 110 pixels apart, A's where open_plugin_window clicks.
+open_strip_plugin() {
+    geometry "$ardour_window" || fail "no Ardour window"
+    local before after attempt
+    before=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
+    new_window=""
+    for attempt in 1 2 3; do
+        xdotool mousemove $((gx + 330 + $1 * 110)) $((gy + 215))
+        sleep 0.3
+        xdotool click --repeat 2 --delay 80 1
+        for _ in $(seq 1 40); do
+            after=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
+            new_window=$(comm -13 <(echo "$before") <(echo "$after") | head -1)
+            [ -n "$new_window" ] && break 2
+            sleep 0.25
+        done
+    done
+    [ -n "$new_window" ] || return 1
+    xdotool windowmove --sync "$new_window" "$2" 740
+}
+open_strip_plugin 1 1110 || fail "B's window did not open"
+b_window=$new_window
+open_strip_plugin 2 2220 || fail "C's window did not open"
+c_window=$new_window
+editors="a b c"
+sleep 1
+for e in $editors; do
+    w=${e}_window
+    plugin_window=${!w}
+    poll 20 editor_shown || fail "no editor in $e's window"
+done
+shot several-1-open
+
+# editor_of E: sets ex, ey, ew, eh to editor E's (a, b or c).
+editor_of() {
+    local w=${1}_window
+    plugin_window=${!w}
+    editor_shown
+}
+# footers STEP: a screenshot, and each open editor's footer (52 high above
+# the 24-high hint bar) cut from it.
+footers() {
+    shot "several-$1"
+    local e
+    for e in $editors; do
+        editor_of "$e" || return 1
+        convert "$outdir/ardour-several-$1.png" -crop "${ew}x52+$ex+$((ey + eh - 24 - 52))" +repage \
+            "$work/footer-$1-$e.png" || return 1
+    done
+}
+# changed A B E: how many pixels of E's footer differ between steps A and B;
+# fails when a crop is missing or cannot be read.
+changed() {
+    local out
+    out=$(compare -metric AE -fuzz 2% "$work/footer-$1-$3.png" "$work/footer-$2-$3.png" null: 2>&1)
+    [ $? -le 1 ] && [[ "$out" =~ ^[0-9]+$ ]] && echo "$out"
+}
+# only_view_switched STEP E: after V, E's view differs from STEP's and no
+# other editor's does, and Ardour's transport is stopped.
+only_view_switched() {
+    local e n
+    footers "$1-v" || return 1
+    for e in $editors; do
+        n=$(changed "$1" "$1-v" "$e") || return 1
+        if [ "$e" = "$2" ]; then [ "$n" -gt 0 ] || return 1; else [ "$n" = 0 ] || return 1; fi
+    done
+    stopped
+}
+# v_switches_only STEP E: V pressed, then the above within 10 s. A V that
+# reached Ardour rolls its transport, which is stopped again for the next
+# step.
+v_switches_only() {
+    xdotool key v
+    local ok=0
+    poll 10 only_view_switched "$1" "$2" || ok=1
+    sleep 0.3
+    if ! stopped; then
+        echo "    V reached Ardour (its transport rolls)"
+        osc_send /transport_stop
+        poll 10 stopped
+        ok=1
+    fi
+    return $ok
+}
+
+click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.5
+}
+click_header() { editor_of "$1" && click_at $((ex + ew / 3)) $((ey + 20)); }
+click_plot() { editor_of "$1" && click_at $((ex + ew / 2)) $((ey + eh / 2)); }
+# The pointer moved there and clicked at once, as a quick hand does.
+quick_click_header() { editor_of "$1" && xdotool mousemove $((ex + ew / 3)) $((ey + 20)) click 1 && sleep 0.5; }
+quick_click_plot() { editor_of "$1" && xdotool mousemove $((ex + ew / 2)) $((ey + eh / 2)) click 1 && sleep 0.5; }
+# An empty part of Ardour's mixer: right of the strips, left of the master.
+click_mixer() {
+    geometry "$ardour_window" || return 1
+    click_at $((gx + 900)) $((gy + 400))
+}
+
+# The header (40 high): the preset pill ends left of a 12-wide divider and
+# the three 28-wide icon pills (8 apart) inside the 12-pixel right margin.
+# Its menu opens below it: a 2-pixel border, 22-pixel items and 10-pixel
+# separators ("Init", separator, the presets and a separator when there are
+# any, "Save Preset...", "Delete ...").
+open_preset_menu() {
+    editor_of "$1" || return 1
+    preset_x=$((ex + ew - 12 - 3 * 28 - 2 * 8 - 12 - 12))
+    click_at "$preset_x" $((ey + 20))
+    sleep 1
+}
+# pick_item E Y: the menu's item at Y below its top, picked as a hand does.
+pick_item() {
+    local y=$((ey + 34 + $2))
+    xdotool mousemove "$preset_x" $((y - 4))
+    sleep 0.3
+    xdotool mousemove "$preset_x" "$y"
+    sleep 0.4
+    xdotool click 1
+    sleep 1
+}
+init_item=$((2 + 11))
+pick_init() { open_preset_menu "$1" && pick_item "$1" "$init_item"; }
+
+# 1. A pick in A's menu after the keyboard was elsewhere.
+part keys && for round in 1 2 3 4 5; do
+    click_mixer
+    pick_init a
+    footers "2-$round"
+    expect "round $round: after a click on Ardour's mixer and a pick in A's menu, V switches A's view only" \
+        v_switches_only "2-$round" a
+done
+part keys && for round in 1 2 3 4 5; do
+    click_plot b
+    pick_init a
+    footers "3-$round"
+    expect "round $round: after a click into B's plot and a pick in A's menu, V switches A's view only" \
+        v_switches_only "3-$round" a
+done
+
+# 2. A pick in A's menu, a pause, one quick click into B.
+part keys && for round in 1 2 3 4 5 6; do
+    click_header a
+    pick_init a
+    sleep 2.5
+    if [ $((round % 2)) = 1 ]; then where=header; quick_click_header b; else where=plot; quick_click_plot b; fi
+    footers "4-$round"
+    expect "round $round: after a pick in A's menu and a click into B's $where, V switches B's view only" \
+        v_switches_only "4-$round" b
+done
+
+# 3. A's dialogs when A's window closes or A goes.
+# "Save Preset..." below "Init" (and below the presets once there are any).
+save_item=$((2 + 22 + 10 + 11))
+dialog_named() { xdotool search --onlyvisible --name "^$1$" 2>/dev/null | head -1; }
+no_dialog_named() { [ -z "$(dialog_named "$1")" ]; }
+# open_save_dialog E: the Save Preset dialog of E's menu; a loaded machine may
+# show it late, and a second attempt meanwhile would open a second dialog.
+open_save_dialog() {
+    [ -n "$(dialog_named "Save Preset")" ] && return 0
+    click_header "$1"
+    open_preset_menu "$1" && pick_item "$1" "$save_item"
+    poll 15 eval '[ -n "$(dialog_named "Save Preset")" ]'
+}
+close_window_of() {
+    local w=${1}_window
+    plugin_window=${!w}
+    close_plugin_window
+}
+
+if part closed; then
+    expect "A's Save Preset dialog opens" poll 45 open_save_dialog a
+    xdotool type "never"
+    shot several-5-dialog
+    expect "A's window closes with its dialog open" close_window_of a
+    editors="b c"
+    expect "no Save Preset dialog is left once A's window closed" poll 5 no_dialog_named "Save Preset"
+    shot several-6-a-closed
+    click_header b
+    footers 7
+    expect "after A's window closed, one click into B and V switch B's view only" v_switches_only 7 b
+    expect "nothing was saved" eval '[ ! -e "$presets/never.xml" ]'
+
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    plugin_window=$a_window
+    reopen_plugin_window
+    xdotool windowmove --sync "$a_window" 0 740
+    sleep 1
+    editors="a b c"
+    click_header a
+    footers 8
+    expect "A's window opened again, a click and V switch A's view only" v_switches_only 8 a
+
+    # The delete confirmation: a preset saved in A, its deletion asked for.
+    if open_save_dialog a; then
+        xdotool type "keep"
+        xdotool key Return
+    fi
+    expect "A saves a preset" poll 10 test -f "$presets/keep.xml"
+    poll 5 no_dialog_named "Save Preset"
+    save_item=$((2 + 22 + 10 + 22 + 10 + 11))
+    delete_item=$((2 + 22 + 10 + 22 + 10 + 22 + 11))
+    open_confirmation() {
+        [ -n "$(dialog_named "Delete Preset")" ] && return 0
+        click_header a
+        open_preset_menu a && pick_item a "$delete_item"
+        poll 15 eval '[ -n "$(dialog_named "Delete Preset")" ]'
+    }
+    expect "A's delete confirmation opens" poll 45 open_confirmation
+    shot several-9-confirmation
+    expect "A's window closes with its confirmation open" close_window_of a
+    editors="b c"
+    expect "no confirmation is left once A's window closed" poll 5 no_dialog_named "Delete Preset"
+    expect "the preset stays" test -f "$presets/keep.xml"
+    click_plot b
+    footers 10
+    expect "after A's window closed, one click into B and V switch B's view only" v_switches_only 10 b
+fi
+
+# A removed while its Save Preset dialog is open.
+part removed || exit $status
+if ! viewable "$a_window"; then
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    plugin_window=$a_window
+    reopen_plugin_window
+    xdotool windowmove --sync "$a_window" 0 740
+    sleep 1
+fi
+editors="a b c"
+expect "A's Save Preset dialog opens again" poll 45 open_save_dialog a
+xdotool type "gone"
+remove_a() {
+    geometry "$ardour_window" || return 1
+    local before
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    xdotool key ctrl+s
+    sleep 1
+    before=$(grep -c 'name="Orvanta"' "$session")
+    click_at $((gx + 330)) $((gy + 215))
+    xdotool key Delete
+    sleep 1
+    xdotool key ctrl+s
+    poll 10 eval '[ "$(grep -c "name=\"Orvanta\"" "$session")" -lt "$before" ]'
+}
+expect "A is removed with its dialog open" remove_a
+editors="b c"
+shot several-11-a-removed
+expect "no Save Preset dialog is left once A went" poll 5 no_dialog_named "Save Preset"
+expect "nothing was saved" eval '[ ! -e "$presets/gone.xml" ]'
+click_header b
+footers 12
+expect "after A went, one click into B and V switch B's view only" v_switches_only 12 b
+expect "Ardour is still running" ardour_alive
+exit $status
+INNER
+chmod +x "$inner"
+
+xvfb-run -a -s "-screen 0 3400x1440x24" "$inner" "$session" "$outdir" "$work" "$here" "$parts"

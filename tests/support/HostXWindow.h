@@ -1,0 +1,84 @@
+#pragma once
+
+// A plug-in host's window for the tests that open real X11 windows. Takes in
+// JUCE's X headers: include it before anything else of JUCE's.
+#ifndef JUCE_GUI_BASICS_INCLUDE_XHEADERS
+ #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#endif
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace orvanta::test
+{
+
+/** A plug-in host's top-level window: another X connection of this process,
+    its window marked with the process that made it (as GTK marks it), or
+    with another process. */
+class HostTopLevel
+{
+public:
+    // The default window's place, and its centre.
+    static juce::Rectangle<int> defaultArea() { return { 600, 100, 300, 200 }; }
+    static constexpr juce::Point<int> centre { 750, 200 };
+
+    explicit HostTopLevel (long pid, juce::Rectangle<int> where = defaultArea()) : area (where)
+    {
+        display = x11->xOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        XSetWindowAttributes attributes {};
+        window = x11->xCreateWindow (display, x11->xRootWindow (display, x11->xDefaultScreen (display)), area.getX(),
+                                     area.getY(), (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), 0,
+                                     CopyFromParent, InputOutput, nullptr, 0, &attributes);
+        const auto pidAtom = x11->xInternAtom (display, "_NET_WM_PID", False);
+        x11->xChangeProperty (display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace,
+                              reinterpret_cast<unsigned char*> (&pid), 1);
+        x11->xMapWindow (display, window);
+        x11->xSync (display, False);
+    }
+
+    ~HostTopLevel()
+    {
+        if (display == nullptr)
+            return;
+        x11->xDestroyWindow (display, window);
+        x11->xCloseDisplay (display);
+    }
+
+    /** Takes the keyboard, as a window manager gives it when a dialog closes. */
+    void takeTheKeyboard()
+    {
+        x11->xSetInputFocus (display, window, RevertToParent, CurrentTime);
+        x11->xSync (display, False);
+    }
+
+    /** Whether the X server has the keyboard in this window, asked on the
+        host's own connection. */
+    bool hasTheKeyboard() const
+    {
+        ::Window focused = 0;
+        int revertTo = 0;
+        x11->xGetInputFocus (display, &focused, &revertTo);
+        return focused == window;
+    }
+
+    /** Hides or shows the window, as a host does when the user closes the
+        plug-in's window and opens it again. */
+    void setMapped (bool shouldBeMapped)
+    {
+        if (shouldBeMapped)
+            x11->xMapWindow (display, window);
+        else
+            x11->xUnmapWindow (display, window);
+        x11->xSync (display, False);
+    }
+
+    juce::String id() const { return juce::String ((juce::pointer_sized_uint) window); }
+
+    const juce::Rectangle<int> area;
+    juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
+
+} // namespace orvanta::test
