@@ -7,8 +7,10 @@
 #     preset pill was the first click into A (after a click on an empty part
 #     of Ardour's mixer, and after a click into B's plot), five times each: V
 #     then switches A's view only, and Ardour's transport stays stopped.
-#  2. After a pick in A's menu and a pause, one click into B (its header and
-#     its plot in turn, six times): V switches B's view only, and the
+#     The same after A's Save Preset dialog, opened from its menu after a
+#     click on Ardour's mixer, closed by Escape (three times).
+#  2. After a pick in A's menu and a pause, one quick click into B (its header
+#     and its plot in turn, six times): V switches B's view only, and the
 #     transport stays stopped.
 #  3. A's Save Preset dialog open when A's window is closed with its title-bar
 #     button, and when A is removed (its strip's plug-in selected, Delete):
@@ -209,6 +211,21 @@ part keys && for round in 1 2 3 4 5; do
     footers "3-$round"
     expect "round $round: after a click into B's plot and a pick in A's menu, V switches A's view only" \
         v_switches_only "3-$round" a
+done
+
+# The Save Preset dialog from A's menu after a click on Ardour's mixer, closed
+# by Escape.
+save_dialog_open() { [ -n "$(xdotool search --onlyvisible --name "^Save Preset$" 2>/dev/null)" ]; }
+part keys && for round in 1 2 3; do
+    click_mixer
+    open_preset_menu a && pick_item a $((2 + 22 + 10 + 11))
+    poll 15 save_dialog_open
+    xdotool key Escape
+    poll 10 eval '! save_dialog_open'
+    sleep 1
+    footers "3s-$round"
+    expect "round $round: after the Save Preset dialog opened from A's menu after a click on Ardour's mixer, V switches A's view only" \
+        v_switches_only "3s-$round" a
 done
 
 # 2. A pick in A's menu, a pause, one quick click into B.

@@ -21,7 +21,7 @@ public:
     static juce::Rectangle<int> defaultArea() { return { 600, 100, 300, 200 }; }
     static constexpr juce::Point<int> centre { 750, 200 };
 
-    explicit HostTopLevel (long pid, juce::Rectangle<int> where = defaultArea()) : area (where)
+    explicit HostTopLevel (long pid, juce::Rectangle<int> area = defaultArea())
     {
         display = x11->xOpenDisplay (nullptr);
         if (display == nullptr)
@@ -75,7 +75,6 @@ public:
 
     juce::String id() const { return juce::String ((juce::pointer_sized_uint) window); }
 
-    const juce::Rectangle<int> area;
     juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
     ::Display* display = nullptr;
     ::Window window = 0;
