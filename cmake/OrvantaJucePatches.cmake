@@ -5,7 +5,11 @@
 # longer applies stops the configure: the JUCE found is not the one the patch
 # was written for.
 
-set(ORVANTA_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch")
+# Applied in this order: each is written against the wrapper the ones before
+# it leave.
+set(ORVANTA_JUCE_PATCHES
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state-trailer.patch")
 
 find_program(ORVANTA_PATCH_PROGRAM patch)
 if(NOT ORVANTA_PATCH_PROGRAM)
