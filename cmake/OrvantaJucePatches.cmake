@@ -30,6 +30,12 @@ set(_scratch "${CMAKE_BINARY_DIR}/juce-patching")
 set(_patched "${CMAKE_BINARY_DIR}/juce-patched")
 file(REMOVE_RECURSE "${_scratch}")
 foreach(_file IN LISTS _client_files)
+    # An update of the system's JUCE must reach the copy: a changed source
+    # configures again, which copies and patches it anew (or stops where a
+    # patch no longer applies) instead of compiling the old copy against the
+    # new headers.
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 "${JUCE_MODULES_DIR}/${_client}/${_file}")
     # JUCE's sources have CRLF line ends; the patches are plain text.
     file(READ "${JUCE_MODULES_DIR}/${_client}/${_file}" _text)
     string(REPLACE "\r\n" "\n" _text "${_text}")
@@ -57,11 +63,17 @@ file(REMOVE_RECURSE "${_scratch}")
 
 # The wrapper includes the module's utility headers by relative path. They
 # must be the system's own files, not copies: the module header includes
-# them too, and #pragma once tells a header from its copy.
+# them too, and #pragma once tells a header from its copy. A build folder
+# configured again against another JUCE follows it there.
 set(_utility "${_patched}/${_client}/utility")
-if(NOT IS_SYMLINK "${_utility}")
+set(_utility_target "${JUCE_MODULES_DIR}/${_client}/utility")
+set(_utility_now "")
+if(IS_SYMLINK "${_utility}")
+    file(READ_SYMLINK "${_utility}" _utility_now)
+endif()
+if(NOT _utility_now STREQUAL _utility_target)
     file(REMOVE_RECURSE "${_utility}")
-    file(CREATE_LINK "${JUCE_MODULES_DIR}/${_client}/utility" "${_utility}" SYMBOLIC)
+    file(CREATE_LINK "${_utility_target}" "${_utility}" SYMBOLIC)
 endif()
 
 # The VST3 wrapper target lists every format's entry file (each compiles to
