@@ -75,7 +75,9 @@ expect "still patched" grep -q "privateDataSize <= size" "$copy"
 sed -i 's/size -= privateDataSize + jucePrivDataIdentifierSize/size -= jucePrivDataIdentifierSize + privateDataSize/' \
     "$work/modules/$wrapper"
 expect "a JUCE update the patch no longer fits stops the build" eval '! regenerate'
-expect "with the patch's message" grep -q "juce-vst3-state-trailer.patch does not apply" "$work/regenerate.log"
+# CMake wraps the message at spaces, where a longer path moves the breaks.
+says() { tr -s ' \n' '  ' <"$work/regenerate.log" | grep -qF "$1"; }
+expect "with the patch's message" says "juce-vst3-state-trailer.patch does not apply"
 
 utility() { readlink "$work/build/juce-patched/$client/utility"; }
 expect "the utility headers are the copy's" [ "$(utility)" = "$work/modules/$client/utility" ]
