@@ -114,7 +114,8 @@ endfunction()
 # wrapper the ones before it leave.
 orvanta_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST3.cpp
     FILES juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp
-    PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch")
+    PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch"
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state-trailer.patch")
 
 # The Linux windowing of the GUI module and the module's one source, which
 # includes it.

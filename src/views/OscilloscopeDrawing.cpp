@@ -485,10 +485,6 @@ void OscilloscopeView::forgetDrawnColumns (int c0, int c1)
 
 OscilloscopeView::ColumnSpan OscilloscopeView::recordColumnInputs (const TraceColumns& span, int toPos)
 {
-    // Nothing written shows yet: the image was cleared (a new window, a
-    // restart in Tonal/Transient mode) and every column is drawn afresh.
-    if (renderedExtent == 0)
-        forgetDrawnColumns (0, (int) drawnColumns.size());
     if (span.c1 > (int) drawnColumns.size())
         return { span.c0, span.c1 };
 

@@ -276,6 +276,9 @@ void OscilloscopeView::clearCapture()
     inputFollows = ghostFollows = false;
     if (traceImage.isValid())
         traceImage.clear (traceImage.getBounds());
+    // The cleared columns are drawn again when the signal reaches them, even
+    // where it brings what they showed before.
+    forgetDrawnColumns (0, (int) drawnColumns.size());
     repaint();
 }
 

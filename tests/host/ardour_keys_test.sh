@@ -62,12 +62,23 @@ sleep 1.5
 shot 1-clicked
 footer 1-clicked
 xdotool key v
-view_switched() {
-    shot 2-v
-    footer 2-v
-    [ "$(compare -metric AE "$work/footer-1-clicked.png" "$work/footer-2-v.png" null: 2>&1)" != "0" ]
+# view_changed_since BEFORE AFTER: a shot AFTER whose footer differs from
+# the footer's shot BEFORE (V switched the editor's view); view_kept_since
+# BEFORE AFTER: one whose footer is the same. Both fail when a shot or a crop
+# is missing or could not be compared.
+view_changed_since() {
+    shot "$2"
+    footer "$2"
+    local n
+    n=$(changed "footer-$1" "footer-$2") && [ "$n" -gt 0 ]
 }
-expect "V switches the editor's view" poll 10 view_switched
+view_kept_since() {
+    shot "$2"
+    footer "$2"
+    local n
+    n=$(changed "footer-$1" "footer-$2") && [ "$n" -eq 0 ]
+}
+expect "V switches the editor's view" poll 10 view_changed_since 1-clicked 2-v
 
 xdotool key space
 expect "space starts Ardour's transport" poll 10 rolling
@@ -146,12 +157,8 @@ sleep 1
 shot 7-dialog-closed
 footer 7-dialog-closed
 xdotool key v
-view_switched_back() {
-    shot 8-v-after-dialog
-    footer 8-v-after-dialog
-    [ "$(compare -metric AE "$work/footer-7-dialog-closed.png" "$work/footer-8-v-after-dialog.png" null: 2>&1)" != "0" ]
-}
-expect "after the dialog, V switches the view without another click" poll 10 view_switched_back
+expect "after the dialog, V switches the view without another click" \
+    poll 10 view_changed_since 7-dialog-closed 8-v-after-dialog
 xdotool key space
 expect "after the dialog, space starts Ardour's transport" poll 10 rolling
 xdotool key space
@@ -164,13 +171,6 @@ open_preset_menu() {
     xdotool click 1
     sleep 1.5
 }
-# Whether V switched the editor's view since the footer's shot BEFORE.
-view_changed_since() {
-    shot "$2"
-    footer "$2"
-    [ "$(compare -metric AE "$work/footer-$1.png" "$work/footer-$2.png" null: 2>&1)" != "0" ]
-}
-
 open_preset_menu
 shot 9-menu
 xdotool key Escape
@@ -219,7 +219,7 @@ for round in 1 2 3; do
         ardour_has_keyboard
     xdotool key v
     expect "round $round: V reaches Ardour and starts its transport" poll 10 rolling
-    expect "round $round: and leaves the editor's view alone" eval '! view_changed_since "12-$round-engaged" "13-$round-v"'
+    expect "round $round: and leaves the editor's view alone" view_kept_since "12-$round-engaged" "13-$round-v"
     xdotool key space
     expect "round $round: space stops Ardour's transport" poll 10 stopped
 done
@@ -236,10 +236,11 @@ sleep 1
 typed_into_field() {
     shot 16-typed
     field 16-typed
-    [ "$(compare -metric AE "$work/field-15-field-clicked.png" "$work/field-16-typed.png" null: 2>&1)" != "0" ]
+    local n
+    n=$(changed field-15-field-clicked field-16-typed) && [ "$n" -gt 0 ]
 }
 expect "the letters land in the field" poll 10 typed_into_field
-expect "and leave the editor alone" eval '! view_changed_since 14-engaged 17-typed'
+expect "and leave the editor alone" view_kept_since 14-engaged 17-typed
 
 # Each press that went on, with its modifiers, was followed by its release.
 sleep 0.5

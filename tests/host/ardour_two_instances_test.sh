@@ -76,13 +76,6 @@ editor_of() { plugin_window=$1; poll 20 editor_shown; }
 # The editor's middle, where the analyser draws; the footer above the hint bar.
 middle() { convert "$outdir/ardour-$1.png" -crop "$((ew - 40))x$((eh / 2))+$((ex + 20))+$((ey + eh / 4))" +repage "$work/middle-$1.png"; }
 footer() { convert "$outdir/ardour-$1.png" -crop "${ew}x52+$ex+$((ey + eh - 24 - 52))" +repage "$work/footer-$1.png"; }
-# changed A B: prints how many pixels of crops A and B differ; fails when
-# either is missing.
-changed() {
-    local out
-    out=$(compare -metric AE -fuzz 2% "$work/$1.png" "$work/$2.png" null: 2>&1)
-    [ $? -le 1 ] && [[ "$out" =~ ^[0-9]+$ ]] && echo "$out"
-}
 
 # draws_live STEP: the sine wired in changes A's editor, and taking it away
 # changes it again (each within 10 s).
@@ -90,7 +83,7 @@ differs_from() {
     shot "$1"
     middle "$1" || return 1
     local n
-    n=$(changed "middle-$2" "middle-$1") || return 1
+    n=$(changed "middle-$2" "middle-$1" -fuzz 2%) || return 1
     [ "$n" -gt 500 ]
 }
 draws_live() {
@@ -117,7 +110,7 @@ takes_keys() {
         shot "$1-v"
         footer "$1-v" || return 1
         local n
-        n=$(changed "footer-$1-clicked" "footer-$1-v") && [ "$n" -gt 0 ]
+        n=$(changed "footer-$1-clicked" "footer-$1-v" -fuzz 2%) && [ "$n" -gt 0 ]
     }
     poll 10 switched "$1" && stopped
 }

@@ -52,6 +52,14 @@ fail() {
     exit 1
 }
 shot() { import -window root "$outdir/ardour-$1.png"; }
+# changed A B [COMPARE OPTIONS]: prints how many pixels of the crops A and B
+# (in $work) differ; fails when either is missing or could not be compared, so
+# that a row never passes on a comparison that did not happen.
+changed() {
+    local out
+    out=$(compare -metric AE "${@:3}" "$work/$1.png" "$work/$2.png" null: 2>&1)
+    [ $? -le 1 ] && [[ "$out" =~ ^[0-9]+$ ]] && echo "$out"
+}
 expect() {
     if "${@:2}"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi
 }

@@ -404,6 +404,30 @@ TEST_F (OscilloscopePartialRepaintTest, ASilenceIsDrawnOnceAndBlankedColumnsAreD
     EXPECT_EQ (emptyColumns (view.getTraceImage(), headColumn() - 1), 0);
 }
 
+// The division picked again (from the footer, or by a preset or a restored
+// project that holds it) clears the picture and the capture, and the window
+// keeps its length. The silence that comes next is the one drawn before the
+// clear, column for column: it must be drawn again all the same, rolling and
+// locked to a playing host.
+TEST_F (OscilloscopePartialRepaintTest, TheSameDivisionPickedAgainIsDrawnAgain)
+{
+    for (const bool locked : { false, true })
+    {
+        SCOPED_TRACE (locked ? "locked to a playing host" : "rolling");
+        playing = locked;
+        run (Signal::silence, 90); // two passes of the "1/4" window
+        ASSERT_EQ (emptyColumns (view.getTraceImage()), 0);
+        const int length = view.getTraceLength();
+
+        view.setTimeDivision (view.getTimeDivision());
+        run (Signal::silence, 1);
+        ASSERT_EQ (view.getTraceLength(), length);
+        EXPECT_GT (emptyColumns (view.getTraceImage()), 0);
+        run (Signal::silence, 60); // a pass and a half
+        EXPECT_EQ (emptyColumns (view.getTraceImage()), 0);
+    }
+}
+
 } // namespace orvanta::test
 
 namespace orvanta::test
