@@ -17,9 +17,12 @@ namespace orvanta
 #if JUCE_LINUX
 namespace
 {
+// What owningProcess gives for a window that is gone.
+constexpr long kWindowGone = -1;
+
 /** The process that made the top-level window holding `window` (a window
-    manager's client carries _NET_WM_PID), or 0 when none of its ancestors
-    says. A window that vanishes meanwhile says nothing. */
+    manager's client carries _NET_WM_PID), 0 when none of its ancestors says,
+    or kWindowGone when the window (or an ancestor) vanished meanwhile. */
 long owningProcess (::Display* display, ::Window window)
 {
     auto* x11 = juce::X11Symbols::getInstance();
@@ -39,7 +42,7 @@ long owningProcess (::Display* display, ::Window window)
 
         ::Window root = 0, parent = 0;
         if (! queryParent (display, current, parent, root))
-            return 0;
+            return kWindowGone;
         current = parent == root ? 0 : parent;
     }
     return 0;
@@ -59,6 +62,28 @@ long owningProcess (::Display* display, ::Window window)
         current = parent;
     }
 }
+
+/** Whether `window` holds the keyboard for nobody: no window, the root
+    window, or, where a window manager runs, a window of no client of it (the
+    manager's own: its check window, where openbox parks the keyboard while
+    no client has it, or the frame of a dialog that has just closed). */
+bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root)
+{
+    if (window == None || window == PointerRoot || window == root)
+        return true;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const Atom checkAtom = x11->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (checkAtom == None)
+        return false;
+    const juce::XWindowSystemUtilities::GetXProperty property (display, root, checkAtom, 0, 1, false, XA_WINDOW);
+    ::Window check = 0;
+    if (property.success && property.actualFormat == 32 && property.numItems == 1)
+        std::memcpy (&check, property.data, sizeof (check));
+    // A manager that has gone may leave its property behind.
+    ::Window checkParent = 0, checkRoot = 0;
+    const bool managerRuns = check != 0 && queryParent (display, check, checkParent, checkRoot);
+    return managerRuns && clientWindowState (display, window) < 0;
+}
 } // namespace
 #endif
 
@@ -77,7 +102,7 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
     ::Window focused = 0;
     int revertTo = 0;
     x11->xGetInputFocus (display, &focused, &revertTo);
-    if (focused == None || focused == PointerRoot || focused == root)
+    if (holdsKeyboardForNobody (display, focused, root))
         return glance;
     const auto focusedTopLevel = topLevelOf (display, focused);
     if (focusedTopLevel == 0)
@@ -132,10 +157,12 @@ bool isKeyboardFocusInAnotherProgram()
         x11->xGetInputFocus (display, &focused, &revertTo);
         root = x11->xRootWindow (display, x11->xDefaultScreen (display));
     }
-    // Where a closed window leaves the focus on a server without a window
-    // manager: nobody has it.
-    if (focused == None || focused == PointerRoot || focused == root)
-        return false;
+    // Where a closed window leaves the focus: nobody has it.
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (holdsKeyboardForNobody (display, focused, root))
+            return false;
+    }
 
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (const auto ours = (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle();
@@ -144,8 +171,11 @@ bool isKeyboardFocusInAnotherProgram()
 
     // In a plug-in host, the host's windows are this process's too: a window
     // manager hands the keyboard to one of them when a dialog of ours closes.
+    // Right after our dialog's window went, the server may still name it: a
+    // window that is gone holds the keyboard for nobody.
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    return owningProcess (display, focused) != (long) getpid();
+    const auto owner = owningProcess (display, focused);
+    return owner != kWindowGone && owner != (long) getpid();
 #else
     return false;
 #endif

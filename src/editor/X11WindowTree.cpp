@@ -20,15 +20,12 @@ bool queryParent (::Display* display, ::Window window, ::Window& parent, ::Windo
     return true;
 }
 
-bool isInMinimisedWindow (::Display* display, ::Window window)
+long clientWindowState (::Display* display, ::Window window)
 {
     auto* x11 = juce::X11Symbols::getInstance();
     const Atom stateAtom = x11->xInternAtom (display, "WM_STATE", True);
     if (stateAtom == None)
-        return false;
-    // ICCCM: the window manager puts WM_STATE on each client's top-level
-    // window; its first field is the state.
-    constexpr long iconicState = 3;
+        return -1;
     for (auto current = window; current != 0;)
     {
         const juce::XWindowSystemUtilities::GetXProperty property (display, current, stateAtom, 0, 2, false, stateAtom);
@@ -36,14 +33,20 @@ bool isInMinimisedWindow (::Display* display, ::Window window)
         {
             long state = 0;
             std::memcpy (&state, property.data, sizeof (state));
-            return state == iconicState;
+            return state;
         }
         ::Window root = 0, parent = 0;
         if (! queryParent (display, current, parent, root))
-            return false;
+            return -1;
         current = parent == root ? 0 : parent;
     }
-    return false;
+    return -1;
+}
+
+bool isInMinimisedWindow (::Display* display, ::Window window)
+{
+    constexpr long iconicState = 3;
+    return clientWindowState (display, window) == iconicState;
 }
 #endif
 } // namespace orvanta

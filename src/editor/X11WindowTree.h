@@ -11,9 +11,14 @@ namespace orvanta
     windows at any moment). */
 bool queryParent (::Display* display, ::Window window, ::Window& parent, ::Window& root);
 
+/** The state a window manager gives the client window that holds `window`
+    (ICCCM's WM_STATE, on `window` or its nearest ancestor that has one:
+    1 normal, 3 minimised), or -1 where none has one: no window manager runs,
+    the window is the manager's own (a frame, its check window) or is gone. */
+long clientWindowState (::Display* display, ::Window window);
+
 /** Whether the window manager keeps the top-level window that holds `window`
-    minimised (its client window's WM_STATE is Iconic). False without a
-    window manager, or once the window is gone. */
+    minimised. False without a window manager, or once the window is gone. */
 bool isInMinimisedWindow (::Display* display, ::Window window);
 #endif
 } // namespace orvanta

@@ -302,6 +302,51 @@ TEST_F (KeyboardFocusReturnWindowTest, AHostsWindowInThisProcessIsNoOtherProgram
     }
 }
 
+// Where a window manager runs, a window of none of its clients (its own check
+// window, where openbox parks the keyboard while no client has it, or the
+// frame of a dialog that has just closed) holds the keyboard for nobody: the
+// return after a dialog goes ahead. A client of another program's does not,
+// and neither does any window once the manager has gone.
+TEST_F (KeyboardFocusReturnWindowTest, AWindowManagersOwnWindowHoldsTheKeyboardForNobody)
+{
+    HostTopLevel manager (1L), client (1L), frame (1L);
+    ASSERT_NE (manager.display, nullptr);
+    auto* x11 = manager.x11;
+    auto* display = manager.display;
+    const auto root = x11->xRootWindow (display, x11->xDefaultScreen (display));
+    const auto checkAtom = x11->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto stateAtom = x11->xInternAtom (display, "WM_STATE", False);
+    const auto setCheck = [&] (::Window check) {
+        x11->xChangeProperty (display, root, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                              reinterpret_cast<unsigned char*> (&check), 1);
+        x11->xSync (display, False);
+    };
+    long normalState[2] = { 1, 0 };
+    x11->xChangeProperty (display, client.window, stateAtom, stateAtom, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*> (normalState), 2);
+
+    struct Case
+    {
+        const char* what;
+        HostTopLevel& holder;
+        ::Window check;
+        bool anotherProgram;
+    };
+    for (const auto& c : { Case { "another program's client", client, manager.window, true },
+                           Case { "the manager's check window", manager, manager.window, false },
+                           Case { "a frame without its client", frame, manager.window, false },
+                           Case { "a window once the manager has gone", frame, (::Window) 0x7ffffff, true } })
+    {
+        SCOPED_TRACE (c.what);
+        setCheck (c.check);
+        c.holder.takeTheKeyboard();
+        pump (100);
+        EXPECT_EQ (isKeyboardFocusInAnotherProgram(), c.anotherProgram);
+    }
+    x11->xDeleteProperty (display, root, checkAtom);
+    x11->xSync (display, False);
+}
+
 // In a plug-in host: the user clicked into the editor, opened a dialog of
 // ours and closed it; the window manager gave the keyboard to the host's
 // main window. The editor takes it back, and says so.

@@ -16,8 +16,8 @@
 #     button, and when A is removed (its strip's plug-in selected, Delete):
 #     no dialog is left, nothing is saved, one click into B and V switch B's
 #     view; A's window opened again takes V after a click. The same for the
-#     delete confirmation with A's window closed: no confirmation is left,
-#     the preset stays.
+#     delete confirmation with A's window closed (no confirmation is left,
+#     the preset stays) and for the reference file chooser.
 # Each check fails the test; screenshots of each step go to the output
 # folder. PARTS (all unless given) names the parts to run: "keys" (1 and 2),
 # "closed" (3 with A's window closed), "removed" (3 with A removed).
@@ -305,6 +305,31 @@ if part closed; then
     click_plot b
     footers 10
     expect "after A's window closed, one click into B and V switch B's view only" v_switches_only 10 b
+
+    # The reference file chooser: the reference strip (B, after a click into
+    # the editor) above the footer, its "click to browse" right of its middle.
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    plugin_window=$a_window
+    reopen_plugin_window
+    xdotool windowmove --sync "$a_window" 0 740
+    sleep 1
+    editors="a b c"
+    click_header a
+    xdotool key b
+    sleep 1
+    open_chooser() {
+        [ -n "$(dialog_named "Open File...")" ] && return 0
+        editor_of a && click_at $((ex + ew / 2 + 60)) $((ey + eh - 104))
+        poll 15 eval '[ -n "$(dialog_named "Open File...")" ]'
+    }
+    expect "A's reference file chooser opens" poll 45 open_chooser
+    shot several-10a-chooser
+    expect "A's window closes with its file chooser open" close_window_of a
+    editors="b c"
+    expect "no file chooser is left once A's window closed" poll 5 no_dialog_named "Open File..."
+    click_header b
+    footers 10b
+    expect "after A's window closed, one click into B and V switch B's view only" v_switches_only 10b b
 fi
 
 # A removed while its Save Preset dialog is open.
