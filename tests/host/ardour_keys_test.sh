@@ -33,11 +33,7 @@ begin_ardour_test ardour-keys "$bundle"
 make_ardour_session keys
 # The loop range: 1 s to 2 s.
 set_ardour_loop "$session" 48000 96000
-# V starts Ardour's transport wherever Ardour has the keyboard: Ardour reads
-# the user's bindings in place of its own.
-sed -e '/<Binding key="v" /d' \
-    -e 's|<Bindings name="Global">|&\n  <Press>\n   <Binding key="v" action="Transport/TransitionToRoll"/>\n  </Press>|' \
-    /etc/ardour7/ardour.keys >"$HOME/.config/ardour7/ardour.keys"
+bind_v_to_ardour_roll
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'

@@ -89,3 +89,26 @@ set_ardour_tempo() {
     grep -q 'npm="120" enpm="120"' "$1" || { echo "unexpected tempo map in $1"; exit 1; }
     sed -i "s/npm=\"120\" enpm=\"120\"/npm=\"$2\" enpm=\"$2\"/" "$1"
 }
+
+# make_three_instance_session NAME: make_ardour_session's session with the
+# plug-in on three tracks, A, B and C (in the mixer's strip order).
+make_three_instance_session() {
+    make_ardour_session "$1" '
+track:set_name ("A")
+for _, name in ipairs ({ "B", "C" }) do
+    local more = s:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+    local other = ARDOUR.LuaAPI.new_plugin (s, "Orvanta", ARDOUR.PluginType.VST3, "")
+    assert (more:front ():add_processor_by_index (other, 0, nil, true) == 0, "the plug-in was not inserted on " .. name)
+end
+'
+    [ "$(grep -c 'name="Orvanta"' "$session")" -ge 3 ] || { echo "the session does not hold three instances"; exit 1; }
+}
+
+# bind_v_to_ardour_roll: V starts Ardour's transport wherever Ardour has the
+# keyboard (Ardour reads the user's bindings in place of its own), so a V
+# that reaches Ardour shows.
+bind_v_to_ardour_roll() {
+    sed -e '/<Binding key="v" /d' \
+        -e 's|<Bindings name="Global">|&\n  <Press>\n   <Binding key="v" action="Transport/TransitionToRoll"/>\n  </Press>|' \
+        /etc/ardour7/ardour.keys >"$HOME/.config/ardour7/ardour.keys"
+}

@@ -33,21 +33,10 @@ rm -f "$outdir"/ardour-several-*.png
 
 source "$here/ardour_session.sh"
 begin_ardour_test ardour-several "$bundle"
-make_ardour_session several '
-track:set_name ("A")
-for _, name in ipairs ({ "B", "C" }) do
-    local more = s:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
-    local other = ARDOUR.LuaAPI.new_plugin (s, "Orvanta", ARDOUR.PluginType.VST3, "")
-    assert (more:front ():add_processor_by_index (other, 0, nil, true) == 0, "the plug-in was not inserted on " .. name)
-end
-'
-[ "$(grep -c 'name="Orvanta"' "$session")" -ge 3 ] || { echo "the session does not hold three instances"; exit 1; }
+make_three_instance_session several
 # This also turns on Ardour's OSC surface, which tells the transport.
 set_ardour_loop "$session" 48000 96000
-# V starts Ardour's transport wherever Ardour has the keyboard.
-sed -e '/<Binding key="v" /d' \
-    -e 's|<Bindings name="Global">|&\n  <Press>\n   <Binding key="v" action="Transport/TransitionToRoll"/>\n  </Press>|' \
-    /etc/ardour7/ardour.keys >"$HOME/.config/ardour7/ardour.keys"
+bind_v_to_ardour_roll
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
@@ -69,31 +58,11 @@ open_plugin_window
 a_window=$plugin_window
 xdotool windowmove --sync "$a_window" 0 740
 
-# open_strip_plugin N X: the plug-in of the Nth mixer strip (A's is 0) opened
-# by a double-click and its window moved to X; sets new_window. The strips
-# stand 110 pixels apart, A's where open_plugin_window clicks.
-open_strip_plugin() {
-    geometry "$ardour_window" || fail "no Ardour window"
-    local before after attempt
-    before=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
-    new_window=""
-    for attempt in 1 2 3; do
-        xdotool mousemove $((gx + 330 + $1 * 110)) $((gy + 215))
-        sleep 0.3
-        xdotool click --repeat 2 --delay 80 1
-        for _ in $(seq 1 40); do
-            after=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
-            new_window=$(comm -13 <(echo "$before") <(echo "$after") | head -1)
-            [ -n "$new_window" ] && break 2
-            sleep 0.25
-        done
-    done
-    [ -n "$new_window" ] || return 1
-    xdotool windowmove --sync "$new_window" "$2" 740
-}
-open_strip_plugin 1 1110 || fail "B's window did not open"
+# open_strip_at N X: the Nth strip's plug-in window opened and moved to X.
+open_strip_at() { open_strip_plugin "$1" && xdotool windowmove --sync "$new_window" "$2" 740; }
+open_strip_at 1 1110 || fail "B's window did not open"
 b_window=$new_window
-open_strip_plugin 2 2220 || fail "C's window did not open"
+open_strip_at 2 2220 || fail "C's window did not open"
 c_window=$new_window
 editors="a b c"
 sleep 1
@@ -258,6 +227,17 @@ close_window_of() {
     close_plugin_window
 }
 
+# reopen_a: A's window opened again from the mixer (Ardour shows the window
+# it hid) and put back in its place.
+reopen_a() {
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    plugin_window=$a_window
+    reopen_plugin_window
+    xdotool windowmove --sync "$a_window" 0 740
+    sleep 1
+    editors="a b c"
+}
+
 if part closed; then
     expect "A's Save Preset dialog opens" poll 45 open_save_dialog a
     xdotool type "never"
@@ -271,12 +251,7 @@ if part closed; then
     expect "after A's window closed, one click into B and V switch B's view only" v_switches_only 7 b
     expect "nothing was saved" eval '[ ! -e "$presets/never.xml" ]'
 
-    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
-    plugin_window=$a_window
-    reopen_plugin_window
-    xdotool windowmove --sync "$a_window" 0 740
-    sleep 1
-    editors="a b c"
+    reopen_a
     click_header a
     footers 8
     expect "A's window opened again, a click and V switch A's view only" v_switches_only 8 a
@@ -308,12 +283,7 @@ if part closed; then
 
     # The reference file chooser: the reference strip (B, after a click into
     # the editor) above the footer, its "click to browse" right of its middle.
-    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
-    plugin_window=$a_window
-    reopen_plugin_window
-    xdotool windowmove --sync "$a_window" 0 740
-    sleep 1
-    editors="a b c"
+    reopen_a
     click_header a
     xdotool key b
     sleep 1
@@ -334,30 +304,10 @@ fi
 
 # A removed while its Save Preset dialog is open.
 part removed || exit $status
-if ! viewable "$a_window"; then
-    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
-    plugin_window=$a_window
-    reopen_plugin_window
-    xdotool windowmove --sync "$a_window" 0 740
-    sleep 1
-fi
-editors="a b c"
+viewable "$a_window" || reopen_a
 expect "A's Save Preset dialog opens again" poll 45 open_save_dialog a
 xdotool type "gone"
-remove_a() {
-    geometry "$ardour_window" || return 1
-    local before
-    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
-    xdotool key ctrl+s
-    sleep 1
-    before=$(grep -c 'name="Orvanta"' "$session")
-    click_at $((gx + 330)) $((gy + 215))
-    xdotool key Delete
-    sleep 1
-    xdotool key ctrl+s
-    poll 10 eval '[ "$(grep -c "name=\"Orvanta\"" "$session")" -lt "$before" ]'
-}
-expect "A is removed with its dialog open" remove_a
+expect "A is removed with its dialog open" remove_strip_plugin 0
 editors="b c"
 shot several-11-a-removed
 expect "no Save Preset dialog is left once A went" poll 5 no_dialog_named "Save Preset"

@@ -26,15 +26,7 @@ begin_ardour_test ardour-two "$bundle"
 # The plug-in hears what a track's input brings only when Ardour monitors in
 # software.
 set_ardour_option monitoring-model SoftwareMonitoring
-make_ardour_session two '
-track:set_name ("A")
-for _, name in ipairs ({ "B", "C" }) do
-    local more = s:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
-    local other = ARDOUR.LuaAPI.new_plugin (s, "Orvanta", ARDOUR.PluginType.VST3, "")
-    assert (more:front ():add_processor_by_index (other, 0, nil, true) == 0, "the plug-in was not inserted on " .. name)
-end
-'
-[ "$(grep -c 'name="Orvanta"' "$session")" -ge 3 ] || { echo "the session does not hold three instances"; exit 1; }
+make_three_instance_session two
 # This also turns on Ardour's OSC surface, which tells the transport.
 set_ardour_loop "$session" 48000 96000
 
@@ -113,50 +105,6 @@ takes_keys() {
         n=$(changed "footer-$1-clicked" "footer-$1-v" -fuzz 2%) && [ "$n" -gt 0 ]
     }
     poll 10 switched "$1" && stopped
-}
-
-# open_strip_plugin N: the plug-in of the Nth mixer strip (A's is 0) opened
-# by a double-click; sets new_window to the plug-in window that was not
-# there. The strips stand side by side, 110 pixels apart, A's where
-# open_plugin_window clicks; removing a plug-in leaves its strip in place.
-strip_width=110
-open_strip_plugin() {
-    geometry "$ardour_window" || fail "no Ardour window"
-    local before after w attempt
-    before=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
-    new_window=""
-    for attempt in 1 2 3; do
-        xdotool mousemove $((gx + 330 + $1 * strip_width)) $((gy + 215))
-        sleep 0.3
-        xdotool click --repeat 2 --delay 80 1
-        for _ in $(seq 1 40); do
-            after=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
-            new_window=$(comm -13 <(echo "$before") <(echo "$after") | head -1)
-            [ -n "$new_window" ] && break 2
-            sleep 0.25
-        done
-    done
-    [ -n "$new_window" ]
-}
-
-# remove_strip_plugin N: the Nth strip's plug-in selected with a click and
-# deleted with Delete; true once the saved session holds one instance fewer.
-remove_strip_plugin() {
-    geometry "$ardour_window" || return 1
-    local count_before
-    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
-    xdotool key ctrl+s
-    sleep 1
-    count_before=$(grep -c 'name="Orvanta"' "$session")
-    xdotool mousemove $((gx + 330 + $1 * strip_width)) $((gy + 215))
-    sleep 0.3
-    xdotool click 1
-    sleep 0.5
-    xdotool key Delete
-    sleep 1
-    xdotool key ctrl+s
-    removed() { [ "$(grep -c 'name="Orvanta"' "$session")" -lt "$count_before" ]; }
-    poll 10 removed
 }
 
 expect "before any removal, A's editor draws a live signal" draws_live two-2-before

@@ -385,3 +385,47 @@ close_plugin_window() {
     xdotool mousemove $((gx + gw - 10)) $((gy - 11)) click 1
     poll 10 eval '! viewable "$plugin_window"'
 }
+
+# open_strip_plugin N: the plug-in of the Nth mixer strip (A's is 0) opened
+# by a double-click; sets new_window to the plug-in window that was not
+# there. The strips stand side by side, 110 pixels apart, A's where
+# open_plugin_window clicks; removing a plug-in leaves its strip in place.
+strip_width=110
+open_strip_plugin() {
+    geometry "$ardour_window" || fail "no Ardour window"
+    local before after w attempt
+    before=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
+    new_window=""
+    for attempt in 1 2 3; do
+        xdotool mousemove $((gx + 330 + $1 * strip_width)) $((gy + 215))
+        sleep 0.3
+        xdotool click --repeat 2 --delay 80 1
+        for _ in $(seq 1 40); do
+            after=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
+            new_window=$(comm -13 <(echo "$before") <(echo "$after") | head -1)
+            [ -n "$new_window" ] && break 2
+            sleep 0.25
+        done
+    done
+    [ -n "$new_window" ]
+}
+
+# remove_strip_plugin N: the Nth strip's plug-in selected with a click and
+# deleted with Delete; true once the saved session holds one instance fewer.
+remove_strip_plugin() {
+    geometry "$ardour_window" || return 1
+    local count_before
+    xdotool windowactivate --sync "$ardour_window" 2>/dev/null
+    xdotool key ctrl+s
+    sleep 1
+    count_before=$(grep -c 'name="Orvanta"' "$session")
+    xdotool mousemove $((gx + 330 + $1 * strip_width)) $((gy + 215))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+    xdotool key Delete
+    sleep 1
+    xdotool key ctrl+s
+    removed() { [ "$(grep -c 'name="Orvanta"' "$session")" -lt "$count_before" ]; }
+    poll 10 removed
+}
