@@ -12,11 +12,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <mutex>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -120,6 +124,35 @@ private:
     std::condition_variable finished;
     bool done = false;
     std::thread watcher;
+};
+
+/** Holds the process's address space to what it uses now and `headroom` more,
+    as a machine with less memory than the one running the test would: a
+    reservation of many gigabytes fails instead of being granted untouched. */
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit (rlim_t headroom)
+    {
+        getrlimit (RLIMIT_AS, &before);
+        unsigned long pages = 0;
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%lu", &pages) != 1)
+                pages = 0;
+            std::fclose (statm);
+        }
+        const rlimit limited { (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + headroom, before.rlim_max };
+        applied = pages > 0 && limited.rlim_cur < before.rlim_max && setrlimit (RLIMIT_AS, &limited) == 0;
+    }
+
+    ~AddressSpaceLimit() { setrlimit (RLIMIT_AS, &before); }
+
+    bool isApplied() const { return applied; }
+
+private:
+    rlimit before {};
+    bool applied = false;
 };
 
 /** What a damaged state may leave of the plug-in's own block. */
@@ -322,6 +355,24 @@ TEST_F (DamagedStateTest, ADamagedPrivateBlockKeepsTheHostResponsive)
     for (const auto& c : cases)
         expectSurvives (c.damage, withByte (intactComponent, privateBlockAt + c.at, c.value),
                         Outcome::restoresIntactPart);
+}
+
+TEST_F (DamagedStateTest, AChildCountBeyondTheBlockReservesNothing)
+{
+    // The private block's child count of none made 0x50000000 children, with
+    // one child after it: room for them all is some 16 GB, reserved before the
+    // first child is read. Where that reservation fails, the child used to be
+    // written through a null pointer.
+    const auto privateBlockEnd = intactComponent.getSize() - kTrailerLengthFromEnd;
+    const juce::uint8 countAndChild[] = { 4, 0x00, 0x00, 0x00, 0x50, 'C', 0, 0, 0 };
+    juce::MemoryBlock component (intactComponent.getData(), privateBlockEnd - 1);
+    component.append (countAndChild, sizeof (countAndChild));
+    component.append (static_cast<const char*> (intactComponent.getData()) + privateBlockEnd, kTrailerLengthFromEnd);
+    component = withTrailerLength (component, trailerLength (intactComponent) - 1 + sizeof (countAndChild));
+
+    const AddressSpaceLimit limit ((rlim_t) 4 << 30);
+    ASSERT_TRUE (limit.isApplied()) << "the address space could not be limited";
+    expectSurvives ("a child count of 0x50000000 and a child", component, Outcome::restoresIntactPart);
 }
 
 TEST_F (DamagedStateTest, RandomDamagesKeepTheHostAlive)
