@@ -14,13 +14,17 @@ namespace orvanta::test
 namespace
 {
 /** Stands in for a menu or a dialog: modal, ended by the test; records what
-    it ended with. */
+    it ended with. One still open when the test ends is ended after it is
+    gone, and its callback then does nothing. */
 struct Modal : public juce::Component
 {
     void open (std::function<void (int)> then = nullptr)
     {
-        enterModalState (false, juce::ModalCallbackFunction::create ([this, then] (int r) {
-                             result = r;
+        enterModalState (false,
+                         juce::ModalCallbackFunction::create ([self = SafePointer<Modal> (this), then] (int r) {
+                             if (self == nullptr)
+                                 return;
+                             self->result = r;
                              if (then != nullptr)
                                  then (r);
                          }),
