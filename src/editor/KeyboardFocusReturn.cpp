@@ -150,17 +150,12 @@ bool isKeyboardFocusInAnotherProgram()
     auto* x11 = juce::X11Symbols::getInstance();
 
     ::Window focused = 0;
-    int revertTo = 0;
-    ::Window root = 0;
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
+        int revertTo = 0;
         x11->xGetInputFocus (display, &focused, &revertTo);
-        root = x11->xRootWindow (display, x11->xDefaultScreen (display));
-    }
-    // Where a closed window leaves the focus: nobody has it.
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (holdsKeyboardForNobody (display, focused, root))
+        // Where a closed window leaves the focus: nobody has it.
+        if (holdsKeyboardForNobody (display, focused, x11->xRootWindow (display, x11->xDefaultScreen (display))))
             return false;
     }
 

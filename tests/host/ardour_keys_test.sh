@@ -62,18 +62,13 @@ xdotool key v
 # the footer's shot BEFORE (V switched the editor's view); view_kept_since
 # BEFORE AFTER: one whose footer is the same. Both fail when a shot or a crop
 # is missing or could not be compared.
-view_changed_since() {
+footer_change() {
     shot "$2"
     footer "$2"
-    local n
-    n=$(changed "footer-$1" "footer-$2") && [ "$n" -gt 0 ]
+    changed "footer-$1" "footer-$2"
 }
-view_kept_since() {
-    shot "$2"
-    footer "$2"
-    local n
-    n=$(changed "footer-$1" "footer-$2") && [ "$n" -eq 0 ]
-}
+view_changed_since() { local n; n=$(footer_change "$1" "$2") && [ "$n" -gt 0 ]; }
+view_kept_since() { local n; n=$(footer_change "$1" "$2") && [ "$n" -eq 0 ]; }
 expect "V switches the editor's view" poll 10 view_changed_since 1-clicked 2-v
 
 xdotool key space

@@ -90,20 +90,13 @@ footers() {
             "$work/footer-$1-$e.png" || return 1
     done
 }
-# changed A B E: how many pixels of E's footer differ between steps A and B;
-# fails when a crop is missing or cannot be read.
-changed() {
-    local out
-    out=$(compare -metric AE -fuzz 2% "$work/footer-$1-$3.png" "$work/footer-$2-$3.png" null: 2>&1)
-    [ $? -le 1 ] && [[ "$out" =~ ^[0-9]+$ ]] && echo "$out"
-}
 # only_view_switched STEP E: after V, E's view differs from STEP's and no
 # other editor's does, and Ardour's transport is stopped.
 only_view_switched() {
     local e n
     footers "$1-v" || return 1
     for e in $editors; do
-        n=$(changed "$1" "$1-v" "$e") || return 1
+        n=$(changed "footer-$1-$e" "footer-$1-v-$e" -fuzz 2%) || return 1
         if [ "$e" = "$2" ]; then [ "$n" -gt 0 ] || return 1; else [ "$n" = 0 ] || return 1; fi
     done
     stopped
@@ -164,7 +157,12 @@ pick_item() {
     sleep 1
 }
 init_item=$((2 + 11))
+# "Save Preset..." below "Init" (and below the presets once there are any).
+save_item=$((2 + 22 + 10 + 11))
 pick_init() { open_preset_menu "$1" && pick_item "$1" "$init_item"; }
+dialog_named() { xdotool search --onlyvisible --name "^$1$" 2>/dev/null | head -1; }
+dialog_shown() { [ -n "$(dialog_named "$1")" ]; }
+no_dialog_named() { ! dialog_shown "$1"; }
 
 # 1. A pick in A's menu after the keyboard was elsewhere.
 part keys && for round in 1 2 3 4 5; do
@@ -184,13 +182,12 @@ done
 
 # The Save Preset dialog from A's menu after a click on Ardour's mixer, closed
 # by Escape.
-save_dialog_open() { [ -n "$(xdotool search --onlyvisible --name "^Save Preset$" 2>/dev/null)" ]; }
 part keys && for round in 1 2 3; do
     click_mixer
-    open_preset_menu a && pick_item a $((2 + 22 + 10 + 11))
-    poll 15 save_dialog_open
+    open_preset_menu a && pick_item a "$save_item"
+    poll 15 dialog_shown "Save Preset"
     xdotool key Escape
-    poll 10 eval '! save_dialog_open'
+    poll 10 no_dialog_named "Save Preset"
     sleep 1
     footers "3s-$round"
     expect "round $round: after the Save Preset dialog opened from A's menu after a click on Ardour's mixer, V switches A's view only" \
@@ -209,17 +206,13 @@ part keys && for round in 1 2 3 4 5 6; do
 done
 
 # 3. A's dialogs when A's window closes or A goes.
-# "Save Preset..." below "Init" (and below the presets once there are any).
-save_item=$((2 + 22 + 10 + 11))
-dialog_named() { xdotool search --onlyvisible --name "^$1$" 2>/dev/null | head -1; }
-no_dialog_named() { [ -z "$(dialog_named "$1")" ]; }
 # open_save_dialog E: the Save Preset dialog of E's menu; a loaded machine may
 # show it late, and a second attempt meanwhile would open a second dialog.
 open_save_dialog() {
-    [ -n "$(dialog_named "Save Preset")" ] && return 0
+    dialog_shown "Save Preset" && return 0
     click_header "$1"
     open_preset_menu "$1" && pick_item "$1" "$save_item"
-    poll 15 eval '[ -n "$(dialog_named "Save Preset")" ]'
+    poll 15 dialog_shown "Save Preset"
 }
 close_window_of() {
     local w=${1}_window
@@ -266,10 +259,10 @@ if part closed; then
     save_item=$((2 + 22 + 10 + 22 + 10 + 11))
     delete_item=$((2 + 22 + 10 + 22 + 10 + 22 + 11))
     open_confirmation() {
-        [ -n "$(dialog_named "Delete Preset")" ] && return 0
+        dialog_shown "Delete Preset" && return 0
         click_header a
         open_preset_menu a && pick_item a "$delete_item"
-        poll 15 eval '[ -n "$(dialog_named "Delete Preset")" ]'
+        poll 15 dialog_shown "Delete Preset"
     }
     expect "A's delete confirmation opens" poll 45 open_confirmation
     shot several-9-confirmation
@@ -288,9 +281,9 @@ if part closed; then
     xdotool key b
     sleep 1
     open_chooser() {
-        [ -n "$(dialog_named "Open File...")" ] && return 0
+        dialog_shown "Open File..." && return 0
         editor_of a && click_at $((ex + ew / 2 + 60)) $((ey + eh - 104))
-        poll 15 eval '[ -n "$(dialog_named "Open File...")" ]'
+        poll 15 dialog_shown "Open File..."
     }
     expect "A's reference file chooser opens" poll 45 open_chooser
     shot several-10a-chooser

@@ -393,7 +393,7 @@ close_plugin_window() {
 strip_width=110
 open_strip_plugin() {
     geometry "$ardour_window" || fail "no Ardour window"
-    local before after w attempt
+    local before after attempt
     before=$(xdotool search --onlyvisible --name "Orvanta \(by Vexlune\)" 2>/dev/null | sort)
     new_window=""
     for attempt in 1 2 3; do
