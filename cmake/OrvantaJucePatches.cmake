@@ -69,11 +69,6 @@ function(orvanta_patch_juce_module module target entry)
         set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_patch}")
     endforeach()
 
-    foreach(_file IN LISTS _arg_FILES)
-        configure_file("${_scratch}/${module}/${_file}" "${_patched}/${module}/${_file}" COPYONLY)
-    endforeach()
-    file(REMOVE_RECURSE "${_scratch}")
-
     # The folders that hold a copy, from the module's own down.
     set(_folders "")
     foreach(_file IN LISTS _arg_FILES)
@@ -85,6 +80,20 @@ function(orvanta_patch_juce_module module target entry)
     endforeach()
     list(APPEND _folders ".")
     list(REMOVE_DUPLICATES _folders)
+
+    # A folder or file that an earlier configure linked to the system's own
+    # (before a patch touched it) is a link no longer: a copy written through
+    # it would overwrite the system's JUCE.
+    foreach(_path IN LISTS _folders _arg_FILES)
+        if(IS_SYMLINK "${_patched}/${module}/${_path}")
+            file(REMOVE "${_patched}/${module}/${_path}")
+        endif()
+    endforeach()
+
+    foreach(_file IN LISTS _arg_FILES)
+        configure_file("${_scratch}/${module}/${_file}" "${_patched}/${module}/${_file}" COPYONLY)
+    endforeach()
+    file(REMOVE_RECURSE "${_scratch}")
     foreach(_folder IN LISTS _folders)
         file(GLOB _entries RELATIVE "${_source}/${_folder}" "${_source}/${_folder}/*")
         foreach(_entry IN LISTS _entries)
@@ -117,8 +126,10 @@ orvanta_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3
     PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-run-loop.patch"
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state-trailer.patch")
 
-# The Linux windowing of the GUI module and the module's one source, which
-# includes it.
+# The GUI module's one source, which includes the others: its Linux
+# windowing, and the modal components' rules of blocking.
 orvanta_patch_juce_module(juce_gui_basics juce_gui_basics juce_gui_basics.cpp
-    FILES juce_gui_basics.cpp native/juce_linux_Windowing.cpp
-    PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-linux-embedded-windows.patch")
+    FILES juce_gui_basics.cpp native/juce_linux_Windowing.cpp components/juce_Component.cpp
+          components/juce_ModalComponentManager.cpp windows/juce_ComponentPeer.cpp
+    PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-linux-embedded-windows.patch"
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-modal-scopes.patch")
