@@ -143,6 +143,8 @@ void OrvantaAudioProcessorEditor::showSaveDialogWindow (const juce::String& init
     // The look-and-feel stays alive while the dialog is open, even when the
     // editor closes meanwhile. The window is deleted here; JUCE's own deletion
     // after the callback then finds nothing left to delete.
+    editorModals.adopt (*window);
+
     auto finish = [window, lookAndFeelSet, done = std::move (done), lookAndFeel = sharedLookAndFeel] (int result) {
         const auto typed = window->getTextEditorContents (kSaveFieldName);
         if (lookAndFeelSet)

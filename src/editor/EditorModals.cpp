@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/EditorModals.h"
+#include "editor/X11DialogOwner.h"
 #include "editor/X11WindowTree.h"
 
 #include <utility>
@@ -15,12 +16,31 @@ namespace
 // Marks a modal component that an editor claimed, for the other editors of
 // the process.
 const juce::Identifier kClaimedProperty ("orvantaClaimedModal");
+// JUCE (as patched for the plug-in) lets a modal component with this property
+// block only the components under one with the same value.
+const juce::Identifier kModalScopeProperty ("modalScope");
 // How often the editor's window is looked at while something is open.
 constexpr int kWindowWatchMs = 100;
 
 bool isClaimed (const juce::Component& modal)
 {
     return modal.getProperties().contains (kClaimedProperty);
+}
+
+/** A menu, a window of its own that goes at the next click elsewhere: it
+    blocks every editor, as JUCE's menus do, so that the click closes it. */
+bool isMenu (const juce::Component& modal)
+{
+    auto* peer = modal.getPeer();
+    return peer != nullptr && &peer->getComponent() == &modal
+           && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
+}
+
+/** Whether `modal` is a window of its own, apart from `editor`'s. */
+bool hasWindowOfItsOwn (const juce::Component& modal, const juce::Component& editor)
+{
+    auto* peer = modal.getPeer();
+    return peer != nullptr && &peer->getComponent() == &modal && peer != editor.getPeer();
 }
 
 /** A component in a window of its own that is neither a menu's (temporary)
@@ -63,8 +83,11 @@ bool isEditorWindowOnScreen (const juce::Component& editor)
 
 EditorModals::EditorModals (juce::Component& editorToServe)
     : isEditorWindowShown ([&editorToServe] { return isEditorWindowOnScreen (editorToServe); }),
-      editor (editorToServe)
+      isKeyboardInEditorsTopLevel ([&editorToServe] { return isKeyboardInTopLevelWindowOf (editorToServe); }),
+      editor (editorToServe),
+      scope ("editor-" + juce::Uuid().toString())
 {
+    editor.getProperties().set (kModalScopeProperty, scope);
     editor.addMouseListener (this, true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
@@ -74,6 +97,14 @@ EditorModals::~EditorModals()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     editor.removeMouseListener (this);
     closeAll();
+    for (auto* holder : { &editor, editor.getTopLevelComponent() })
+        if (holder->getProperties()[kModalScopeProperty] == juce::var (scope))
+            holder->getProperties().remove (kModalScopeProperty);
+}
+
+void EditorModals::adopt (juce::Component& dialog)
+{
+    makeModalToEditor (dialog);
 }
 
 void EditorModals::claimNew()
@@ -111,7 +142,10 @@ void EditorModals::closeAll()
         if (auto* modal = own.getComponent())
         {
             modal->exitModalState (0);
-            modal->setVisible (false);
+            // Ending it can move the focus and the mouse over other
+            // components at once, and one of them may delete it.
+            if (auto* stillThere = own.getComponent())
+                stillThere->setVisible (false);
         }
     }
 }
@@ -142,6 +176,8 @@ void EditorModals::globalFocusChanged (juce::Component* focused)
 void EditorModals::claim (juce::Component& modal)
 {
     modal.getProperties().set (kClaimedProperty, true);
+    if (! isMenu (modal))
+        makeModalToEditor (modal);
     open.add (&modal);
     auto ended = [self = juce::WeakReference<EditorModals> (this),
                   ending = juce::Component::SafePointer<juce::Component> (&modal)] (int) {
@@ -151,16 +187,37 @@ void EditorModals::claim (juce::Component& modal)
     juce::ModalComponentManager::getInstance()->attachCallback (
         &modal, juce::ModalCallbackFunction::create (std::move (ended)));
     if (! isTimerRunning())
+    {
+        // The keyboard is where the user left it when this came up: only
+        // its coming back into the window later hands it to a dialog.
+        keyboardInTopLevel = isKeyboardInEditorsTopLevel != nullptr && isKeyboardInEditorsTopLevel();
         startTimer (kWindowWatchMs);
+    }
     if (onOpened != nullptr)
         onOpened (modal);
 }
 
-void EditorModals::ended (const juce::Component* modal)
+void EditorModals::makeModalToEditor (juce::Component& dialog)
+{
+    // The editor's window may have been put into another since the editor
+    // was made (the program's own window holds it, with its notices).
+    editor.getTopLevelComponent()->getProperties().set (kModalScopeProperty, scope);
+    dialog.getProperties().set (kModalScopeProperty, scope);
+    if (hasWindowOfItsOwn (dialog, editor))
+        declareDialogOwner (dialog, editor);
+}
+
+void EditorModals::ended (juce::Component* modal)
 {
     open.removeIf ([modal] (const juce::Component::SafePointer<juce::Component>& own) {
         return own.getComponent() == nullptr || own.getComponent() == modal;
     });
+    // A component that goes modal again is claimed anew.
+    if (modal != nullptr)
+    {
+        modal->getProperties().remove (kClaimedProperty);
+        modal->getProperties().remove (kModalScopeProperty);
+    }
     if (open.isEmpty())
         stopTimer();
     // A menu's pick may open a dialog: JUCE calls a modal component's
@@ -196,7 +253,39 @@ void EditorModals::timerCallback()
         return;
     }
     if (isEditorWindowShown != nullptr && ! isEditorWindowShown())
+    {
         closeAll();
+        return;
+    }
+
+    // A window manager activates the host's window, not the dialog in front
+    // of it: the keys would go to the host while the dialog waits for them.
+    // The dialog's own window takes the keyboard as JUCE brings a modal
+    // window up, so that what had the focus in it (its name field) has it
+    // again.
+    const bool inTopLevel = isKeyboardInEditorsTopLevel != nullptr && isKeyboardInEditorsTopLevel();
+    if (inTopLevel && ! std::exchange (keyboardInTopLevel, inTopLevel))
+    {
+        if (auto* dialog = findFrontDialog())
+        {
+            if (auto* peer = dialog->getPeer())
+            {
+                peer->toFront (true);
+                peer->grabFocus();
+            }
+        }
+    }
+    keyboardInTopLevel = inTopLevel;
+}
+
+juce::Component* EditorModals::findFrontDialog() const
+{
+    auto* modals = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modals->getNumModalComponents(); ++i)
+        if (auto* modal = modals->getModalComponent (i))
+            if (owns (*modal) && ! isMenu (*modal) && hasWindowOfItsOwn (*modal, editor))
+                return modal;
+    return nullptr;
 }
 
 } // namespace orvanta

@@ -26,11 +26,19 @@ bool isEditorWindowOnScreen (const juce::Component& editor);
     An editor never claims one that another has claimed, nor one the keyboard
     left another editor's window for.
 
-    A dialog that outlived its editor would stay on the screen alone and, being
-    modal, keep every other editor of the process from taking a click or a key.
-    So when the editor goes, or its window is hidden (watched while anything is
-    open), what it opened ends with 0, as when cancelled: a dialog saves or
-    deletes nothing, a menu picks nothing. Message thread only. */
+    A dialog of the editor's is modal to the editor only: it keeps clicks and
+    keys from the editor (and from the editor's other dialogs behind it), and
+    every other editor of the process goes on working. Its window belongs to
+    the editor's top-level window, so the window manager keeps it above that
+    window; and when the keyboard comes into that window (the user activates
+    it, restores it, clicks its title bar), the dialog comes to the front and
+    takes the keyboard. A menu still blocks every editor until a click
+    elsewhere closes it, as JUCE's menus do.
+
+    A dialog that outlived its editor would stay on the screen alone. So when
+    the editor goes, or its window is hidden (watched while anything is open),
+    what it opened ends with 0, as when cancelled: a dialog saves or deletes
+    nothing, a menu picks nothing. Message thread only. */
 class EditorModals : private juce::MouseListener, private juce::FocusChangeListener, private juce::Timer
 {
 public:
@@ -41,8 +49,15 @@ public:
     /** Called when a menu or a dialog of the editor's came up. */
     std::function<void (juce::Component&)> onOpened;
 
-    /** Whether the editor's window is on the screen; tests replace it. */
+    /** Whether the editor's window is on the screen, and whether the system's
+        keyboard is in the top-level window that holds it; tests replace them. */
     std::function<bool()> isEditorWindowShown;
+    std::function<bool()> isKeyboardInEditorsTopLevel;
+
+    /** A dialog the editor opens itself, before it is shown: made modal to
+        the editor only and given to the editor's window, so that it comes up
+        as it stays. It is claimed once it is modal. */
+    void adopt (juce::Component& dialog);
 
     /** Claims the menus and dialogs that are up and that no editor has
         claimed. */
@@ -60,19 +75,28 @@ public:
 
 private:
     void claim (juce::Component& modal);
-    void ended (const juce::Component* modal);
+    void makeModalToEditor (juce::Component& dialog);
+    void ended (juce::Component* modal);
     void claimNowAndLater();
     /** Claims from the message loop, once what runs now has opened its own. */
     void claimLater();
     bool isInEditorWindow (const juce::Component* component) const;
-    /** Closes everything once the editor's window is hidden. */
+    /** Closes everything once the editor's window is hidden, and brings the
+        front dialog forward when the keyboard comes into the editor's
+        top-level window. */
     void timerCallback() override;
+    juce::Component* findFrontDialog() const;
 
     juce::Component& editor;
+    // What the editor and its dialogs hold as their modal scope.
+    const juce::String scope;
     juce::Array<juce::Component::SafePointer<juce::Component>> open;
     // Whether a component of the editor's window had the keyboard focus at
     // the last focus change.
     bool keyboardInEditorWindow = false;
+    // Whether the system's keyboard was in the editor's top-level window at
+    // the last look while something was open.
+    bool keyboardInTopLevel = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorModals)
     JUCE_DECLARE_NON_COPYABLE (EditorModals)

@@ -20,27 +20,54 @@ bool queryParent (::Display* display, ::Window window, ::Window& parent, ::Windo
     return true;
 }
 
-long clientWindowState (::Display* display, ::Window window)
+namespace
+{
+/** Walks up from `window` to the first window with a WM_STATE, whose state
+    it reads; `topLevel` is the last window passed below the root. */
+::Window findClientWindow (::Display* display, ::Window window, long& state, ::Window& topLevel)
 {
     auto* x11 = juce::X11Symbols::getInstance();
     const Atom stateAtom = x11->xInternAtom (display, "WM_STATE", True);
-    if (stateAtom == None)
-        return -1;
+    topLevel = 0;
     for (auto current = window; current != 0;)
     {
-        const juce::XWindowSystemUtilities::GetXProperty property (display, current, stateAtom, 0, 2, false, stateAtom);
-        if (property.success && property.actualFormat == 32 && property.numItems >= 1)
+        if (stateAtom != None)
         {
-            long state = 0;
-            std::memcpy (&state, property.data, sizeof (state));
-            return state;
+            const juce::XWindowSystemUtilities::GetXProperty property (display, current, stateAtom, 0, 2, false,
+                                                                        stateAtom);
+            if (property.success && property.actualFormat == 32 && property.numItems >= 1)
+            {
+                std::memcpy (&state, property.data, sizeof (state));
+                return current;
+            }
         }
         ::Window root = 0, parent = 0;
         if (! queryParent (display, current, parent, root))
-            return -1;
+        {
+            topLevel = 0;
+            return 0;
+        }
+        topLevel = current;
         current = parent == root ? 0 : parent;
     }
-    return -1;
+    return 0;
+}
+} // namespace
+
+::Window topLevelWindowOf (::Display* display, ::Window window)
+{
+    long state = 0;
+    ::Window topLevel = 0;
+    if (const auto client = findClientWindow (display, window, state, topLevel))
+        return client;
+    return topLevel;
+}
+
+long clientWindowState (::Display* display, ::Window window)
+{
+    long state = 0;
+    ::Window topLevel = 0;
+    return findClientWindow (display, window, state, topLevel) != 0 ? state : -1;
 }
 
 bool isInMinimisedWindow (::Display* display, ::Window window)

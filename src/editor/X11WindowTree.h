@@ -11,6 +11,12 @@ namespace orvanta
     windows at any moment). */
 bool queryParent (::Display* display, ::Window window, ::Window& parent, ::Window& root);
 
+/** The client window that holds `window`: the nearest of it and its
+    ancestors that a window manager gave a WM_STATE, or, where none has one
+    (no window manager runs), the ancestor just below the root. 0 once the
+    window is gone. */
+::Window topLevelWindowOf (::Display* display, ::Window window);
+
 /** The state a window manager gives the client window that holds `window`
     (ICCCM's WM_STATE, on `window` or its nearest ancestor that has one:
     1 normal, 3 minimised), or -1 where none has one: no window manager runs,

@@ -2,6 +2,7 @@
 
 #include "services/DisplayState.h"
 #include "services/SettingsStore.h"
+#include "ui/FileBrowserDialog.h"
 #include "ui/MonoTypefaces.h"
 #include "ui/ThemePalette.h"
 
@@ -192,6 +193,8 @@ ReferencePanel::~ReferencePanel()
     player.setPlaying (false);
     hint.reset();
     chooser.reset();
+    if (auto* dialog = browserDialog.getComponent())
+        dialog->exitModalState (0);
 }
 
 //==============================================================================
@@ -598,8 +601,15 @@ void ReferencePanel::launchDefaultFileDialog (const juce::File& startFolder,
 {
     // Inside a host, JUCE's own browser: the desktop's dialog runs as a helper
     // program that changes the host's working directory and environment.
-    const bool useNativeDialog = juce::JUCEApplicationBase::isStandaloneApp();
-    chooser = std::make_unique<juce::FileChooser> (kOpenFileText, startFolder, kReferenceFilePatterns, useNativeDialog);
+    if (! juce::JUCEApplicationBase::isStandaloneApp())
+    {
+        // Over the editor it was opened from, not wherever JUCE's chooser
+        // would centre it on the screen.
+        browserDialog = showFileBrowserDialog (*getTopLevelComponent(), kOpenFileText, startFolder,
+                                               kReferenceFilePatterns, std::move (onChosen));
+        return;
+    }
+    chooser = std::make_unique<juce::FileChooser> (kOpenFileText, startFolder, kReferenceFilePatterns, true);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
                           { onChosen (fc.getResult()); });

@@ -212,6 +212,7 @@ private:
     bool trimDragging = false;
     float trimDragStartDb = 0.0f;
     std::unique_ptr<juce::FileChooser> chooser;
+    juce::Component::SafePointer<juce::Component> browserDialog;
     HintManager* hintManager = nullptr;
     HintManager::Handle hint;
 

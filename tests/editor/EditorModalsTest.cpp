@@ -152,4 +152,67 @@ TEST_F (EditorModalsTest, AnEditorsDialogEndsCancelledWhenItsWindowIsHiddenOrItG
     }
 }
 
+// A dialog is modal to its own editor only: it keeps input from that editor
+// (and from the editor's dialogs behind it), and every other editor of the
+// process goes on taking clicks and keys.
+TEST_F (EditorModalsTest, ADialogBlocksItsOwnEditorOnly)
+{
+    juce::Component insideA, insideB;
+    a.addAndMakeVisible (insideA);
+    b.addAndMakeVisible (insideB);
+    auto blocked = [] (const juce::Component& c) { return c.isCurrentlyBlockedByAnotherModalComponent(); };
+
+    Modal dialogA, dialogB, laterA;
+    juce::Component field;
+    dialogA.addAndMakeVisible (field);
+    clickOpening (a, modalsA, dialogA);
+    EXPECT_TRUE (blocked (a) && blocked (insideA));
+    EXPECT_FALSE (blocked (b) || blocked (insideB));
+    EXPECT_FALSE (blocked (dialogA) || blocked (field));
+
+    // B's own dialog beside A's: each blocks its own editor, neither the other's.
+    clickOpening (b, modalsB, dialogB);
+    EXPECT_TRUE (blocked (a) && blocked (b) && blocked (insideB));
+    EXPECT_FALSE (blocked (dialogA) || blocked (field) || blocked (dialogB));
+
+    // A dialog A opens over its first one blocks that one too.
+    clickOpening (a, modalsA, laterA);
+    EXPECT_TRUE (blocked (dialogA) && blocked (field));
+    EXPECT_FALSE (blocked (dialogB) || blocked (laterA));
+
+    for (auto* dialog : { &laterA, &dialogA })
+        dialog->exitModalState (1);
+    EXPECT_FALSE (blocked (a) || blocked (insideA));
+    EXPECT_TRUE (blocked (b));
+}
+
+// A modal component nobody claimed (a program's own, JUCE's) blocks every
+// editor, as JUCE's always did.
+TEST_F (EditorModalsTest, AModalNoEditorClaimedBlocksEveryEditor)
+{
+    Modal foreign;
+    foreign.open();
+    EXPECT_TRUE (a.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE (b.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE (modalsA.owns (foreign) || modalsB.owns (foreign));
+}
+
+// A component that ends and goes modal again is claimed anew, by the editor
+// whose click opened it this time.
+TEST_F (EditorModalsTest, AModalOpenedAgainIsClaimedAgain)
+{
+    Modal dialog;
+    clickOpening (a, modalsA, dialog);
+    ASSERT_TRUE (modalsA.owns (dialog));
+    dialog.exitModalState (1);
+    ASSERT_TRUE (pumpUntil ([&dialog] { return dialog.result == 1; }));
+    EXPECT_FALSE (modalsA.owns (dialog));
+
+    clickOpening (b, modalsB, dialog);
+    EXPECT_TRUE (modalsB.owns (dialog));
+    EXPECT_FALSE (modalsA.owns (dialog));
+    EXPECT_TRUE (b.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE (a.isCurrentlyBlockedByAnotherModalComponent());
+}
+
 } // namespace orvanta::test

@@ -18,15 +18,28 @@
 #     view; A's window opened again takes V after a click. The same for the
 #     delete confirmation with A's window closed (no confirmation is left,
 #     the preset stays) and for the reference file chooser.
+#  4. A's Save Preset dialog open with a name typed: B's menu opens and B's
+#     own Save Preset dialog opens beside A's, each belonging to its editor's
+#     window; closing A's window takes A's dialog only; B's dialog saves B's
+#     name and nothing of A's; a click into B and V switch B's view only.
+#  5. A's Save Preset dialog open when A's window is minimised and restored,
+#     and when a click on A's title bar brings A in front of Ardour: the
+#     dialog is stacked above A's window, has the keyboard, and saves.
+#  The reference file chooser (in 3) opens over its editor.
 # Each check fails the test; screenshots of each step go to the output
-# folder. PARTS (all unless given) names the parts to run: "keys" (1 and 2),
+# folder. Each step waits for what it needs (a pick's menu gone, a dialog
+# holding the keyboard), each round starts with no menu or dialog left from
+# one that failed (reported and cancelled), and once the test's own time is
+# up (well inside CTest's) the rows left fail by name without running, so a
+# slow machine fails rows, not the whole test. PARTS (all unless given)
+# names the parts to run: "keys" (1 and 2), "together" (4), "minimised" (5),
 # "closed" (3 with A's window closed), "removed" (3 with A removed).
 #
 #   ardour_several_editors_test.sh BUNDLE OUTDIR [PARTS]
 set -u
 bundle="$1"
 outdir="$2"
-parts="${3:-keys closed removed}"
+parts="${3:-keys together minimised closed removed}"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$outdir"
 rm -f "$outdir"/ardour-several-*.png
@@ -45,6 +58,22 @@ set -u
 session="$1"; outdir="$2"; work="$3"; here="$4"; parts="$5"
 source "$here/ardour_window.sh"
 part() { [[ " $parts " == *" $1 "* ]]; }
+
+# The test's own time: CTest's, less room for Ardour to end and the frame to
+# be taken down.
+deadline=$((SECONDS + ${ORVANTA_SEVERAL_EDITORS_SECONDS:-1500}))
+in_time() { [ $SECONDS -lt $deadline ]; }
+expect() {
+    if ! in_time; then
+        echo "  FAIL $1 (not run: the test's time was up)"
+        status=1
+    elif "${@:2}"; then
+        echo "  ok   $1"
+    else
+        echo "  FAIL $1"
+        status=1
+    fi
+}
 trap 'cp "$work/ardour.log" "$outdir/ardour-several.log" 2>/dev/null; finish_ardour_test' EXIT
 
 start_openbox
@@ -146,7 +175,11 @@ open_preset_menu() {
     click_at "$preset_x" $((ey + 20))
     sleep 1
 }
-# pick_item E Y: the menu's item at Y below its top, picked as a hand does.
+# JUCE's menus are windows of their own named "menu".
+menu_shown() { [ -n "$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -1)" ]; }
+menu_gone() { ! menu_shown; }
+# pick_item E Y: the menu's item at Y below its top, picked as a hand does;
+# true once the menu is gone, as a user waits for it to go.
 pick_item() {
     local y=$((ey + 34 + $2))
     xdotool mousemove "$preset_x" $((y - 4))
@@ -154,7 +187,8 @@ pick_item() {
     xdotool mousemove "$preset_x" "$y"
     sleep 0.4
     xdotool click 1
-    sleep 1
+    poll 10 menu_gone || { echo "    the menu did not go after the pick"; return 1; }
+    sleep 0.5
 }
 init_item=$((2 + 11))
 # "Save Preset..." below "Init" (and below the presets once there are any).
@@ -163,19 +197,67 @@ pick_init() { open_preset_menu "$1" && pick_item "$1" "$init_item"; }
 dialog_named() { xdotool search --onlyvisible --name "^$1$" 2>/dev/null | head -1; }
 dialog_shown() { [ -n "$(dialog_named "$1")" ]; }
 no_dialog_named() { ! dialog_shown "$1"; }
+dialogs_named() { xdotool search --onlyvisible --name "^$1$" 2>/dev/null | wc -l; }
+# has_keyboard WINDOW: X has the keyboard in it.
+has_keyboard() { [ -n "$1" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+dialog_has_keyboard() { has_keyboard "$(dialog_named "$1")"; }
+# transient_for WINDOW: the window it says it belongs to (WM_TRANSIENT_FOR).
+transient_for() {
+    local owner
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*' | head -1)
+    [ -n "$owner" ] && printf '%d\n' "$owner"
+}
+# dialog_of E NAME: the dialog NAME that belongs to E's window.
+dialog_of() {
+    local w=${1}_window id
+    for id in $(xdotool search --onlyvisible --name "^$2$" 2>/dev/null); do
+        [ "$(transient_for "$id")" = "${!w}" ] && echo "$id" && return 0
+    done
+    return 1
+}
+# stacked_above UPPER LOWER: the window manager stacks UPPER above LOWER.
+stacked_above() {
+    local order upper lower
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r w; do printf '%d\n' "$w"; done)
+    upper=$(echo "$order" | grep -nx "$1" | cut -d: -f1)
+    lower=$(echo "$order" | grep -nx "$2" | cut -d: -f1)
+    [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
+}
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "Iconic"; }
+# start_clean: a round starts with no menu and no dialog of the editors'
+# left from a round that failed; each one left is reported and cancelled.
+start_clean() {
+    local name id
+    if menu_shown; then
+        echo "    note: a menu was left open; a click on Ardour's mixer closes it"
+        click_mixer
+        poll 5 menu_gone
+    fi
+    for name in "Save Preset" "Delete Preset" "Open File..."; do
+        for id in $(xdotool search --onlyvisible --name "^$name$" 2>/dev/null); do
+            echo "    note: a \"$name\" dialog was left open; cancelled"
+            xdotool windowactivate "$id" 2>/dev/null
+            poll 5 has_keyboard "$id"
+            xdotool key Escape
+        done
+        poll 10 no_dialog_named "$name" || echo "    note: a \"$name\" dialog is still open"
+    done
+}
 
 # 1. A pick in A's menu after the keyboard was elsewhere.
 part keys && for round in 1 2 3 4 5; do
-    click_mixer
-    pick_init a
-    footers "2-$round"
+    in_time && start_clean
+    in_time && click_mixer
+    in_time && pick_init a
+    in_time && footers "2-$round"
     expect "round $round: after a click on Ardour's mixer and a pick in A's menu, V switches A's view only" \
         v_switches_only "2-$round" a
 done
 part keys && for round in 1 2 3 4 5; do
-    click_plot b
-    pick_init a
-    footers "3-$round"
+    in_time && start_clean
+    in_time && click_plot b
+    in_time && pick_init a
+    in_time && footers "3-$round"
     expect "round $round: after a click into B's plot and a pick in A's menu, V switches A's view only" \
         v_switches_only "3-$round" a
 done
@@ -183,24 +265,34 @@ done
 # The Save Preset dialog from A's menu after a click on Ardour's mixer, closed
 # by Escape.
 part keys && for round in 1 2 3; do
-    click_mixer
-    open_preset_menu a && pick_item a "$save_item"
-    poll 15 dialog_shown "Save Preset"
-    xdotool key Escape
-    poll 10 no_dialog_named "Save Preset"
-    sleep 1
-    footers "3s-$round"
+    if in_time; then
+        start_clean
+        click_mixer
+        open_preset_menu a && pick_item a "$save_item"
+        # Escape is for the dialog once it has the keyboard, as the user
+        # sees it take it.
+        poll 15 dialog_shown "Save Preset" && poll 10 dialog_has_keyboard "Save Preset" \
+            || echo "    the Save Preset dialog did not open with the keyboard"
+        xdotool key Escape
+        poll 10 no_dialog_named "Save Preset"
+        sleep 1
+        footers "3s-$round"
+    fi
     expect "round $round: after the Save Preset dialog opened from A's menu after a click on Ardour's mixer, V switches A's view only" \
         v_switches_only "3s-$round" a
 done
 
 # 2. A pick in A's menu, a pause, one quick click into B.
 part keys && for round in 1 2 3 4 5 6; do
-    click_header a
-    pick_init a
-    sleep 2.5
-    if [ $((round % 2)) = 1 ]; then where=header; quick_click_header b; else where=plot; quick_click_plot b; fi
-    footers "4-$round"
+    if [ $((round % 2)) = 1 ]; then where=header; else where=plot; fi
+    if in_time; then
+        start_clean
+        click_header a
+        pick_init a
+        sleep 2.5
+        if [ $where = header ]; then quick_click_header b; else quick_click_plot b; fi
+        footers "4-$round"
+    fi
     expect "round $round: after a pick in A's menu and a click into B's $where, V switches B's view only" \
         v_switches_only "4-$round" b
 done
@@ -213,6 +305,13 @@ open_save_dialog() {
     click_header "$1"
     open_preset_menu "$1" && pick_item "$1" "$save_item"
     poll 15 dialog_shown "Save Preset"
+}
+# chooser_over E: the file chooser's middle lies on E's editor.
+chooser_over() {
+    geometry "$(dialog_named "Open File...")" || return 1
+    local cx=$((gx + gw / 2)) cy=$((gy + gh / 2))
+    editor_of "$1" || return 1
+    [ "$cx" -ge "$ex" ] && [ "$cx" -lt $((ex + ew)) ] && [ "$cy" -ge "$ey" ] && [ "$cy" -lt $((ey + eh)) ]
 }
 close_window_of() {
     local w=${1}_window
@@ -231,7 +330,77 @@ reopen_a() {
     editors="a b c"
 }
 
-if part closed; then
+# 4. Each editor's Save Preset dialog at once.
+if part together && in_time; then
+    start_clean
+    expect "A's Save Preset dialog opens" poll 45 open_save_dialog a
+    poll 10 dialog_has_keyboard "Save Preset" && xdotool type "alpha"
+    a_dialog=$(dialog_named "Save Preset")
+    expect "with A's Save Preset dialog open, B's menu opens" eval 'open_preset_menu b && poll 5 menu_shown'
+    shot several-13-b-menu
+    menu_shown && pick_item b "$save_item"
+    expect "B's own Save Preset dialog opens beside A's" poll 15 eval '[ "$(dialogs_named "Save Preset")" = 2 ]'
+    b_dialog=$(dialog_of b "Save Preset" || xdotool search --onlyvisible --name "^Save Preset$" | grep -vx "$a_dialog" | head -1)
+    expect "each dialog belongs to its editor's window" eval '[ "$(dialog_of a "Save Preset")" = "$a_dialog" ] && [ "$(dialog_of b "Save Preset")" = "$b_dialog" ]'
+    expect "B's dialog has the keyboard" poll 10 has_keyboard "$b_dialog"
+    xdotool type "beta"
+    shot several-14-both-dialogs
+    expect "A's window closes with both dialogs open" close_window_of a
+    editors="b c"
+    expect "closing A's window takes A's dialog only" \
+        poll 5 eval '! viewable "$a_dialog" && viewable "$b_dialog" && [ "$(dialogs_named "Save Preset")" = 1 ]'
+    shot several-15-a-closed
+    poll 10 has_keyboard "$b_dialog" || xdotool windowactivate "$b_dialog" 2>/dev/null
+    poll 5 has_keyboard "$b_dialog" && xdotool key Return
+    expect "B's dialog saves B's name" poll 10 test -f "$presets/beta.xml"
+    expect "nothing of A's is saved" eval '[ ! -e "$presets/alpha.xml" ] && [ ! -e "$presets/betaalpha.xml" ] && [ ! -e "$presets/alphabeta.xml" ]'
+    click_header b
+    footers 16
+    expect "then one click into B and V switch B's view only" v_switches_only 16 b
+    # The later parts count the menu's items without presets.
+    rm -f "$presets"/*.xml
+    reopen_a
+fi
+
+# 5. A's dialog when A's window is minimised and restored, and when a click
+# on A's title bar brings A to the front.
+if part minimised && in_time; then
+    start_clean
+    viewable "$a_window" || reopen_a
+    expect "A's Save Preset dialog opens" poll 45 open_save_dialog a
+    a_dialog=$(dialog_named "Save Preset")
+    poll 10 has_keyboard "$a_dialog" && xdotool type "min"
+    expect "A's dialog belongs to A's window" eval '[ "$(dialog_of a "Save Preset")" = "$a_dialog" ]'
+    xdotool windowminimize "$a_window"
+    expect "A's window is minimised" poll 10 iconic "$a_window"
+    shot several-17-minimised
+    xdotool windowactivate "$a_window" 2>/dev/null
+    expect "A's window is restored" poll 10 eval '! iconic "$a_window" && viewable "$a_window"'
+    expect "once A is restored, its dialog is stacked above A's window" poll 10 stacked_above "$a_dialog" "$a_window"
+    expect "once A is restored, its dialog has the keyboard" poll 10 has_keyboard "$a_dialog"
+    shot several-18-restored
+    # The field selects its name when it gets the keyboard back.
+    has_keyboard "$a_dialog" && xdotool key ctrl+a && xdotool type "restored" && xdotool key Return
+    expect "the dialog saves the name typed once A was restored" poll 10 test -f "$presets/restored.xml"
+    rm -f "$presets"/*.xml
+
+    # Ardour's window in front of A's, then a click on A's title bar.
+    start_clean
+    expect "A's Save Preset dialog opens again" poll 45 open_save_dialog a
+    a_dialog=$(dialog_named "Save Preset")
+    poll 10 has_keyboard "$a_dialog" && xdotool type "bar"
+    xdotool windowactivate "$ardour_window" 2>/dev/null
+    poll 10 stacked_above "$ardour_window" "$a_window"
+    geometry "$a_window" && click_at $((gx + gw / 2)) $((gy - 11))
+    expect "after a click on A's title bar, its dialog is stacked above A's window" poll 10 stacked_above "$a_dialog" "$a_window"
+    expect "after a click on A's title bar, its dialog has the keyboard" poll 10 has_keyboard "$a_dialog"
+    shot several-19-title-bar
+    has_keyboard "$a_dialog" && xdotool key ctrl+a && xdotool type "front" && xdotool key Return
+    expect "the dialog saves the name typed then" poll 10 test -f "$presets/front.xml"
+    rm -f "$presets"/*.xml
+fi
+
+if part closed && in_time; then
     expect "A's Save Preset dialog opens" poll 45 open_save_dialog a
     xdotool type "never"
     shot several-5-dialog
@@ -286,6 +455,8 @@ if part closed; then
         poll 15 dialog_shown "Open File..."
     }
     expect "A's reference file chooser opens" poll 45 open_chooser
+    expect "A's reference file chooser opens over A's editor" chooser_over a
+    expect "A's reference file chooser belongs to A's window" eval '[ -n "$(dialog_of a "Open File...")" ]'
     shot several-10a-chooser
     expect "A's window closes with its file chooser open" close_window_of a
     editors="b c"
@@ -296,7 +467,8 @@ if part closed; then
 fi
 
 # A removed while its Save Preset dialog is open.
-part removed || exit $status
+part removed && in_time || exit $status
+start_clean
 viewable "$a_window" || reopen_a
 expect "A's Save Preset dialog opens again" poll 45 open_save_dialog a
 xdotool type "gone"

@@ -1,0 +1,97 @@
+// JUCE's table of Xlib functions and its X connection come only with the X
+// headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "editor/X11DialogOwner.h"
+#include "editor/X11WindowTree.h"
+
+namespace orvanta
+{
+
+#if JUCE_LINUX
+namespace
+{
+::Display* openDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+::Window ownWindowOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+} // namespace
+
+void declareDialogOwner (const juce::Component& dialog, const juce::Component& owner)
+{
+    auto* display = openDisplay();
+    const auto dialogWindow = ownWindowOf (dialog);
+    const auto ownerWindow = ownWindowOf (owner);
+    if (display == nullptr || dialogWindow == 0 || ownerWindow == 0 || dialogWindow == ownerWindow)
+        return;
+
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto topLevel = topLevelWindowOf (display, ownerWindow);
+    if (topLevel == 0 || topLevel == dialogWindow)
+        return;
+
+    const Atom transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
+    long value = (long) topLevel;
+    x11->xChangeProperty (display, dialogWindow, transientFor, XA_WINDOW, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*> (&value), 1);
+    x11->xFlush (display);
+}
+
+unsigned long dialogOwnerWindow (const juce::Component& dialog)
+{
+    auto* display = openDisplay();
+    const auto window = ownWindowOf (dialog);
+    if (display == nullptr || window == 0)
+        return 0;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const Atom transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
+    const juce::XWindowSystemUtilities::GetXProperty read (display, window, transientFor, 0, 1, false, XA_WINDOW);
+    if (! read.success || read.actualFormat != 32 || read.numItems < 1 || read.data == nullptr)
+        return 0;
+    return *reinterpret_cast<const unsigned long*> (read.data);
+}
+
+unsigned long topLevelWindowOf (const juce::Component& component)
+{
+    auto* display = openDisplay();
+    const auto window = ownWindowOf (component);
+    if (display == nullptr || window == 0)
+        return 0;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return topLevelWindowOf (display, window);
+}
+
+bool isKeyboardInTopLevelWindowOf (const juce::Component& component)
+{
+    auto* display = openDisplay();
+    const auto window = ownWindowOf (component);
+    if (display == nullptr || window == 0)
+        return false;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window focused = 0;
+    int revertTo = 0;
+    x11->xGetInputFocus (display, &focused, &revertTo);
+    if (focused == None || focused == PointerRoot)
+        return false;
+    const auto topLevel = topLevelWindowOf (display, window);
+    return topLevel != 0 && topLevelWindowOf (display, focused) == topLevel;
+}
+#else
+void declareDialogOwner (const juce::Component&, const juce::Component&) {}
+unsigned long dialogOwnerWindow (const juce::Component&) { return 0; }
+unsigned long topLevelWindowOf (const juce::Component&) { return 0; }
+bool isKeyboardInTopLevelWindowOf (const juce::Component&) { return false; }
+#endif
+
+} // namespace orvanta

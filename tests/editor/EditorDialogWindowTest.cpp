@@ -1,0 +1,310 @@
+// Two editors of one process, each embedded in a host's window of its own as
+// a plug-in host shows several instances, with real X windows, clicks and
+// keys on a server without a window manager: a dialog of one editor is modal
+// to that editor only, and its window tells the window manager whose it is.
+// Needs a display and xdotool; ctest runs it under a virtual X server
+// (tests/host) and it skips where they are missing.
+
+// GoogleTest first: X's headers define names it uses (None).
+#include <gtest/gtest.h>
+
+#include "support/HostXWindow.h"
+
+#include "editor/EditorModals.h"
+#include "editor/X11DialogOwner.h"
+#include "ui/FileBrowserDialog.h"
+
+#include "support/UiTestHelpers.h"
+#include "support/XWindowTestSupport.h"
+
+#include <unistd.h>
+
+namespace orvanta::test
+{
+
+namespace
+{
+/** Stands in for an editor: takes the keyboard focus, records keys and
+    presses. */
+struct EditorStandIn : public juce::Component
+{
+    EditorStandIn() { setWantsKeyboardFocus (true); }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        keys << juce::String::charToString (key.getTextCharacter());
+        return true;
+    }
+
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+
+    juce::String keys;
+    int presses = 0;
+};
+
+/** An editor in a host window of its own at `area`, with its menus and
+    dialogs. */
+struct EmbeddedEditor
+{
+    explicit EmbeddedEditor (juce::Rectangle<int> areaToUse) : area (areaToUse), host ((long) getpid(), area)
+    {
+        editor.setBounds (area.withZeroOrigin());
+        editor.addToDesktop (0, reinterpret_cast<void*> (host.window));
+        editor.setVisible (true);
+    }
+
+    ~EmbeddedEditor() { editor.removeFromDesktop(); }
+
+    juce::String windowId() const { return juce::String ((juce::pointer_sized_uint) editor.getPeer()->getNativeHandle()); }
+
+    /** Gives the editor's window the system's keyboard, as a click into it
+        does in a host. */
+    bool focus() { return xdotool ({ "windowfocus", "--sync", windowId() }); }
+
+    juce::Point<int> centre() const { return area.getCentre(); }
+
+    const juce::Rectangle<int> area;
+    HostTopLevel host;
+    EditorStandIn editor;
+    EditorModals modals { editor };
+};
+
+/** A Save Preset dialog of the kind the editor opens: a name field, Save and
+    Cancel. Deleted by the modal manager when it ends. */
+juce::AlertWindow* openSaveDialog (EmbeddedEditor& owner, int& result)
+{
+    auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon,
+                                          &owner.editor);
+    dialog->addTextEditor ("name", {});
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    owner.modals.adopt (*dialog);
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), true);
+    owner.modals.claimNew();
+    dialog->getTextEditor ("name")->grabKeyboardFocus();
+    return dialog;
+}
+
+class EditorDialogWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display";
+        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+            GTEST_SKIP() << "needs xdotool";
+        tolerateXErrors();
+        a = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 50, 100, 400, 300 });
+        b = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 650, 100, 400, 300 });
+        for (auto* e : { a.get(), b.get() })
+            e->modals.isEditorWindowShown = [] { return true; };
+        pump (300);
+    }
+
+    void TearDown() override
+    {
+        while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            modal->exitModalState (0);
+        pump();
+        b.reset();
+        a.reset();
+    }
+
+    /** Types `key` into whatever window X has the keyboard in. */
+    static void type (const juce::String& key) { xdotool ({ "key", key }); }
+
+    static bool clickAt (juce::Point<int> p)
+    {
+        return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }) && xdotool ({ "click", "1" });
+    }
+
+    std::unique_ptr<EmbeddedEditor> a, b;
+    // What each editor's dialog ended with: members, as a dialog left open
+    // ends after the test.
+    int resultA = -1, resultB = -1, menuResult = -1;
+    juce::File chosen { "/not-yet" };
+};
+} // namespace
+
+// While A's Save Preset dialog is open, B takes its own clicks and keys (JUCE
+// blocked every component of the process, brought A's dialog up over B and
+// typed B's keys into it); A's editor gets none, and its keys go to its
+// dialog. B's menu still blocks everything until it ends, and when it ends
+// A's dialog stays where it was, without the keyboard.
+TEST_F (EditorDialogWindowTest, ADialogOfOneEditorLeavesAnotherEditorsClicksAndKeysAlone)
+{
+    auto* dialogA = openSaveDialog (*a, resultA);
+    juce::Component::SafePointer<juce::Component> dialog (dialogA);
+    auto* field = dialogA->getTextEditor ("name");
+    pump (300);
+    ASSERT_TRUE (a->modals.owns (*dialogA));
+
+    ASSERT_TRUE (clickAt (b->centre()));
+    EXPECT_EQ (b->editor.presses, 1);
+    ASSERT_TRUE (b->focus());
+    b->editor.grabKeyboardFocus();
+    type ("v");
+    EXPECT_EQ (b->editor.keys, "v");
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (field->getText(), "");
+
+    ASSERT_TRUE (clickAt (a->centre()));
+    EXPECT_EQ (a->editor.presses, 0);
+    ASSERT_TRUE (a->focus());
+    type ("q");
+    EXPECT_EQ (a->editor.keys, "");
+    EXPECT_TRUE (pumpUntil ([field] { return field->getText() == "q"; }));
+
+    // B's menu, claimed by B, over both.
+    ASSERT_TRUE (b->focus());
+    b->editor.grabKeyboardFocus();
+    pump();
+    juce::PopupMenu menu;
+    menu.addItem (1, "Init");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 700, 150, 1, 1 }),
+                        [this] (int r) { menuResult = r; });
+    b->modals.claimNew();
+    auto* menuWindow = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menuWindow, nullptr);
+    ASSERT_TRUE (b->modals.owns (*menuWindow));
+    EXPECT_TRUE (field->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE (a->editor.isCurrentlyBlockedByAnotherModalComponent());
+
+    menuWindow->exitModalState (1);
+    ASSERT_TRUE (pumpUntil ([this] { return menuResult == 1; }));
+    pump (300);
+    EXPECT_FALSE (dialogA->hasKeyboardFocus (true));
+    type ("z");
+    EXPECT_EQ (b->editor.keys, "vz");
+    EXPECT_EQ (field->getText(), "q");
+    EXPECT_EQ (resultA, -1);
+}
+
+// Each editor's dialog beside the other's: each takes its own keys, and one
+// that ends takes only itself away and brings nothing of the other's forward.
+TEST_F (EditorDialogWindowTest, TwoEditorsDialogsAreOpenAtOnce)
+{
+    auto* dialogA = openSaveDialog (*a, resultA);
+    pump (200);
+    auto* dialogB = openSaveDialog (*b, resultB);
+    pump (200);
+    auto* fieldA = dialogA->getTextEditor ("name");
+    auto* fieldB = dialogB->getTextEditor ("name");
+    ASSERT_TRUE (dialogA->isCurrentlyModal (false) && dialogB->isCurrentlyModal (false));
+
+    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_uint) dialogA->getPeer()->getNativeHandle()) }));
+    fieldA->grabKeyboardFocus();
+    type ("a");
+    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_uint) dialogB->getPeer()->getNativeHandle()) }));
+    fieldB->grabKeyboardFocus();
+    type ("b");
+    EXPECT_EQ (fieldA->getText(), "a");
+    EXPECT_EQ (fieldB->getText(), "b");
+
+    // B's dialog ends: A's is not brought forward and takes no keyboard.
+    dialogB->exitModalState (1);
+    ASSERT_TRUE (pumpUntil ([this] { return resultB == 1; }));
+    pump (300);
+    EXPECT_FALSE (dialogA->hasKeyboardFocus (true));
+    EXPECT_EQ (resultA, -1);
+    EXPECT_TRUE (a->editor.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE (b->editor.isCurrentlyBlockedByAnotherModalComponent());
+}
+
+// The window of an editor's dialog names the top-level window that holds the
+// editor (the host's) as the one it belongs to: told before the dialog is first shown when the editor opens it itself,
+// and once it is claimed otherwise. Each opens over its own editor: JUCE put
+// its file browser in the middle of the screen, and an editor's dialog over
+// whichever embedded editor it had measured last (here B, made after A).
+TEST_F (EditorDialogWindowTest, AnEditorsDialogBelongsToTheEditorsWindowAndOpensOverIt)
+{
+    EXPECT_EQ (topLevelWindowOf (a->editor), (unsigned long) a->host.window);
+
+    auto* dialog = new juce::AlertWindow ("Delete Preset", "Delete?", juce::MessageBoxIconType::NoIcon, &a->editor);
+    dialog->addButton ("Delete", 1);
+    a->modals.adopt (*dialog);
+    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_EQ (dialogOwnerWindow (*dialog), (unsigned long) a->host.window);
+    dialog->enterModalState (false, nullptr, true);
+    pump();
+    EXPECT_TRUE (a->area.contains (dialog->getScreenBounds().getCentre()));
+    dialog->exitModalState (0);
+    pump();
+
+    auto* browser = showFileBrowserDialog (b->editor, "Open File...",
+                                           juce::File::getSpecialLocation (juce::File::tempDirectory), "*.wav",
+                                           [this] (const juce::File& f) { chosen = f; });
+    b->modals.claimNew();
+    pump (300);
+    ASSERT_TRUE (b->modals.owns (*browser));
+    EXPECT_EQ (dialogOwnerWindow (*browser), (unsigned long) b->host.window);
+    EXPECT_TRUE (b->area.contains (browser->getScreenBounds().getCentre()));
+    EXPECT_FALSE (a->editor.isCurrentlyBlockedByAnotherModalComponent());
+
+    b->modals.closeAll();
+    EXPECT_TRUE (pumpUntil ([this] { return chosen == juce::File(); }));
+}
+
+// A window manager gives the keyboard to the host's window the user
+// activates, not to the dialog in front of it: the dialog takes it then, into
+// its name field. The keyboard going elsewhere is left there.
+TEST_F (EditorDialogWindowTest, AnEditorsDialogTakesTheKeyboardWhenTheEditorsWindowGetsIt)
+{
+    auto* dialog = openSaveDialog (*a, resultA);
+    auto* field = dialog->getTextEditor ("name");
+    pump (300);
+    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_uint) dialog->getPeer()->getNativeHandle()) }));
+    field->grabKeyboardFocus();
+    type ("a");
+
+    b->host.takeTheKeyboard();
+    pump (500);
+    EXPECT_TRUE (b->host.hasTheKeyboard());
+
+    a->host.takeTheKeyboard();
+    ASSERT_TRUE (a->host.hasTheKeyboard());
+    EXPECT_TRUE (pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
+    EXPECT_FALSE (a->host.hasTheKeyboard());
+    // The field selects its text when it gets the keyboard back, as JUCE's
+    // fields do: a key replaces it.
+    type ("b");
+    EXPECT_EQ (field->getText(), "b");
+    EXPECT_EQ (resultA, -1);
+}
+
+// Ending one of an editor's dialogs brings its other ones forward, and that
+// may delete one that is still to be closed: closing them all never touches
+// a dialog that is gone.
+TEST_F (EditorDialogWindowTest, ClosingAnEditorsDialogsSurvivesOneDeletingAnother)
+{
+    struct Window : public juce::Component
+    {
+        void broughtToFront() override
+        {
+            if (onBroughtToFront != nullptr)
+                onBroughtToFront();
+        }
+        std::function<void()> onBroughtToFront;
+    };
+
+    auto first = std::make_unique<Window>();
+    Window second;
+    for (auto* w : { first.get(), &second })
+    {
+        w->setBounds (100, 500, 200, 100);
+        w->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        a->modals.mouseDown (makeMouseEvent (a->editor, { 10.0f, 10.0f }));
+        w->enterModalState (false);
+        a->modals.mouseUp (makeMouseEvent (a->editor, { 10.0f, 10.0f }));
+        ASSERT_TRUE (a->modals.owns (*w));
+    }
+    second.onBroughtToFront = [&first] { first.reset(); };
+
+    a->modals.closeAll();
+    EXPECT_EQ (first, nullptr);
+    EXPECT_FALSE (second.isCurrentlyModal (false));
+    EXPECT_FALSE (second.isVisible());
+}
+
+} // namespace orvanta::test
