@@ -80,6 +80,24 @@ stops_again() {
     xdotool key space
     poll 10 stopped
 }
+# settled: the transport stopped, and Ardour done stopping it: it reports
+# the stop before it has finished, and takes the next transport key in
+# between as nothing (seen here: l pressed at once started no loop play). A
+# user sees the transport stop and goes on a moment later.
+settled() {
+    poll 10 stopped || return 1
+    sleep 1.5
+    stopped
+}
+# stop_whatever_rolls: Ardour's transport stopped over OSC, whatever a row
+# that failed left rolling, so that the next row starts from a stop.
+stop_whatever_rolls() {
+    if ! stopped; then
+        osc_send /transport_stop
+        poll 10 stopped
+    fi
+    settled
+}
 expect "space again stops it" stops_again
 
 # Loop play stays inside the loop range (48000 to 96000 samples) for longer
@@ -97,11 +115,11 @@ looping() {
         sleep 0.2
     done
 }
+settled
 xdotool key l
 expect "l starts loop play" looping
 shot 4-loop
-xdotool key space
-poll 10 stopped
+stop_whatever_rolls
 
 saved_at=$(stat -c %y "$session")
 saved() { [ "$(stat -c %y "$session")" != "$saved_at" ]; }
@@ -152,8 +170,8 @@ expect "after the dialog, V switches the view without another click" \
     poll 10 view_changed_since 7-dialog-closed 8-v-after-dialog
 xdotool key space
 expect "after the dialog, space starts Ardour's transport" poll 10 rolling
-xdotool key space
-expect "and space again stops it" poll 10 stopped
+expect "and space again stops it" stops_again
+stop_whatever_rolls
 
 # The preset menu, left open: a click on the preset pill.
 open_preset_menu() {
@@ -173,8 +191,8 @@ expect "after the menu closed by Escape, V switches the view" \
     poll 10 view_changed_since 10-menu-escaped 11-v-after-escape
 xdotool key space
 expect "after the menu closed by Escape, space starts Ardour's transport" poll 10 rolling
-xdotool key space
-expect "and space again stops it" poll 10 stopped
+expect "and space again stops it" stops_again
+stop_whatever_rolls
 
 # The plug-in's window to the screen's bottom right, off the mixer's strip
 # pane and its side panes.
