@@ -204,6 +204,7 @@ dialog_has_keyboard() { has_keyboard "$(dialog_named "$1")"; }
 # transient_for WINDOW: the window it says it belongs to (WM_TRANSIENT_FOR).
 transient_for() {
     local owner
+    [ -n "$1" ] || return 1
     owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*' | head -1)
     [ -n "$owner" ] && printf '%d\n' "$owner"
 }
@@ -218,12 +219,13 @@ dialog_of() {
 # stacked_above UPPER LOWER: the window manager stacks UPPER above LOWER.
 stacked_above() {
     local order upper lower
+    [ -n "$1" ] && [ -n "$2" ] || return 1
     order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r w; do printf '%d\n' "$w"; done)
     upper=$(echo "$order" | grep -nx "$1" | cut -d: -f1)
     lower=$(echo "$order" | grep -nx "$2" | cut -d: -f1)
     [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
 }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "Iconic"; }
+iconic() { [ -n "$1" ] && xprop -id "$1" WM_STATE 2>/dev/null | grep -q "Iconic"; }
 # start_clean: a round starts with no menu and no dialog of the editors'
 # left from a round that failed; each one left is reported and cancelled.
 start_clean() {
@@ -350,7 +352,7 @@ if part together && in_time; then
     expect "closing A's window takes A's dialog only" \
         poll 5 eval '! viewable "$a_dialog" && viewable "$b_dialog" && [ "$(dialogs_named "Save Preset")" = 1 ]'
     shot several-15-a-closed
-    poll 10 has_keyboard "$b_dialog" || xdotool windowactivate "$b_dialog" 2>/dev/null
+    poll 10 has_keyboard "$b_dialog" || { [ -n "$b_dialog" ] && xdotool windowactivate "$b_dialog" 2>/dev/null; }
     poll 5 has_keyboard "$b_dialog" && xdotool key Return
     expect "B's dialog saves B's name" poll 10 test -f "$presets/beta.xml"
     expect "nothing of A's is saved" eval '[ ! -e "$presets/alpha.xml" ] && [ ! -e "$presets/betaalpha.xml" ] && [ ! -e "$presets/alphabeta.xml" ]'

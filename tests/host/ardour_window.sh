@@ -375,8 +375,9 @@ reopen_plugin_window() {
     sleep 0.5
 }
 
-# viewable WINDOW: it is mapped, and so are its ancestors.
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
+# viewable WINDOW: it is mapped, and so are its ancestors. No window is not
+# (xwininfo with an empty id would wait for a click that never comes).
+viewable() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
 
 # close_plugin_window: the close button at the right end of openbox's title
 # bar, 11 pixels above the window, until the window is gone.
