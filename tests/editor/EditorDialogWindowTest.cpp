@@ -90,10 +90,8 @@ class EditorDialogWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "needs xdotool";
+        if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
+            GTEST_SKIP() << why;
         tolerateXErrors();
         a = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 50, 100, 400, 300 });
         b = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 650, 100, 400, 300 });

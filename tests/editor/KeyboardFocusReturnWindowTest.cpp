@@ -84,10 +84,8 @@ class KeyboardFocusReturnWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "needs xdotool";
+        if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
+            GTEST_SKIP() << why;
         tolerateXErrors();
         // As the editor wires them.
         modals.onOpened = [this] (juce::Component& modal) { focusReturn.follow (modal); };

@@ -77,10 +77,8 @@ class KeyboardShortcutsWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "needs xdotool";
+        if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
+            GTEST_SKIP() << why;
         tolerateXErrors();
 
         KeyboardShortcuts::Callbacks callbacks;

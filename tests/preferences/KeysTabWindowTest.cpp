@@ -42,10 +42,8 @@ protected:
     void SetUp() override
     {
         PreferencesTest::SetUp();
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display";
-        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "needs xdotool";
+        if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
+            GTEST_SKIP() << why;
         tolerateXErrors();
 
         auto& p = openPanel();

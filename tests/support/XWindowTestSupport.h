@@ -26,6 +26,17 @@ inline void tolerateXErrors()
             set ([] (void*, void*) { return 0; });
 }
 
+/** Why a test that drives real X windows with xdotool cannot run here, or
+    nothing where it can. */
+inline juce::String whyWindowTestsCannotRun()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return "needs a display";
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        return "needs xdotool";
+    return {};
+}
+
 /** Lets the message loop deliver what the X server sent for `ms`. */
 inline void pump (int ms = 150)
 {
