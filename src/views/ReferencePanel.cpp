@@ -599,12 +599,15 @@ void ReferencePanel::browseForFile()
 void ReferencePanel::launchDefaultFileDialog (const juce::File& startFolder,
                                               std::function<void (const juce::File&)> onChosen)
 {
-    // Inside a host, JUCE's own browser: the desktop's dialog runs as a helper
-    // program that changes the host's working directory and environment.
+    // A new dialog replaces the one before.
+    if (auto* previous = browserDialog.getComponent())
+        previous->exitModalState (0);
     if (! juce::JUCEApplicationBase::isStandaloneApp())
     {
-        // Over the editor it was opened from, not wherever JUCE's chooser
-        // would centre it on the screen.
+        // Inside a host, JUCE's own browser: the desktop's dialog runs as a
+        // helper program that changes the host's working directory and
+        // environment. Over the editor it was opened from, not wherever
+        // JUCE's chooser would centre it on the screen.
         browserDialog = showFileBrowserDialog (*getTopLevelComponent(), kOpenFileText, startFolder,
                                                kReferenceFilePatterns, std::move (onChosen));
         return;
