@@ -95,6 +95,10 @@ function(orvanta_patch_juce_module module target entry)
     endforeach()
     file(REMOVE_RECURSE "${_scratch}")
     foreach(_folder IN LISTS _folders)
+        # A file an update adds to (or takes from) a folder whose entries are
+        # linked changes the folder itself: that configures again, so the new
+        # file is linked before a copy includes it.
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_source}/${_folder}")
         file(GLOB _entries RELATIVE "${_source}/${_folder}" "${_source}/${_folder}/*")
         foreach(_entry IN LISTS _entries)
             set(_relative "${_folder}/${_entry}")

@@ -266,7 +266,7 @@ void HeaderBar::handlePresetMenuResult (juce::Component::SafePointer<HeaderBar> 
         const auto preset = presets[result - kFirstPresetItemId];
         // A file that vanished or does not parse changes nothing, and is not
         // reported as loaded.
-        const auto readable = juce::parseXML (preset.file) != nullptr;
+        const auto readable = PresetManager::readPresetXml (preset.file) != nullptr;
         if (readable)
             manager.loadPreset (preset);
         self->refreshPresetName();

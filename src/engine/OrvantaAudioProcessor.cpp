@@ -4,6 +4,7 @@
 #include "engine/GainMath.h"
 #include "engine/ParameterIDs.h"
 #include "services/DisplayState.h"
+#include "services/StructureLimits.h"
 #include "services/ValueChecks.h"
 
 #include <cmath>
@@ -400,9 +401,13 @@ void OrvantaAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto textLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, kStateLengthOffset));
     if (textLength == 0 || textLength > (juce::uint32) (sizeInBytes - kStateHeaderBytes))
         return;
-    if (! juce::CharPointer_UTF8::isValidString (juce::addBytesToPointer (static_cast<const char*> (data),
-                                                                           kStateHeaderBytes),
-                                                 (int) textLength))
+    const auto* text = juce::addBytesToPointer (static_cast<const char*> (data), kStateHeaderBytes);
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) textLength))
+        return;
+    // A project handed on by someone else can be made to nest deep enough to
+    // overflow the parser's stack, or wide enough to stall it: refused before
+    // it is parsed, as any damage is.
+    if (! StructureLimits::xmlIsWithin (text, textLength, StructureLimits::XmlLimits::forState()))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);

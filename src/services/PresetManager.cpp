@@ -2,6 +2,7 @@
 
 #include "services/DisplayState.h"
 #include "services/SettingsStore.h"
+#include "services/StructureLimits.h"
 #include "services/ValueChecks.h"
 
 #include <algorithm>
@@ -94,9 +95,14 @@ juce::Array<PresetManager::PresetInfo> PresetManager::getPresetList() const
     return list;
 }
 
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const juce::File& file)
+{
+    return StructureLimits::parseXmlFileWithin (file, StructureLimits::XmlLimits::forState());
+}
+
 bool PresetManager::loadPreset (const PresetInfo& preset)
 {
-    const auto xml = juce::parseXML (preset.file);
+    const auto xml = readPresetXml (preset.file);
     if (xml == nullptr)
         return false;
 

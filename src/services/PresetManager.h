@@ -51,6 +51,11 @@ public:
         and the snapshot. */
     bool loadPreset (const PresetInfo& preset);
 
+    /** The preset file's document, or nothing when it is missing, does not
+        parse, or is larger, deeper or wider than any preset this program
+        writes (such a file, made to hurt, never reaches the parser). */
+    static std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
+
     /** Writes the current state under the trimmed name, replacing a file of the
         same name. A name that is empty or unsafe as a file name (see
         checkPresetName) is refused; getLastError() then says why. */

@@ -1,6 +1,7 @@
 #include "services/SettingsStore.h"
 
 #include "services/ShortcutKeys.h"
+#include "services/StructureLimits.h"
 #include "services/ThemeLimits.h"
 #include "services/ValueChecks.h"
 
@@ -95,6 +96,11 @@ SettingsStore::ScopedAccess SettingsStore::open()
     return ScopedAccess (getLock());
 }
 
+bool SettingsStore::isReadableSettingsFile (const juce::File& settingsFile)
+{
+    return StructureLimits::xmlFileIsWithin (settingsFile, StructureLimits::XmlLimits::forSettings());
+}
+
 juce::File SettingsStore::getBackupFile()
 {
     const auto settings = getSettingsFile();
@@ -106,6 +112,11 @@ SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : 
     lock->enter();
     // A missing or unparsable file reads as an empty set.
     const auto settingsFile = getSettingsFile();
+    // One made deep or wide enough to overflow or stall the parser would do so
+    // at every start of the program and of every plug-in: it is kept aside
+    // unread, as an unparsable one is.
+    if (settingsFile.existsAsFile() && ! isReadableSettingsFile (settingsFile))
+        settingsFile.moveFileTo (getBackupFile());
     file = std::make_unique<juce::PropertiesFile> (settingsFile, getOptions());
 
     // An unparsable file always reads as empty; only then is it worth parsing

@@ -65,6 +65,11 @@ public:
     /** Where an unparsable settings file is kept. */
     static juce::File getBackupFile();
 
+    /** False for a settings file that cannot be read or is larger, deeper or
+        wider than any this program writes: such a file is damage, read by no
+        parser. The standalone window's own settings file is checked with it too. */
+    static bool isReadableSettingsFile (const juce::File& settingsFile);
+
     //==============================================================================
     /** Hears which keys the accesses of the message thread change while a
         writer is named. The preferences panel uses it to tell what it changed

@@ -1,6 +1,7 @@
 #include "services/UpdateChecker.h"
 
 #include "services/SettingsStore.h"
+#include "services/StructureLimits.h"
 
 namespace orvanta
 {
@@ -57,38 +58,6 @@ struct ComponentValue
         return a.negative ? -magnitude : magnitude;
     }
 };
-
-/** True when arrays and objects nest no deeper than the limit (strings skipped). */
-bool nestsNoDeeperThan (const juce::String& json, int maxDepth)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -162,7 +131,7 @@ bool UpdateChecker::isAcceptableVersion (const juce::String& version)
 juce::String UpdateChecker::parseManifest (const juce::String& body)
 {
     if (body.isEmpty() || body.getNumBytesAsUTF8() > (size_t) kMaxManifestBytes
-        || ! nestsNoDeeperThan (body, kMaxManifestDepth))
+        || ! StructureLimits::jsonNestsNoDeeperThan (body, kMaxManifestDepth))
         return {};
 
     const auto parsed = juce::JSON::parse (body);

@@ -2,6 +2,8 @@
 // program's own window (see StandaloneWindow). Compiled into the program only;
 // the plug-in knows nothing of it.
 
+#include "services/SettingsStore.h"
+#include "services/StructureLimits.h"
 #include "standalone/StandaloneWindow.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -33,7 +35,21 @@ public:
 
     void initialise (const juce::String&) override
     {
-        window = std::make_unique<StandaloneWindow> (getApplicationName(), *appProperties.getUserSettings());
+        // The file is parsed when it is first asked for. One made deep or wide
+        // enough to overflow or stall the parser would end every start: it is
+        // kept aside unread, and the program starts as on a new machine.
+        const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
+        if (settingsFile.existsAsFile() && ! SettingsStore::isReadableSettingsFile (settingsFile))
+            settingsFile.moveFileTo (settingsFile.getSiblingFile (settingsFile.getFileName() + ".bak"));
+
+        auto& settings = *appProperties.getUserSettings();
+        // The audio setup is a document of its own, parsed again when the
+        // wrapper reads it; in a value's text its nesting was not seen above.
+        if (! StructureLimits::xmlIsWithin (settings.getValue (kAudioSetupKey),
+                                            StructureLimits::XmlLimits::forSettings()))
+            settings.removeValue (kAudioSetupKey);
+
+        window = std::make_unique<StandaloneWindow> (getApplicationName(), settings);
         window->setVisible (true);
     }
 
@@ -65,6 +81,8 @@ public:
 
 private:
     static constexpr int kQuitRetryMs = 100;
+    // The key JUCE's standalone wrapper keeps the audio devices under.
+    static constexpr const char* kAudioSetupKey = "audioSetup";
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<StandaloneWindow> window;

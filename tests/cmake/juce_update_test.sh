@@ -10,7 +10,10 @@
 #     copy holds the new content;
 #  4. a change where a patch applies stops the build with the patch's message;
 #  5. configured again against another JUCE, the folder takes that JUCE's
-#     utility headers.
+#     utility headers;
+#  6. a file added beside a linked source configures again and is linked;
+#  7. a folder linked before a patch touched it becomes the build's own, and
+#     the patched copy is never written through the link into JUCE's files.
 # Arguments: the source tree, JUCE_DIR and JUCE_MODULES_DIR of the system's JUCE.
 set -u
 src="$1"
@@ -70,6 +73,26 @@ regenerate
 expect "a changed JUCE source configures again" reconfigured
 expect "and the patched copy holds the new content" grep -q "updated by the package" "$copy"
 expect "still patched" grep -q "privateDataSize <= size" "$copy"
+
+# An update that adds a file beside a linked one: the new file is linked too
+# before anything compiles, as the copies may include it.
+sleep 1
+printf '// new in this update\n' >"$work/modules/$client/VST3/juce_VST3_Added.h"
+regenerate
+expect "a file added beside a linked source configures again" reconfigured
+expect "and the new file is linked into the patched copy" \
+    [ "$(readlink "$work/build/juce-patched/$client/VST3/juce_VST3_Added.h")" = "$work/modules/$client/VST3/juce_VST3_Added.h" ]
+
+# A folder an earlier configure linked to JUCE's own, before a patch touched a
+# file in it: the copy is written into a folder of the build's, never through
+# the link into JUCE's files.
+gui="juce_gui_basics/components"
+rm -rf "$work/build/juce-patched/$gui"
+ln -s "$work/modules/$gui" "$work/build/juce-patched/$gui"
+configure "$work/package"
+expect "a linked folder a patch touches becomes the build's own" [ ! -L "$work/build/juce-patched/$gui" ]
+expect "and JUCE's own file stays as it was" cmp -s "$work/modules/$gui/juce_Component.cpp" "$modules/$gui/juce_Component.cpp"
+expect "while the build's copy is patched" grep -q "ModalScopes" "$work/build/juce-patched/$gui/juce_Component.cpp"
 
 # An update that rewrites the lines the state-trailer patch changes.
 sed -i 's/size -= privateDataSize + jucePrivDataIdentifierSize/size -= jucePrivDataIdentifierSize + privateDataSize/' \

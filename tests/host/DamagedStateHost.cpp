@@ -14,9 +14,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -161,6 +163,7 @@ enum class Outcome
     restoresIntactPart, // its own part is intact: it is restored
     restoresOrKeeps,    // restored, or the block is ignored and the state kept
     anyReadableState,   // bytes of its own part changed: whatever it took, it still saves
+    ignoredAsAWhole,    // its own part is damage as a whole: the plug-in keeps its state
 };
 
 class DamagedStateTest : public ::testing::Test
@@ -224,7 +227,8 @@ protected:
     }
 
     /** A fresh instance handed `component` in place of the intact state's. */
-    static void expectSurvives (const juce::String& damage, const juce::MemoryBlock& component, Outcome outcome)
+    static void expectSurvives (const juce::String& damage, const juce::MemoryBlock& component, Outcome outcome,
+                                std::optional<float> bypassAfter = std::nullopt)
     {
         SCOPED_TRACE (damage);
         const auto instance = freshInstance();
@@ -243,6 +247,10 @@ protected:
         if (outcome == Outcome::restoresOrKeeps)
             EXPECT_TRUE (saved->block == intactBlock || saved->block == defaultBlock)
                 << "neither restored nor kept: " << xml->toString (juce::XmlElement::TextFormat().singleLine());
+        if (outcome == Outcome::ignoredAsAWhole)
+            EXPECT_EQ (saved->block, defaultBlock) << "not ignored: " << xml->getNumChildElements() << " children";
+        if (bypassAfter.has_value())
+            EXPECT_EQ (instance->getBypassParameter()->getValue(), *bypassAfter) << "the wrapper's bypass";
 
         restore (*instance, intactHostState);
         EXPECT_EQ (componentBytes (saveState (*instance)), intactComponent)
@@ -373,6 +381,104 @@ TEST_F (DamagedStateTest, AChildCountBeyondTheBlockReservesNothing)
     const AddressSpaceLimit limit ((rlim_t) 4 << 30);
     ASSERT_TRUE (limit.isApplied()) << "the address space could not be limited";
     expectSurvives ("a child count of 0x50000000 and a child", component, Outcome::restoresIntactPart);
+}
+
+/** The plug-in's block as copyXmlToBinary frames `text`: "VC2!", the length, the text and a zero. */
+juce::MemoryBlock pluginBlockHolding (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// What ValueTree::writeToStream writes, byte by byte, for a private block no
+// tree could be built for (the writer recurses as the reader does).
+void writeName (juce::MemoryOutputStream& out, const char* name)
+{
+    out.write (name, std::strlen (name) + 1);
+}
+
+void writeCount (juce::MemoryOutputStream& out, int count)
+{
+    out.writeCompressedInt (count);
+}
+
+void writeBoolProperty (juce::MemoryOutputStream& out, const char* name, bool value)
+{
+    writeName (out, name);
+    writeCount (out, 1);                           // the var's size
+    out.writeByte (value ? (char) 1 : (char) 2); // its marker: true or false
+}
+
+TEST_F (DamagedStateTest, AStateMadeToHurtIsIgnoredAndTheHostLives)
+{
+    // Projects travel between users. Deep enough, the plug-in's text
+    // overflowed the parser's stack in setStateInformation and took the host
+    // down; wide enough, reading it stalled the host. Either is refused before
+    // it is parsed (the wide one would be read, slowly, and restored), and the
+    // plug-in keeps its state.
+    const auto text = pluginXml ({ intactBlock, {} })->toString();
+    const auto closing = text.lastIndexOf ("</PluginState>");
+    ASSERT_GT (closing, 0);
+    const auto trailer = intactComponent.getSize() - intactBlock.getSize();
+    const auto withInside = [&] (const juce::String& inside) {
+        auto component = pluginBlockHolding (text.substring (0, closing) + inside + text.substring (closing));
+        component.append (static_cast<const char*> (intactComponent.getData()) + intactBlock.getSize(), trailer);
+        return component;
+    };
+
+    expectSurvives ("150 000 nested elements in the plug-in's state",
+                    withInside (juce::String::repeatedString ("<a>", 150000)
+                                + juce::String::repeatedString ("</a>", 150000)),
+                    Outcome::ignoredAsAWhole);
+    expectSurvives ("an element of 100 000 attributes in the plug-in's state",
+                    withInside ("<a " + juce::String::repeatedString ("b=\"1\" ", 100000) + "/>"),
+                    Outcome::ignoredAsAWhole);
+}
+
+TEST_F (DamagedStateTest, APrivateBlockMadeToHurtIsNotReadAndTheBypassKeepsItsValue)
+{
+    // The wrapper's reader recursed once per nested tree (a chain of 80 000,
+    // 400 kB, overflowed the host's stack) and added each property by a
+    // linear search (100 000 stalled the host for seconds). Both hold the
+    // bypass on: a block that was read would switch it on.
+    const auto withPrivateBlock = [this] (const juce::MemoryBlock& block) {
+        juce::MemoryBlock component (intactComponent.getData(), privateBlockAt);
+        component.append (block.getData(), block.getSize());
+        component.append (static_cast<const char*> (intactComponent.getData()) + intactComponent.getSize()
+                              - kTrailerLengthFromEnd,
+                          kTrailerLengthFromEnd);
+        return withTrailerLength (component, block.getSize());
+    };
+
+    constexpr int kDepth = 80000;
+    juce::MemoryOutputStream deep;
+    writeName (deep, kTrailerName);
+    writeCount (deep, 1);
+    writeBoolProperty (deep, "Bypass", true);
+    writeCount (deep, 1);
+    for (int i = 0; i < kDepth; ++i)
+    {
+        writeName (deep, "C");
+        writeCount (deep, 0);
+        writeCount (deep, i + 1 < kDepth ? 1 : 0);
+    }
+    expectSurvives ("a chain of 80 000 nested trees in the private block", withPrivateBlock (deep.getMemoryBlock()),
+                    Outcome::restoresIntactPart, 0.0f);
+
+    constexpr int kProperties = 100000;
+    juce::MemoryOutputStream wide;
+    writeName (wide, kTrailerName);
+    writeCount (wide, kProperties + 1);
+    for (int i = 0; i < kProperties; ++i)
+        writeBoolProperty (wide, ("p" + juce::String (i)).toRawUTF8(), false);
+    writeBoolProperty (wide, "Bypass", true);
+    writeCount (wide, 0);
+    expectSurvives ("100 000 properties in the private block", withPrivateBlock (wide.getMemoryBlock()),
+                    Outcome::restoresIntactPart, 0.0f);
 }
 
 TEST_F (DamagedStateTest, RandomDamagesKeepTheHostAlive)

@@ -328,4 +328,48 @@ TEST_F (PresetManagerTest, MalformedFileChangesNothing)
     EXPECT_FALSE (presets->loadPreset ({ "Missing", folder().getChildFile ("Missing.xml") }));
 }
 
+TEST_F (PresetManagerTest, AFileMadeToHurtChangesNothingAndIsNeverParsed)
+{
+    // Presets travel between users. Deep enough, one overflowed the parser's
+    // stack and took the host down; wide enough, reading it into the display
+    // state stalled the host for minutes. Each is refused before it is parsed.
+    set (ParameterIDs::gain, -6.0f);
+    views.setProperty (Ids::viewMode, 2, nullptr);
+    presets->setCurrentPresetName ("Current");
+
+    const auto parameters = juce::String ("<Parameters><PARAM id=\"gain\" value=\"3\"/></Parameters>");
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { "150 000 nested elements",
+          "<Preset>" + parameters + juce::String::repeatedString ("<a>", 150000)
+              + juce::String::repeatedString ("</a>", 150000) + "</Preset>" },
+        { "a display state of 100 000 attributes",
+          "<Preset>" + parameters + "<Display " + juce::String::repeatedString ("a=\"1\" ", 100000)
+              + "/></Preset>" },
+        { "larger than any preset", "<Preset>" + parameters + juce::String::repeatedString (" ", 2 << 20) + "</Preset>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto preset = writePreset ("Hurt.xml", c.text);
+        EXPECT_EQ (PresetManager::readPresetXml (preset.file), nullptr);
+        const auto applied = applyCount;
+        EXPECT_FALSE (presets->loadPreset (preset));
+        EXPECT_EQ (applyCount, applied);
+        EXPECT_EQ (presets->getCurrentPresetName(), "Current");
+        EXPECT_NEAR (get (ParameterIDs::gain), -6.0f, 1.0e-4f);
+        EXPECT_EQ ((int) views[Ids::viewMode], 2);
+    }
+
+    // A preset as this program writes it still loads.
+    ASSERT_TRUE (presets->savePreset ("Kept"));
+    set (ParameterIDs::gain, 0.0f);
+    EXPECT_TRUE (presets->loadPreset ({ "Kept", folder().getChildFile ("Kept.xml") }));
+    EXPECT_NEAR (get (ParameterIDs::gain), -6.0f, 1.0e-4f);
+}
+
 } // namespace orvanta::test

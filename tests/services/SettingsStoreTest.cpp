@@ -70,6 +70,60 @@ TEST_F (SettingsStoreTest, CorruptFileReadsAsEmptyAndIsRepairedByTheNextWrite)
     EXPECT_FALSE (access->containsKey ("x"));
 }
 
+TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAfresh)
+{
+    // Parsed, the first overflowed the parser's stack at every start of the
+    // program and of every plug-in; the others are far wider or larger than
+    // any settings file this program writes.
+    const auto kept = SettingsStore::getBackupFile();
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { "150 000 nested elements", "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>"
+                                         + juce::String::repeatedString ("<a>", 150000)
+                                         + juce::String::repeatedString ("</a>", 150000) + "</PROPERTIES>" },
+        { "a value of 100 000 attributes", "<PROPERTIES><VALUE name=\"x\" val=\"1\" "
+                                               + juce::String::repeatedString ("a=\"1\" ", 100000) + "/></PROPERTIES>" },
+        { "larger than any settings file", "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>"
+                                               + juce::String::repeatedString (" ", 5 << 20) + "</PROPERTIES>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        kept.deleteFile();
+        ASSERT_TRUE (SettingsStore::getSettingsFile().replaceWithText (c.text));
+        EXPECT_FALSE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
+        {
+            auto access = SettingsStore::open();
+            EXPECT_FALSE (access->containsKey ("x"));
+            access->setValue ("y", 3);
+            access->saveIfNeeded();
+        }
+        EXPECT_EQ (kept.loadFileAsString(), c.text) << "the user's file is not kept as it was";
+        auto access = SettingsStore::open();
+        EXPECT_EQ (access->getIntValue ("y", 0), 3);
+    }
+    kept.deleteFile();
+}
+
+TEST_F (SettingsStoreTest, AFullSettingsFileStillReads)
+{
+    // Every key this program writes, and many more, each at its longest.
+    {
+        auto access = SettingsStore::open();
+        for (int i = 0; i < 1000; ++i)
+            access->setValue ("key" + juce::String (i), juce::String::repeatedString ("v", 200));
+        access->saveIfNeeded();
+    }
+    EXPECT_TRUE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
+    auto access = SettingsStore::open();
+    EXPECT_EQ (access->getValue ("key999").length(), 200);
+    EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+}
+
 TEST_F (SettingsStoreTest, ConcurrentAccessesNeverInterleave)
 {
     // Each thread increments one counter many times; a lost update would show
