@@ -45,9 +45,11 @@ public:
         auto& settings = *appProperties.getUserSettings();
         // The audio setup is a document of its own, parsed again when the
         // wrapper reads it; in a value's text its nesting was not seen above.
+        // It is emptied, not removed: the same file is also read as the
+        // settings common to all users, which these fall back on.
         if (! StructureLimits::xmlIsWithin (settings.getValue (kAudioSetupKey),
                                             StructureLimits::XmlLimits::forSettings()))
-            settings.removeValue (kAudioSetupKey);
+            settings.setValue (kAudioSetupKey, juce::String());
 
         window = std::make_unique<StandaloneWindow> (getApplicationName(), settings);
         window->setVisible (true);
