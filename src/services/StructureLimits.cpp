@@ -4,9 +4,11 @@
 #include <optional>
 #include <vector>
 
-namespace orvanta::StructureLimits {
+namespace orvanta::StructureLimits
+{
 
-namespace {
+namespace
+{
 // What this program writes is a few kB nested four levels, with a few dozen
 // attributes on its widest element and a few hundred values under a settings
 // file's root: the bounds leave a margin of ten times and more. Within them,
@@ -18,153 +20,171 @@ constexpr int kMaxDepth = 32;
 constexpr int kMaxAttributesPerElement = 4096;
 constexpr int kMaxChildrenPerElement = 16384;
 
-bool startsWith(const char *text, std::size_t length, std::size_t at,
-                const char *literal) {
-  const auto literalLength = std::strlen(literal);
-  return length - at >= literalLength &&
-         std::memcmp(text + at, literal, literalLength) == 0;
+bool startsWith (const char* text, std::size_t length, std::size_t at, const char* literal)
+{
+    const auto literalLength = std::strlen (literal);
+    return length - at >= literalLength && std::memcmp (text + at, literal, literalLength) == 0;
 }
 
 /** The index just past the next `terminator` at or after `from`, or the end. */
-std::size_t skipPast(const char *text, std::size_t length, std::size_t from,
-                     const char *terminator) {
-  const auto terminatorLength = std::strlen(terminator);
-  for (auto i = from; i + terminatorLength <= length; ++i)
-    if (std::memcmp(text + i, terminator, terminatorLength) == 0)
-      return i + terminatorLength;
-  return length;
+std::size_t skipPast (const char* text, std::size_t length, std::size_t from, const char* terminator)
+{
+    const auto terminatorLength = std::strlen (terminator);
+    for (auto i = from; i + terminatorLength <= length; ++i)
+        if (std::memcmp (text + i, terminator, terminatorLength) == 0)
+            return i + terminatorLength;
+    return length;
 }
 } // namespace
 
-bool jsonNestsNoDeeperThan(const juce::String &json, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
+bool jsonNestsNoDeeperThan (const juce::String& json, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
 
-  for (auto p = json.getCharPointer(); !p.isEmpty(); ++p) {
-    const auto c = *p;
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"')
-      inString = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > maxDepth)
-        return false;
-    } else if (c == ']' || c == '}')
-      --depth;
-  }
-  return true;
-}
-
-XmlLimits XmlLimits::forState() noexcept {
-  return {kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement,
-          kMaxChildrenPerElement};
-}
-
-XmlLimits XmlLimits::forSettings() noexcept {
-  return {kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement,
-          kMaxChildrenPerElement};
-}
-
-bool xmlIsWithin(const char *text, std::size_t length,
-                 const XmlLimits &limits) {
-  if (length > limits.maxBytes)
-    return false;
-
-  // The children counted so far at each open level, the document's first.
-  std::vector<int> children;
-  children.reserve((std::size_t)limits.maxDepth + 1);
-  children.push_back(0);
-
-  std::size_t i = 0;
-  while (i < length) {
-    if (text[i] != '<') {
-      ++i;
-      continue;
-    }
-
-    if (startsWith(text, length, i, "<!--"))
-      i = skipPast(text, length, i + 4, "-->");
-    else if (startsWith(text, length, i, "<![CDATA["))
-      i = skipPast(text, length, i + 9, "]]>");
-    else if (startsWith(text, length, i, "<?"))
-      i = skipPast(text, length, i + 2, "?>");
-    else if (startsWith(text, length, i, "<!"))
-      i = skipPast(text, length, i + 2, ">");
-    else if (startsWith(text, length, i, "</")) {
-      if (children.size() > 1)
-        children.pop_back();
-      i = skipPast(text, length, i + 2, ">");
-    } else {
-      if ((int)children.size() > limits.maxDepth ||
-          ++children.back() > limits.maxChildrenPerElement)
-        return false;
-
-      int attributes = 0;
-      char quote = 0;
-      bool closed = false;
-      for (++i; i < length; ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-          if (c == quote)
-            quote = 0;
-        } else if (c == '"' || c == '\'')
-          quote = c;
-        else if (c == '=') {
-          if (++attributes > limits.maxAttributesPerElement)
-            return false;
-        } else if (c == '>') {
-          closed = text[i - 1] == '/';
-          ++i;
-          break;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         }
-      }
-      if (!closed)
-        children.push_back(0);
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxDepth)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
     }
-  }
-  return true;
+    return true;
 }
 
-bool xmlIsWithin(const juce::String &text, const XmlLimits &limits) {
-  return xmlIsWithin(text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
+XmlLimits XmlLimits::forState() noexcept
+{
+    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement };
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlWithin(const juce::String &text,
-                                                 const XmlLimits &limits) {
-  if (!xmlIsWithin(text, limits))
-    return nullptr;
-  return juce::parseXML(text);
+XmlLimits XmlLimits::forSettings() noexcept
+{
+    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement };
 }
 
-namespace {
+bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
+{
+    if (length > limits.maxBytes)
+        return false;
+
+    // The children counted so far at each open level, the document's first.
+    std::vector<int> children;
+    children.reserve ((std::size_t) limits.maxDepth + 1);
+    children.push_back (0);
+
+    std::size_t i = 0;
+    while (i < length)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        if (startsWith (text, length, i, "<!--"))
+            i = skipPast (text, length, i + 4, "-->");
+        else if (startsWith (text, length, i, "<![CDATA["))
+            i = skipPast (text, length, i + 9, "]]>");
+        else if (startsWith (text, length, i, "<?"))
+            i = skipPast (text, length, i + 2, "?>");
+        else if (startsWith (text, length, i, "<!"))
+            i = skipPast (text, length, i + 2, ">");
+        else if (startsWith (text, length, i, "</"))
+        {
+            if (children.size() > 1)
+                children.pop_back();
+            i = skipPast (text, length, i + 2, ">");
+        }
+        else
+        {
+            if ((int) children.size() > limits.maxDepth || ++children.back() > limits.maxChildrenPerElement)
+                return false;
+
+            int attributes = 0;
+            char quote = 0;
+            bool closed = false;
+            for (++i; i < length; ++i)
+            {
+                const char c = text[i];
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=')
+                {
+                    if (++attributes > limits.maxAttributesPerElement)
+                        return false;
+                }
+                else if (c == '>')
+                {
+                    closed = text[i - 1] == '/';
+                    ++i;
+                    break;
+                }
+            }
+            if (! closed)
+                children.push_back (0);
+        }
+    }
+    return true;
+}
+
+bool xmlIsWithin (const juce::String& text, const XmlLimits& limits)
+{
+    return xmlIsWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlWithin (const juce::String& text, const XmlLimits& limits)
+{
+    if (! xmlIsWithin (text, limits))
+        return nullptr;
+    return juce::parseXML (text);
+}
+
+namespace
+{
 /** The file's text, when it is a file no larger than the limit. */
-std::optional<juce::String> readBounded(const juce::File &file,
-                                        const XmlLimits &limits) {
-  if (!file.existsAsFile() || file.getSize() > (juce::int64)limits.maxBytes)
-    return std::nullopt;
-  juce::FileInputStream input(file);
-  if (!input.openedOk())
-    return std::nullopt;
-  return input.readEntireStreamAsString();
+std::optional<juce::String> readBounded (const juce::File& file, const XmlLimits& limits)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) limits.maxBytes)
+        return std::nullopt;
+    juce::FileInputStream input (file);
+    if (! input.openedOk())
+        return std::nullopt;
+    return input.readEntireStreamAsString();
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseXmlFileWithin(const juce::File &file,
-                                                     const XmlLimits &limits) {
-  if (const auto text = readBounded(file, limits))
-    return parseXmlWithin(*text, limits);
-  return nullptr;
+std::unique_ptr<juce::XmlElement> parseXmlFileWithin (const juce::File& file, const XmlLimits& limits)
+{
+    if (const auto text = readBounded (file, limits))
+        return parseXmlWithin (*text, limits);
+    return nullptr;
 }
 
-bool xmlFileIsWithin(const juce::File &file, const XmlLimits &limits) {
-  const auto text = readBounded(file, limits);
-  return text.has_value() && xmlIsWithin(*text, limits);
+bool xmlFileIsWithin (const juce::File& file, const XmlLimits& limits)
+{
+    const auto text = readBounded (file, limits);
+    return text.has_value() && xmlIsWithin (*text, limits);
 }
 
 } // namespace orvanta::StructureLimits

@@ -383,6 +383,15 @@ TEST_F (DamagedStateTest, AChildCountBeyondTheBlockReservesNothing)
     expectSurvives ("a child count of 0x50000000 and a child", component, Outcome::restoresIntactPart);
 }
 
+/** `count` attributes, each of its own name: a ValueTree adds each by a linear search. */
+juce::String distinctAttributes (int count)
+{
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < count; ++i)
+        text << "a" << i << "=\"1\" ";
+    return text.toString();
+}
+
 /** The plug-in's block as copyXmlToBinary frames `text`: "VC2!", the length, the text and a zero. */
 juce::MemoryBlock pluginBlockHolding (const juce::String& text)
 {
@@ -435,7 +444,7 @@ TEST_F (DamagedStateTest, AStateMadeToHurtIsIgnoredAndTheHostLives)
                                 + juce::String::repeatedString ("</a>", 150000)),
                     Outcome::ignoredAsAWhole);
     expectSurvives ("an element of 100 000 attributes in the plug-in's state",
-                    withInside ("<a " + juce::String::repeatedString ("b=\"1\" ", 100000) + "/>"),
+                    withInside ("<a " + distinctAttributes (100000) + "/>"),
                     Outcome::ignoredAsAWhole);
 }
 

@@ -337,6 +337,13 @@ TEST_F (PresetManagerTest, AFileMadeToHurtChangesNothingAndIsNeverParsed)
     views.setProperty (Ids::viewMode, 2, nullptr);
     presets->setCurrentPresetName ("Current");
 
+    // Each of its own name: the display state adds each by a linear search.
+    const auto distinctAttributes = [] (int count) {
+        juce::MemoryOutputStream text;
+        for (int i = 0; i < count; ++i)
+            text << "a" << i << "=\"1\" ";
+        return text.toString();
+    };
     const auto parameters = juce::String ("<Parameters><PARAM id=\"gain\" value=\"3\"/></Parameters>");
     struct Case
     {
@@ -348,8 +355,7 @@ TEST_F (PresetManagerTest, AFileMadeToHurtChangesNothingAndIsNeverParsed)
           "<Preset>" + parameters + juce::String::repeatedString ("<a>", 150000)
               + juce::String::repeatedString ("</a>", 150000) + "</Preset>" },
         { "a display state of 100 000 attributes",
-          "<Preset>" + parameters + "<Display " + juce::String::repeatedString ("a=\"1\" ", 100000)
-              + "/></Preset>" },
+          "<Preset>" + parameters + "<Display " + distinctAttributes (100000) + "/></Preset>" },
         { "larger than any preset", "<Preset>" + parameters + juce::String::repeatedString (" ", 2 << 20) + "</Preset>" },
     };
     for (const auto& c : cases)

@@ -76,6 +76,7 @@ TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAf
     // program and of every plug-in; the others are far wider or larger than
     // any settings file this program writes.
     const auto kept = SettingsStore::getBackupFile();
+    ASSERT_TRUE (kept.getParentDirectory().createDirectory());
     struct Case
     {
         const char* what;
