@@ -11,14 +11,16 @@ namespace
 {
 // What this program writes is a few kB nested four levels, with a few dozen
 // attributes on its widest element and a few hundred values under a settings
-// file's root: the bounds leave a margin of ten times and more. Within them,
-// the slowest read (every attribute of one element into a ValueTree, each
-// added by a linear search) takes milliseconds.
+// file's root: the bounds leave a margin of several times. Within them, the
+// slowest reads take tens of milliseconds: every attribute of one element
+// into a ValueTree, and every value of a settings file into its properties,
+// each added after a linear search (2048 values took five times as long as
+// 1024, 16 384 values took seconds).
 constexpr std::size_t kMaxStateBytes = 1024 * 1024;
 constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
 constexpr int kMaxAttributesPerElement = 4096;
-constexpr int kMaxChildrenPerElement = 16384;
+constexpr int kMaxChildrenPerElement = 1024;
 
 bool startsWith (const char* text, std::size_t length, std::size_t at, const char* literal)
 {

@@ -88,6 +88,13 @@ TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAf
                                          + juce::String::repeatedString ("</a>", 150000) + "</PROPERTIES>" },
         { "a value of 100 000 attributes", "<PROPERTIES><VALUE name=\"x\" val=\"1\" "
                                                + juce::String::repeatedString ("a=\"1\" ", 100000) + "/></PROPERTIES>" },
+        { "5 000 values, each read after a linear search", [] {
+             juce::MemoryOutputStream text;
+             text << "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>";
+             for (int i = 0; i < 5000; ++i)
+                 text << "<VALUE name=\"v" << i << "\" val=\"1\"/>";
+             return text.toString() + "</PROPERTIES>";
+         }() },
         { "larger than any settings file", "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>"
                                                + juce::String::repeatedString (" ", 5 << 20) + "</PROPERTIES>" },
     };
