@@ -101,6 +101,12 @@ bool SettingsStore::isReadableSettingsFile (const juce::File& settingsFile)
     return StructureLimits::xmlFileIsWithin (settingsFile, StructureLimits::XmlLimits::forSettings());
 }
 
+void SettingsStore::keepAsideIfUnreadable (const juce::File& settingsFile)
+{
+    if (settingsFile.existsAsFile() && ! isReadableSettingsFile (settingsFile))
+        settingsFile.moveFileTo (settingsFile.getSiblingFile (settingsFile.getFileName() + ".bak"));
+}
+
 juce::File SettingsStore::getBackupFile()
 {
     const auto settings = getSettingsFile();
@@ -115,8 +121,7 @@ SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : 
     // One made deep or wide enough to overflow or stall the parser would do so
     // at every start of the program and of every plug-in: it is kept aside
     // unread, as an unparsable one is.
-    if (settingsFile.existsAsFile() && ! isReadableSettingsFile (settingsFile))
-        settingsFile.moveFileTo (getBackupFile());
+    keepAsideIfUnreadable (settingsFile);
     file = std::make_unique<juce::PropertiesFile> (settingsFile, getOptions());
 
     // An unparsable file always reads as empty; only then is it worth parsing

@@ -70,6 +70,11 @@ public:
         parser. The standalone window's own settings file is checked with it too. */
     static bool isReadableSettingsFile (const juce::File& settingsFile);
 
+    /** Moves a settings file that is not readable (see above) aside, unread, to
+        its sibling named with ".bak" appended, so no parser ever sees it and
+        the user's file is kept as it was. */
+    static void keepAsideIfUnreadable (const juce::File& settingsFile);
+
     //==============================================================================
     /** Hears which keys the accesses of the message thread change while a
         writer is named. The preferences panel uses it to tell what it changed

@@ -15,8 +15,7 @@ namespace orvanta
     here walks the text once, without recursion. */
 namespace StructureLimits
 {
-/** True when JSON arrays and objects nest no deeper than the limit (strings
- * skipped). */
+/** True when JSON arrays and objects nest no deeper than the limit (strings skipped). */
 bool jsonNestsNoDeeperThan (const juce::String& json, int maxDepth);
 
 /** What an XML text may hold. Each kind of file has a generous margin over the

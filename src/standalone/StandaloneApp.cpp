@@ -38,9 +38,7 @@ public:
         // The file is parsed when it is first asked for. One made deep or wide
         // enough to overflow or stall the parser would end every start: it is
         // kept aside unread, and the program starts as on a new machine.
-        const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
-        if (settingsFile.existsAsFile() && ! SettingsStore::isReadableSettingsFile (settingsFile))
-            settingsFile.moveFileTo (settingsFile.getSiblingFile (settingsFile.getFileName() + ".bak"));
+        SettingsStore::keepAsideIfUnreadable (appProperties.getStorageParameters().getDefaultFile());
 
         auto& settings = *appProperties.getUserSettings();
         // The audio setup is a document of its own, parsed again when the
