@@ -21,6 +21,11 @@ constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
 constexpr int kMaxAttributesPerElement = 4096;
 constexpr int kMaxChildrenPerElement = 1024;
+// JUCE appends each entity of a quoted value to what it read of the value so
+// far, and each append walks and copies all of that: a value costs about its
+// entities times its length (a million entities in 4 MB took seconds). The
+// audio setup, the value with the most, has a few dozen in under a kB.
+constexpr std::size_t kMaxEntityWorkPerValue = std::size_t (1) << 26;
 
 bool startsWith (const char* text, std::size_t length, std::size_t at, const char* literal)
 {
@@ -72,12 +77,13 @@ bool jsonNestsNoDeeperThan (const juce::String& json, int maxDepth)
 
 XmlLimits XmlLimits::forState() noexcept
 {
-    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement };
+    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxEntityWorkPerValue };
 }
 
 XmlLimits XmlLimits::forSettings() noexcept
 {
-    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement };
+    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement,
+             kMaxEntityWorkPerValue };
 }
 
 bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
@@ -106,7 +112,13 @@ bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
         else if (startsWith (text, length, i, "<?"))
             i = skipPast (text, length, i + 2, "?>");
         else if (startsWith (text, length, i, "<!"))
-            i = skipPast (text, length, i + 2, ">");
+        {
+            // A document type: JUCE reads the file it names (a device that
+            // never ends stalls it) and parses an entity that holds markup
+            // as elements, nested as deep as the entity is long. Nothing
+            // this program or JUCE writes has one.
+            return false;
+        }
         else if (startsWith (text, length, i, "</"))
         {
             if (children.size() > 1)
@@ -120,17 +132,29 @@ bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
 
             int attributes = 0;
             char quote = 0;
+            std::size_t valueStart = 0;
+            std::size_t entities = 0;
             bool closed = false;
             for (++i; i < length; ++i)
             {
                 const char c = text[i];
                 if (quote != 0)
                 {
-                    if (c == quote)
+                    if (c == '&')
+                        ++entities;
+                    else if (c == quote)
+                    {
                         quote = 0;
+                        if (entities * (i - valueStart) > limits.maxEntityWorkPerValue)
+                            return false;
+                    }
                 }
                 else if (c == '"' || c == '\'')
+                {
                     quote = c;
+                    valueStart = i + 1;
+                    entities = 0;
+                }
                 else if (c == '=')
                 {
                     if (++attributes > limits.maxAttributesPerElement)
@@ -143,6 +167,9 @@ bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
                     break;
                 }
             }
+            // A value cut short is read to the end of the text.
+            if (quote != 0 && entities * (length - valueStart) > limits.maxEntityWorkPerValue)
+                return false;
             if (! closed)
                 children.push_back (0);
         }

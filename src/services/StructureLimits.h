@@ -26,6 +26,8 @@ struct XmlLimits
     int maxDepth = 0;
     int maxAttributesPerElement = 0;
     int maxChildrenPerElement = 0;
+    /** A quoted value's entities times its length in bytes. */
+    std::size_t maxEntityWorkPerValue = 0;
 
     /** A plug-in state or a preset: a few kB, nested four levels. */
     static XmlLimits forState() noexcept;
@@ -35,7 +37,8 @@ struct XmlLimits
 };
 
 /** True when the UTF-8 text keeps within the limits. Comments, CDATA,
-    declarations and quoted values are skipped as the parser skips them. */
+    processing instructions and quoted values are skipped as the parser skips
+    them; a document type is refused. */
 bool xmlIsWithin (const char* utf8, std::size_t numBytes, const XmlLimits& limits);
 bool xmlIsWithin (const juce::String& text, const XmlLimits& limits);
 

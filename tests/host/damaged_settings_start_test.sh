@@ -7,9 +7,13 @@
 #     nested 150 000 elements deep: the program starts, each file is kept
 #     aside unread as ".bak" exactly as it was, and the program quits saving
 #     fresh files;
-#  2. the window's audio setup as a value's text nested as deep (its nesting
-#     hidden from the file's check): the program starts and forgets the setup
-#     only, keeping the file's other values.
+#  2. the window's audio setup as a value's text nested as deep (its markup
+#     written as it is, which JUCE's reader takes, so the file's check sees
+#     text): the program starts and forgets the setup only, keeping the
+#     file's other values;
+#  3. the same setup written as entities, as JUCE writes markup in a value:
+#     reading a value of that many entities took seconds each time, and the
+#     program reads the file three times; it is kept aside unread as in 1.
 # Screenshots go to the output folder.
 set -u
 standalone="$1"
@@ -29,9 +33,11 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n<VALUE name="shoul
     "$deep" >"$work/deep.settings"
 cp "$work/deep.settings" "$HOME/.config/Orvanta.settings"
 cp "$work/deep.settings" "$HOME/.config/Vexlune/Orvanta/Orvanta.settings"
-escaped=$(python3 -c 'print("&lt;a&gt;" * 150000 + "&lt;/a&gt;" * 150000)')
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n<VALUE name="shouldMuteInput" val="0"/>\n<VALUE name="audioSetup" val="%s"/>\n</PROPERTIES>\n' \
-    "$escaped" >"$work/setup.settings"
+setup_file() {
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n<VALUE name="shouldMuteInput" val="0"/>\n<VALUE name="audioSetup" val="%s"/>\n</PROPERTIES>\n' "$1"
+}
+setup_file "$deep" >"$work/setup.settings"
+setup_file "$(python3 -c 'print("&lt;a&gt;" * 150000 + "&lt;/a&gt;" * 150000)')" >"$work/entities.settings"
 
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
@@ -63,6 +69,15 @@ close_program "$closewindow"
 check "the other values are kept" "$(stored "$window_file" shouldMuteInput)" 0
 holds "the file is not kept aside" '[ ! -e "$window_file.bak" ]'
 holds "the audio setup saved is the program's own" '[ "$(wc -c <"$window_file")" -lt 100000 ]'
+
+# 3. The audio setup written as 600 000 entities.
+cp "$work/entities.settings" "$window_file"
+start_program "$standalone" "$work/standalone.log"
+import -window root "$outdir/damaged-settings-entities.png"
+holds "the program runs with an audio setup of 600 000 entities" 'kill -0 "$program_pid"'
+holds "the window's file is kept aside as it was" 'cmp -s "$window_file.bak" "$work/entities.settings"'
+close_program "$closewindow"
+holds "the window's settings are saved afresh" '[ "$(wc -c <"$window_file")" -lt 100000 ]'
 exit "$status"
 INNER
 chmod +x "$inner"

@@ -357,6 +357,9 @@ TEST_F (PresetManagerTest, AFileMadeToHurtChangesNothingAndIsNeverParsed)
         { "a display state of 100 000 attributes",
           "<Preset>" + parameters + "<Display " + distinctAttributes (100000) + "/></Preset>" },
         { "larger than any preset", "<Preset>" + parameters + juce::String::repeatedString (" ", 2 << 20) + "</Preset>" },
+        { "an entity parsed as 100 000 nested elements",
+          "<!DOCTYPE Preset [<!ENTITY e \"" + juce::String::repeatedString ("<a>", 100000)
+              + juce::String::repeatedString ("</a>", 100000) + "\">]><Preset>" + parameters + "&e;</Preset>" },
     };
     for (const auto& c : cases)
     {

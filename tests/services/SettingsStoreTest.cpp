@@ -73,8 +73,9 @@ TEST_F (SettingsStoreTest, CorruptFileReadsAsEmptyAndIsRepairedByTheNextWrite)
 TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAfresh)
 {
     // Parsed, the first overflowed the parser's stack at every start of the
-    // program and of every plug-in; the others are far wider or larger than
-    // any settings file this program writes.
+    // program and of every plug-in, and the document type read a device
+    // forever; the others are far wider or larger than any settings file
+    // this program writes, or take seconds to read.
     const auto kept = SettingsStore::getBackupFile();
     ASSERT_TRUE (kept.getParentDirectory().createDirectory());
     struct Case
@@ -97,13 +98,18 @@ TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAf
          }() },
         { "larger than any settings file", "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>"
                                                + juce::String::repeatedString (" ", 5 << 20) + "</PROPERTIES>" },
+        { "a document type naming a file that never ends",
+          "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES><VALUE name=\"x\" val=\"&e;\"/></PROPERTIES>" },
+        { "a value of a million entities", "<PROPERTIES><VALUE name=\"x\" val=\"1\"/><VALUE name=\"y\" val=\""
+                                               + juce::String::repeatedString ("&lt;", 1000000) + "\"/></PROPERTIES>" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         kept.deleteFile();
         ASSERT_TRUE (SettingsStore::getSettingsFile().replaceWithText (c.text));
-        EXPECT_FALSE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
+        // Read anyway, some of these would never end.
+        ASSERT_FALSE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
         {
             auto access = SettingsStore::open();
             EXPECT_FALSE (access->containsKey ("x"));
@@ -124,11 +130,20 @@ TEST_F (SettingsStoreTest, AFullSettingsFileStillReads)
         auto access = SettingsStore::open();
         for (int i = 0; i < 1000; ++i)
             access->setValue ("key" + juce::String (i), juce::String::repeatedString ("v", 200));
+        // A document in a value, as an audio setup is kept: its markup is
+        // written as entities.
+        juce::XmlElement setup ("DEVICESETUP");
+        for (const auto* name : { "deviceType", "audioOutputDeviceName", "audioInputDeviceName", "audioDeviceRate" })
+            setup.setAttribute (name, "\"<&>' " + juce::String::repeatedString ("x", 40));
+        access->setValue ("audioSetup", &setup);
         access->saveIfNeeded();
     }
     EXPECT_TRUE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
     auto access = SettingsStore::open();
     EXPECT_EQ (access->getValue ("key999").length(), 200);
+    const auto setup = access->getXmlValue ("audioSetup");
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("audioDeviceRate"), "\"<&>' " + juce::String::repeatedString ("x", 40));
     EXPECT_FALSE (SettingsStore::getBackupFile().exists());
 }
 

@@ -9,7 +9,7 @@ using StructureLimits::XmlLimits;
 namespace
 {
 // Small limits, so each case sits just inside or just past one of them.
-const XmlLimits kSmall{ 200, 3, 2, 3 };
+const XmlLimits kSmall{ 200, 3, 2, 3, 40 };
 
 juce::String nested (int depth)
 {
@@ -40,7 +40,13 @@ TEST (StructureLimitsTest, XmlTextsAgainstEachLimit)
           "<?xml version=\"1.0\"?><!-- <a><a><a><a> "
           "--><a><![CDATA[<b><b><b><b>]]></a>",
           true },
-        { "a document type is a declaration", "<!DOCTYPE a [<!ENTITY e \"x\">]>" + nested (3), true },
+        { "a document type", "<!DOCTYPE a [<!ENTITY e \"x\">]>" + nested (1), false },
+        { "a document type naming a file", "<!DOCTYPE a SYSTEM \"b\"><a/>", false },
+        { "three entities in a value of 12 bytes", "<a x=\"&lt;&lt;&lt;\"/>", true },
+        { "four in a value of 16 bytes", "<a x=\"&lt;&lt;&lt;&lt;\"/>", false },
+        { "entities counted per value", "<a x=\"&lt;&lt;&lt;\" y='&lt;&lt;&lt;'/>", true },
+        { "entities in text", "<a>&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;</a>", true },
+        { "entities in a value cut short", "<a x=\"&lt;&lt;&lt;&lt;", false },
         { "a closing tag without an opening one", "</a></a></a>" + nested (3), true },
         { "cut short inside a tag", "<a><b x=\"1", true },
         { "as large as allowed", "<a>" + juce::String::repeatedString ("x", 193) + "</a>", true },
@@ -61,6 +67,12 @@ TEST (StructureLimitsTest, TextsMadeToHurtAreRefusedBeforeTheyAreParsed)
     EXPECT_EQ (StructureLimits::parseXmlWithin (
                    "<a>" + juce::String::repeatedString ("<b/>", state.maxChildrenPerElement + 1) + "</a>", state),
                nullptr);
+    EXPECT_EQ (StructureLimits::parseXmlWithin ("<!DOCTYPE a [<!ENTITY e \"" + nested (100000) + "\">]><a>&e;</a>",
+                                                state),
+               nullptr);
+    const auto settings = XmlLimits::forSettings();
+    EXPECT_FALSE (StructureLimits::xmlIsWithin (
+        "<a b=\"" + juce::String::repeatedString ("&lt;", 1000000) + "\"/>", settings));
 }
 
 TEST (StructureLimitsTest, FilesAreReadOnlyWithinTheirSize)
