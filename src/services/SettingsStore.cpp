@@ -19,6 +19,12 @@ constexpr float kMaxUiScale = 2.0f;
 constexpr float kDefaultBrightness = 1.0f;
 constexpr int kNumGoniometerModes = 2;
 
+/** Where a settings file that cannot be read is kept, as it was. */
+juce::File backupFileFor (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".bak");
+}
+
 // An absent key reads as empty text, which every ValueChecks reader treats as
 // missing, so the typed readers need no separate test for the key.
 bool readBool (const juce::String& key, bool defaultValue)
@@ -104,13 +110,12 @@ bool SettingsStore::isReadableSettingsFile (const juce::File& settingsFile)
 void SettingsStore::keepAsideIfUnreadable (const juce::File& settingsFile)
 {
     if (settingsFile.existsAsFile() && ! isReadableSettingsFile (settingsFile))
-        settingsFile.moveFileTo (settingsFile.getSiblingFile (settingsFile.getFileName() + ".bak"));
+        settingsFile.moveFileTo (backupFileFor (settingsFile));
 }
 
 juce::File SettingsStore::getBackupFile()
 {
-    const auto settings = getSettingsFile();
-    return settings.getSiblingFile (settings.getFileName() + ".bak");
+    return backupFileFor (getSettingsFile());
 }
 
 SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : lock (&lockToHold)
@@ -127,7 +132,7 @@ SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : 
     // An unparsable file always reads as empty; only then is it worth parsing
     // twice. It is moved aside before any write of this access replaces it.
     if (file->getAllProperties().size() == 0 && settingsFile.existsAsFile() && ! file->reload())
-        settingsFile.moveFileTo (getBackupFile());
+        settingsFile.moveFileTo (backupFileFor (settingsFile));
 
     if (isMessageThread() && currentWriter != nullptr && ! changeListeners().isEmpty())
     {

@@ -134,6 +134,9 @@ bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
             char quote = 0;
             std::size_t valueStart = 0;
             std::size_t entities = 0;
+            const auto valueCostsTooMuch = [&] (std::size_t valueEnd) {
+                return entities * (valueEnd - valueStart) > limits.maxEntityWorkPerValue;
+            };
             bool closed = false;
             for (++i; i < length; ++i)
             {
@@ -145,7 +148,7 @@ bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
                     else if (c == quote)
                     {
                         quote = 0;
-                        if (entities * (i - valueStart) > limits.maxEntityWorkPerValue)
+                        if (valueCostsTooMuch (i))
                             return false;
                     }
                 }
@@ -168,7 +171,7 @@ bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
                 }
             }
             // A value cut short is read to the end of the text.
-            if (quote != 0 && entities * (length - valueStart) > limits.maxEntityWorkPerValue)
+            if (quote != 0 && valueCostsTooMuch (length))
                 return false;
             if (! closed)
                 children.push_back (0);
