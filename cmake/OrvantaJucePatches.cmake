@@ -137,3 +137,8 @@ orvanta_patch_juce_module(juce_gui_basics juce_gui_basics juce_gui_basics.cpp
           components/juce_ModalComponentManager.cpp windows/juce_ComponentPeer.cpp
     PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-linux-embedded-windows.patch"
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-modal-scopes.patch")
+
+# The core module's one source, which includes its XML reader.
+orvanta_patch_juce_module(juce_core juce_core juce_core.cpp
+    FILES juce_core.cpp xml/juce_XmlDocument.cpp
+    PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-depth.patch")

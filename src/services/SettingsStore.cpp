@@ -53,6 +53,14 @@ juce::Array<SettingsStore::ChangeListener*>& changeListeners()
     return listeners;
 }
 
+/** The settings while the file cannot be read nor kept aside; touched under
+    the store's lock only. */
+juce::StringPairArray& settingsInMemory()
+{
+    static juce::StringPairArray settings (false);
+    return settings;
+}
+
 bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -107,10 +115,11 @@ bool SettingsStore::isReadableSettingsFile (const juce::File& settingsFile)
     return StructureLimits::xmlFileIsWithin (settingsFile, StructureLimits::XmlLimits::forSettings());
 }
 
-void SettingsStore::keepAsideIfUnreadable (const juce::File& settingsFile)
+bool SettingsStore::keepAsideIfUnreadable (const juce::File& settingsFile)
 {
-    if (settingsFile.existsAsFile() && ! isReadableSettingsFile (settingsFile))
-        settingsFile.moveFileTo (backupFileFor (settingsFile));
+    if (! settingsFile.existsAsFile() || isReadableSettingsFile (settingsFile))
+        return true;
+    return settingsFile.moveFileTo (backupFileFor (settingsFile));
 }
 
 juce::File SettingsStore::getBackupFile()
@@ -126,13 +135,30 @@ SettingsStore::ScopedAccess::ScopedAccess (juce::CriticalSection& lockToHold) : 
     // One made deep or wide enough to overflow or stall the parser would do so
     // at every start of the program and of every plug-in: it is kept aside
     // unread, as an unparsable one is.
-    keepAsideIfUnreadable (settingsFile);
-    file = std::make_unique<juce::PropertiesFile> (settingsFile, getOptions());
+    if (keepAsideIfUnreadable (settingsFile))
+    {
+        // Settings kept in memory while a file stood in the way end with it.
+        settingsInMemory().clear();
+        file = std::make_unique<juce::PropertiesFile> (settingsFile, getOptions());
 
-    // An unparsable file always reads as empty; only then is it worth parsing
-    // twice. It is moved aside before any write of this access replaces it.
-    if (file->getAllProperties().size() == 0 && settingsFile.existsAsFile() && ! file->reload())
-        settingsFile.moveFileTo (backupFileFor (settingsFile));
+        // An unparsable file always reads as empty; only then is it worth
+        // parsing twice. It is moved aside before any write of this access
+        // replaces it.
+        if (file->getAllProperties().size() == 0 && settingsFile.existsAsFile() && ! file->reload()
+            && ! settingsFile.moveFileTo (backupFileFor (settingsFile)))
+            file.reset();
+    }
+
+    // A file that could not be kept aside is left exactly as it is, unread
+    // and unwritten: the settings live in memory until it can be.
+    if (file == nullptr)
+    {
+        auto options = getOptions();
+        options.doNotSave = true;
+        file = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+        file->getAllProperties() = settingsInMemory();
+        inMemory = true;
+    }
 
     if (isMessageThread() && currentWriter != nullptr && ! changeListeners().isEmpty())
     {
@@ -165,6 +191,7 @@ void SettingsStore::ScopedAccess::reportChanges() const
 SettingsStore::ScopedAccess::ScopedAccess (ScopedAccess&& other) noexcept
     : lock (std::exchange (other.lock, nullptr)),
       file (std::move (other.file)),
+      inMemory (other.inMemory),
       writer (other.writer),
       before (std::exchange (other.before, std::nullopt))
 {
@@ -174,6 +201,10 @@ SettingsStore::ScopedAccess::~ScopedAccess()
 {
     if (file != nullptr && before.has_value())
         reportChanges();
+    if (file != nullptr && inMemory)
+    {
+        settingsInMemory() = file->getAllProperties();
+    }
     // The file object writes any change it still holds when deleted; that must
     // happen before another thread may open the file.
     file.reset();

@@ -39,6 +39,9 @@ public:
 
         juce::CriticalSection* lock = nullptr;
         std::unique_ptr<juce::PropertiesFile> file;
+        // The file could not be read nor kept aside: this access holds the
+        // settings kept in memory instead, and writes nothing to disk.
+        bool inMemory = false;
         // What the file held at opening, kept only while a writer is named on
         // the message thread and someone listens.
         const void* writer = nullptr;
@@ -59,7 +62,8 @@ public:
     /** Enters the lock (waiting if another thread holds it) and reads the file.
         A file that exists but cannot be parsed is renamed aside (to
         "Orvanta.settings.bak") first, so the next write cannot silently erase
-        what the user had. */
+        what the user had. Where it cannot be renamed, it is left as it is and
+        the settings are kept in memory for the rest of the session. */
     static ScopedAccess open();
 
     /** Where an unparsable settings file is kept. */
@@ -72,8 +76,10 @@ public:
 
     /** Moves a settings file that is not readable (see above) aside, unread, to
         its sibling named with ".bak" appended, so no parser ever sees it and
-        the user's file is kept as it was. */
-    static void keepAsideIfUnreadable (const juce::File& settingsFile);
+        the user's file is kept as it was. True when the file may now be read
+        (absent, readable, or kept aside); false when an unreadable file could
+        not be moved and still stands there: it must not be parsed then. */
+    [[nodiscard]] static bool keepAsideIfUnreadable (const juce::File& settingsFile);
 
     //==============================================================================
     /** Hears which keys the accesses of the message thread change while a

@@ -1,5 +1,8 @@
 #include "services/StructureLimits.h"
 
+#include "services/XmlGrammarScanner.h"
+
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -23,165 +26,313 @@ constexpr int kMaxAttributesPerElement = 4096;
 constexpr int kMaxChildrenPerElement = 1024;
 // JUCE appends each entity of a quoted value to what it read of the value so
 // far, and each append walks and copies all of that: a value costs about its
-// entities times its length (a million entities in 4 MB took seconds). The
-// audio setup, the value with the most, has a few dozen in under a kB.
-constexpr std::size_t kMaxEntityWorkPerValue = std::size_t (1) << 26;
+// entities times its length. JUCE writes every character beyond ASCII as an
+// entity, so eight long non-ASCII paths in one value come to some 10^8; the
+// bound, about 1.7 * 10^10 for the whole document, is where reading costs
+// tens of milliseconds.
+constexpr std::size_t kMaxEntityWork = std::size_t (1) << 34;
 
-bool startsWith (const char* text, std::size_t length, std::size_t at, const char* literal)
-{
-    const auto literalLength = std::strlen (literal);
-    return length - at >= literalLength && std::memcmp (text + at, literal, literalLength) == 0;
-}
-
-/** The index just past the next `terminator` at or after `from`, or the end. */
-std::size_t skipPast (const char* text, std::size_t length, std::size_t from, const char* terminator)
-{
-    const auto terminatorLength = std::strlen (terminator);
-    for (auto i = from; i + terminatorLength <= length; ++i)
-        if (std::memcmp (text + i, terminator, terminatorLength) == 0)
-            return i + terminatorLength;
-    return length;
-}
+constexpr unsigned long kMaxCodePoint = 0x10ffff;
+constexpr unsigned long kFirstSurrogate = 0xd800;
+constexpr unsigned long kLastSurrogate = 0xdfff;
 } // namespace
 
-bool jsonNestsNoDeeperThan (const juce::String& json, int maxDepth)
+std::size_t wellFormedUtf8Length (const unsigned char* bytes, std::size_t available) noexcept
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    if (available == 0)
+        return 0;
+    const auto lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
 
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    std::size_t continuation = 0;
+    unsigned long codePoint = 0;
+    unsigned long smallest = 0;
+    if (lead >= 0xc2 && lead <= 0xdf)
     {
-        const auto c = *p;
-        if (inString)
+        continuation = 1;
+        codePoint = lead & 0x1fu;
+        smallest = 0x80;
+    }
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        continuation = 2;
+        codePoint = lead & 0x0fu;
+        smallest = 0x800;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        continuation = 3;
+        codePoint = lead & 0x07u;
+        smallest = 0x10000;
+    }
+    else
+    {
+        return 0;
+    }
+
+    if (available <= continuation)
+        return 0;
+    for (std::size_t i = 1; i <= continuation; ++i)
+    {
+        if ((bytes[i] & 0xc0u) != 0x80u)
+            return 0;
+        codePoint = (codePoint << 6) | (bytes[i] & 0x3fu);
+    }
+    if (codePoint < smallest || codePoint > kMaxCodePoint || (codePoint >= kFirstSurrogate && codePoint <= kLastSurrogate))
+        return 0;
+    return continuation + 1;
+}
+
+namespace
+{
+/** Strict JSON, read once without recursion: the brackets open at any point
+    are a stack of their own, bounded by the limit. */
+class JsonScanner
+{
+public:
+    JsonScanner (const juce::String& json, int depthLimit)
+        : text (reinterpret_cast<const unsigned char*> (json.toRawUTF8())),
+          length (json.getNumBytesAsUTF8()),
+          maxDepth (depthLimit)
+    {
+    }
+
+    bool scan()
+    {
+        enum class Expect
         {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+            value,
+            valueOrClose,
+            keyOrClose,
+            key,
+            colon,
+            commaOrClose, // with nothing open: the end
+        };
+        std::vector<unsigned char> open;
+        open.reserve ((std::size_t) std::max (maxDepth, 0));
+        auto expect = Expect::value;
+
+        for (;;)
+        {
+            skipWhitespace();
+            if (expect == Expect::commaOrClose && open.empty())
+                return pos == length;
+            if (pos == length)
+                return false;
+            const auto c = text[pos];
+
+            switch (expect)
+            {
+                case Expect::valueOrClose:
+                case Expect::value:
+                    if (expect == Expect::valueOrClose && c == ']')
+                    {
+                        ++pos;
+                        open.pop_back();
+                        expect = Expect::commaOrClose;
+                    }
+                    else if (c == '[' || c == '{')
+                    {
+                        if ((int) open.size() >= maxDepth)
+                            return false;
+                        ++pos;
+                        open.push_back (c);
+                        expect = c == '[' ? Expect::valueOrClose : Expect::keyOrClose;
+                    }
+                    else if (c == '"')
+                    {
+                        if (! readString())
+                            return false;
+                        expect = Expect::commaOrClose;
+                    }
+                    else if (c == '-' || (c >= '0' && c <= '9'))
+                    {
+                        if (! readNumber())
+                            return false;
+                        expect = Expect::commaOrClose;
+                    }
+                    else if (readLiteral ("true") || readLiteral ("false") || readLiteral ("null"))
+                    {
+                        expect = Expect::commaOrClose;
+                    }
+                    else
+                    {
+                        return false;
+                    }
+                    break;
+
+                case Expect::keyOrClose:
+                case Expect::key:
+                    if (expect == Expect::keyOrClose && c == '}')
+                    {
+                        ++pos;
+                        open.pop_back();
+                        expect = Expect::commaOrClose;
+                    }
+                    else if (c == '"' && readString())
+                    {
+                        expect = Expect::colon;
+                    }
+                    else
+                    {
+                        return false;
+                    }
+                    break;
+
+                case Expect::colon:
+                    if (c != ':')
+                        return false;
+                    ++pos;
+                    expect = Expect::value;
+                    break;
+
+                case Expect::commaOrClose:
+                    if (c == ',')
+                    {
+                        ++pos;
+                        expect = open.back() == '[' ? Expect::value : Expect::key;
+                    }
+                    else if (c == (open.back() == '[' ? ']' : '}'))
+                    {
+                        ++pos;
+                        open.pop_back();
+                        expect = Expect::commaOrClose;
+                    }
+                    else
+                    {
+                        return false;
+                    }
+                    break;
+            }
         }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
+    }
+
+private:
+    void skipWhitespace() noexcept
+    {
+        while (pos < length && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+            ++pos;
+    }
+
+    bool isDigit() const noexcept { return pos < length && text[pos] >= '0' && text[pos] <= '9'; }
+
+    bool readDigits() noexcept
+    {
+        if (! isDigit())
+            return false;
+        while (isDigit())
+            ++pos;
+        return true;
+    }
+
+    bool readLiteral (const char* literal) noexcept
+    {
+        const auto literalLength = std::strlen (literal);
+        if (length - pos < literalLength || std::memcmp (text + pos, literal, literalLength) != 0)
+            return false;
+        pos += literalLength;
+        return true;
+    }
+
+    bool readNumber() noexcept
+    {
+        if (text[pos] == '-')
+            ++pos;
+        if (pos < length && text[pos] == '0')
+            ++pos;
+        else if (! readDigits())
+            return false;
+        if (pos < length && text[pos] == '.')
         {
-            if (++depth > maxDepth)
+            ++pos;
+            if (! readDigits())
                 return false;
         }
-        else if (c == ']' || c == '}')
-            --depth;
+        if (pos < length && (text[pos] == 'e' || text[pos] == 'E'))
+        {
+            ++pos;
+            if (pos < length && (text[pos] == '+' || text[pos] == '-'))
+                ++pos;
+            if (! readDigits())
+                return false;
+        }
+        return true;
     }
-    return true;
+
+    bool readString() noexcept
+    {
+        ++pos; // '"'
+        while (pos < length)
+        {
+            const auto c = text[pos];
+            if (c == '"')
+            {
+                ++pos;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\')
+            {
+                if (++pos == length)
+                    return false;
+                const auto escaped = text[pos++];
+                if (escaped == 'u')
+                {
+                    for (int i = 0; i < 4; ++i, ++pos)
+                        if (pos == length || juce::CharacterFunctions::getHexDigitValue (text[pos]) < 0)
+                            return false;
+                }
+                else if (std::strchr ("\"\\/bfnrt", escaped) == nullptr || escaped == 0)
+                {
+                    return false;
+                }
+                continue;
+            }
+            const auto sequence = wellFormedUtf8Length (text + pos, length - pos);
+            if (sequence == 0)
+                return false;
+            pos += sequence;
+        }
+        return false;
+    }
+
+    const unsigned char* text;
+    std::size_t length;
+    int maxDepth;
+    std::size_t pos = 0;
+};
+} // namespace
+
+bool jsonIsWithin (const juce::String& json, int maxDepth)
+{
+    return JsonScanner (json, maxDepth).scan();
 }
 
 XmlLimits XmlLimits::forState() noexcept
 {
-    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxEntityWorkPerValue };
+    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxEntityWork };
 }
 
 XmlLimits XmlLimits::forSettings() noexcept
 {
-    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement,
-             kMaxEntityWorkPerValue };
+    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxEntityWork };
+}
+
+std::optional<XmlShape> measureXml (const char* bytes, std::size_t numBytes, const XmlLimits& limits, bool isFile)
+{
+    return XmlGrammarScanner (bytes, numBytes, limits, isFile).scan();
 }
 
 bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
 {
-    if (length > limits.maxBytes)
-        return false;
-
-    // The children counted so far at each open level, the document's first.
-    std::vector<int> children;
-    children.reserve ((std::size_t) limits.maxDepth + 1);
-    children.push_back (0);
-
-    std::size_t i = 0;
-    while (i < length)
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        if (startsWith (text, length, i, "<!--"))
-            i = skipPast (text, length, i + 4, "-->");
-        else if (startsWith (text, length, i, "<![CDATA["))
-            i = skipPast (text, length, i + 9, "]]>");
-        else if (startsWith (text, length, i, "<?"))
-            i = skipPast (text, length, i + 2, "?>");
-        else if (startsWith (text, length, i, "<!"))
-        {
-            // A document type: JUCE reads the file it names (a device that
-            // never ends stalls it) and parses an entity that holds markup
-            // as elements, nested as deep as the entity is long. Nothing
-            // this program or JUCE writes has one.
-            return false;
-        }
-        else if (startsWith (text, length, i, "</"))
-        {
-            if (children.size() > 1)
-                children.pop_back();
-            i = skipPast (text, length, i + 2, ">");
-        }
-        else
-        {
-            if ((int) children.size() > limits.maxDepth || ++children.back() > limits.maxChildrenPerElement)
-                return false;
-
-            int attributes = 0;
-            char quote = 0;
-            std::size_t valueStart = 0;
-            std::size_t entities = 0;
-            const auto valueCostsTooMuch = [&] (std::size_t valueEnd) {
-                return entities * (valueEnd - valueStart) > limits.maxEntityWorkPerValue;
-            };
-            bool closed = false;
-            for (++i; i < length; ++i)
-            {
-                const char c = text[i];
-                if (quote != 0)
-                {
-                    if (c == '&')
-                        ++entities;
-                    else if (c == quote)
-                    {
-                        quote = 0;
-                        if (valueCostsTooMuch (i))
-                            return false;
-                    }
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                    valueStart = i + 1;
-                    entities = 0;
-                }
-                else if (c == '=')
-                {
-                    if (++attributes > limits.maxAttributesPerElement)
-                        return false;
-                }
-                else if (c == '>')
-                {
-                    closed = text[i - 1] == '/';
-                    ++i;
-                    break;
-                }
-            }
-            // A value cut short is read to the end of the text.
-            if (quote != 0 && valueCostsTooMuch (length))
-                return false;
-            if (! closed)
-                children.push_back (0);
-        }
-    }
-    return true;
+    return measureXml (text, length, limits, false).has_value();
 }
 
 bool xmlIsWithin (const juce::String& text, const XmlLimits& limits)
 {
+    // The reader walks the string's own UTF-8.
     return xmlIsWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
 }
 
@@ -194,29 +345,46 @@ std::unique_ptr<juce::XmlElement> parseXmlWithin (const juce::String& text, cons
 
 namespace
 {
-/** The file's text, when it is a file no larger than the limit. */
-std::optional<juce::String> readBounded (const juce::File& file, const XmlLimits& limits)
+/** The file's raw bytes, when it is a file no larger than the limit. */
+std::optional<juce::MemoryBlock> readBounded (const juce::File& file, const XmlLimits& limits)
 {
     if (! file.existsAsFile() || file.getSize() > (juce::int64) limits.maxBytes)
         return std::nullopt;
     juce::FileInputStream input (file);
     if (! input.openedOk())
         return std::nullopt;
-    return input.readEntireStreamAsString();
+    juce::MemoryBlock bytes;
+    // One byte more than allowed tells a file that grew since its size was read.
+    input.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1);
+    return bytes;
 }
+
+constexpr std::size_t kByteOrderMarkBytes = 3;
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlFileWithin (const juce::File& file, const XmlLimits& limits)
 {
-    if (const auto text = readBounded (file, limits))
-        return parseXmlWithin (*text, limits);
-    return nullptr;
+    const auto bytes = readBounded (file, limits);
+    if (! bytes.has_value())
+        return nullptr;
+    const auto* data = static_cast<const char*> (bytes->getData());
+    auto size = bytes->getSize();
+    if (! measureXml (data, size, limits, true).has_value())
+        return nullptr;
+    // What was checked is what is parsed: well-formed UTF-8 without a NUL,
+    // past the byte-order mark the check stepped over.
+    if (size >= kByteOrderMarkBytes && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += kByteOrderMarkBytes;
+        size -= kByteOrderMarkBytes;
+    }
+    return juce::parseXML (juce::String::fromUTF8 (data, (int) size));
 }
 
 bool xmlFileIsWithin (const juce::File& file, const XmlLimits& limits)
 {
-    const auto text = readBounded (file, limits);
-    return text.has_value() && xmlIsWithin (*text, limits);
+    const auto bytes = readBounded (file, limits);
+    return bytes.has_value() && measureXml (static_cast<const char*> (bytes->getData()), bytes->getSize(), limits, true);
 }
 
 } // namespace orvanta::StructureLimits

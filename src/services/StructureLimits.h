@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace orvanta
 {
@@ -15,8 +16,19 @@ namespace orvanta
     here walks the text once, without recursion. */
 namespace StructureLimits
 {
-/** True when JSON arrays and objects nest no deeper than the limit (strings skipped). */
-bool jsonNestsNoDeeperThan (const juce::String& json, int maxDepth);
+/** The length of the well-formed UTF-8 sequence at `bytes` (1 to 4), or 0
+    where there is none: an overlong form, a surrogate, a code point past
+    U+10FFFF, a stray continuation byte or a sequence cut short. JUCE's
+    readers step over as many bytes as a lead byte claims without looking at
+    them, so a check must never let a malformed one through. */
+std::size_t wellFormedUtf8Length (const unsigned char* bytes, std::size_t available) noexcept;
+
+/** True when the text is strict JSON (double-quoted strings, the standard
+    escapes, well-formed UTF-8) whose arrays and objects nest no deeper than
+    the limit. JUCE's reader reads such a text to exactly those brackets;
+    others (a single-quoted string, which JUCE reads too, a control character
+    in a string) are refused, whatever JUCE would make of them. */
+bool jsonIsWithin (const juce::String& json, int maxDepth);
 
 /** What an XML text may hold. Each kind of file has a generous margin over the
     largest this program writes, so everything it saved reads as before. */
@@ -26,8 +38,9 @@ struct XmlLimits
     int maxDepth = 0;
     int maxAttributesPerElement = 0;
     int maxChildrenPerElement = 0;
-    /** A quoted value's entities times its length in bytes. */
-    std::size_t maxEntityWorkPerValue = 0;
+    /** The sum over the document's quoted values of each one's entities
+        times its length in bytes. */
+    std::size_t maxEntityWork = 0;
 
     /** A plug-in state or a preset: a few kB, nested four levels. */
     static XmlLimits forState() noexcept;
@@ -36,20 +49,40 @@ struct XmlLimits
     static XmlLimits forSettings() noexcept;
 };
 
-/** True when the UTF-8 text keeps within the limits. Comments, CDATA,
-    processing instructions and quoted values are skipped as the parser skips
-    them; a document type is refused. */
+/** What JUCE's reader makes of a text the check accepts: the element tree,
+    counted without reading it (text elements are not counted). */
+struct XmlShape
+{
+    int elements = 0;
+    /** The document element is at depth 1. */
+    int depth = 0;
+    int widestChildren = 0;
+    int mostAttributes = 0;
+    /** Characters of all attribute values as read, each entity one. */
+    std::size_t attributeCharacters = 0;
+    std::size_t entityWork = 0;
+};
+
+/** The shape of an XML text of the one form JUCE's reader reads exactly as
+    counted (see XmlGrammarScanner), or nothing when the text is of another
+    form or beyond the limits. `bytes` are what the reader is handed: a
+    string's UTF-8, or a file's raw bytes with `isFile` set, where a leading
+    byte-order mark is dropped as the reader drops it. */
+std::optional<XmlShape> measureXml (const char* bytes, std::size_t numBytes, const XmlLimits& limits, bool isFile);
+
+/** True when the text is of that form and keeps within the limits. */
 bool xmlIsWithin (const char* utf8, std::size_t numBytes, const XmlLimits& limits);
 bool xmlIsWithin (const juce::String& text, const XmlLimits& limits);
 
-/** The parsed document, or nothing when the text is beyond the limits or does
-    not parse. */
+/** The parsed document, or nothing when the text is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parseXmlWithin (const juce::String& text, const XmlLimits& limits);
 
-/** As above for a file; a file larger than the limit is not read at all. */
+/** As above for a file: its raw bytes are checked, and those same bytes are
+    parsed. A file larger than the limit is not read at all. */
 std::unique_ptr<juce::XmlElement> parseXmlFileWithin (const juce::File& file, const XmlLimits& limits);
 
-/** True when the file can be read and keeps within the limits. */
+/** True when the file can be read and its raw bytes, as JUCE's file reader
+    takes them, keep within the limits. */
 bool xmlFileIsWithin (const juce::File& file, const XmlLimits& limits);
 } // namespace StructureLimits
 

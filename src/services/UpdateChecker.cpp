@@ -131,7 +131,7 @@ bool UpdateChecker::isAcceptableVersion (const juce::String& version)
 juce::String UpdateChecker::parseManifest (const juce::String& body)
 {
     if (body.isEmpty() || body.getNumBytesAsUTF8() > (size_t) kMaxManifestBytes
-        || ! StructureLimits::jsonNestsNoDeeperThan (body, kMaxManifestDepth))
+        || ! StructureLimits::jsonIsWithin (body, kMaxManifestDepth))
         return {};
 
     const auto parsed = juce::JSON::parse (body);

@@ -38,18 +38,22 @@ public:
         // The file is parsed when it is first asked for. One made deep or wide
         // enough to overflow or stall the parser would end every start: it is
         // kept aside unread, and the program starts as on a new machine.
-        SettingsStore::keepAsideIfUnreadable (appProperties.getStorageParameters().getDefaultFile());
+        // One that cannot be kept aside is left as it is, unread: the program
+        // then keeps its settings in memory for this session.
+        juce::PropertySet* settings = &settingsInMemory;
+        if (SettingsStore::keepAsideIfUnreadable (appProperties.getStorageParameters().getDefaultFile()))
+        {
+            settings = appProperties.getUserSettings();
+            // The audio setup is a document of its own, parsed again when the
+            // wrapper reads it; in a value's text its nesting was not seen
+            // above. It is emptied, not removed: the same file is also read
+            // as the settings common to all users, which these fall back on.
+            if (const auto setup = settings->getValue (kAudioSetupKey);
+                setup.isNotEmpty() && ! StructureLimits::xmlIsWithin (setup, StructureLimits::XmlLimits::forSettings()))
+                settings->setValue (kAudioSetupKey, juce::String());
+        }
 
-        auto& settings = *appProperties.getUserSettings();
-        // The audio setup is a document of its own, parsed again when the
-        // wrapper reads it; in a value's text its nesting was not seen above.
-        // It is emptied, not removed: the same file is also read as the
-        // settings common to all users, which these fall back on.
-        if (! StructureLimits::xmlIsWithin (settings.getValue (kAudioSetupKey),
-                                            StructureLimits::XmlLimits::forSettings()))
-            settings.setValue (kAudioSetupKey, juce::String());
-
-        window = std::make_unique<StandaloneWindow> (getApplicationName(), settings);
+        window = std::make_unique<StandaloneWindow> (getApplicationName(), *settings);
         window->setVisible (true);
     }
 
@@ -85,6 +89,7 @@ private:
     static constexpr const char* kAudioSetupKey = "audioSetup";
 
     juce::ApplicationProperties appProperties;
+    juce::PropertySet settingsInMemory;
     std::unique_ptr<StandaloneWindow> window;
 };
 

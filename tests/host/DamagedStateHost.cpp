@@ -446,6 +446,10 @@ TEST_F (DamagedStateTest, AStateMadeToHurtIsIgnoredAndTheHostLives)
     expectSurvives ("an element of 100 000 attributes in the plug-in's state",
                     withInside ("<a " + distinctAttributes (100000) + "/>"),
                     Outcome::ignoredAsAWhole);
+    // A reader ends the tag at the quote and reads on into the nesting; a
+    // check that took the quote as a value's saw text.
+    expectSurvives ("a quote in a tag that is no attribute's, then 300 000 nested elements",
+                    withInside ("<a \"" + juce::String::repeatedString ("<b>", 300000)), Outcome::ignoredAsAWhole);
 }
 
 TEST_F (DamagedStateTest, APrivateBlockMadeToHurtIsNotReadAndTheBypassKeepsItsValue)

@@ -7,13 +7,22 @@
 #     nested 150 000 elements deep: the program starts, each file is kept
 #     aside unread as ".bak" exactly as it was, and the program quits saving
 #     fresh files;
-#  2. the window's audio setup as a value's text nested as deep (its markup
-#     written as it is, which JUCE's reader takes, so the file's check sees
-#     text): the program starts and forgets the setup only, keeping the
-#     file's other values;
-#  3. the same setup written as entities, as JUCE writes markup in a value:
-#     reading a value of that many entities took seconds each time, and the
-#     program reads the file three times; it is kept aside unread as in 1.
+#  2. the window's audio setup as a value's text nested as deep, its markup
+#     written as it is (which JUCE's reader takes as text, but which is no
+#     XML): the file is kept aside unread as in 1;
+#  3. the setup nested 10 000 deep, written as entities as JUCE writes markup
+#     in a value: the file itself reads, and the program starts and forgets
+#     the setup only, keeping the file's other values;
+#  4. the same setup of 600 000 entities: reading a value of that many took
+#     seconds each time, and the program reads the file three times; it is
+#     kept aside unread as in 1;
+#  5. both files nested too deep, and a folder with something in it where
+#     each would be kept aside: the program starts, and neither file is read
+#     nor written;
+#  6. both files with a byte that claims the three after it, the start of a
+#     comment, followed by 1 000 000 nested elements: a check that read the
+#     text as characters saw a comment, the reader nested elements; both are
+#     kept aside unread as in 1.
 # Screenshots go to the output folder.
 set -u
 standalone="$1"
@@ -33,10 +42,16 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n<VALUE name="shoul
     "$deep" >"$work/deep.settings"
 cp "$work/deep.settings" "$HOME/.config/Orvanta.settings"
 cp "$work/deep.settings" "$HOME/.config/Vexlune/Orvanta/Orvanta.settings"
+{
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n<VALUE name="shouldMuteInput" val="0"/>\n\xf1<!--'
+    python3 -c 'print("<b>" * 1000000)'
+    printf '</PROPERTIES>\n'
+} >"$work/lead-byte.settings"
 setup_file() {
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n<VALUE name="shouldMuteInput" val="0"/>\n<VALUE name="audioSetup" val="%s"/>\n</PROPERTIES>\n' "$1"
 }
 setup_file "$deep" >"$work/setup.settings"
+setup_file "$(python3 -c 'print("&lt;a&gt;" * 10000 + "&lt;/a&gt;" * 10000)')" >"$work/escaped.settings"
 setup_file "$(python3 -c 'print("&lt;a&gt;" * 150000 + "&lt;/a&gt;" * 150000)')" >"$work/entities.settings"
 
 inner="$work/inner.sh"
@@ -59,18 +74,28 @@ close_program "$closewindow"
 holds "the window's settings are saved afresh" \
     'python3 -c "import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])" "$window_file" && ! grep -q "<a>" "$window_file"'
 
-# 2. The audio setup's own text nested too deep.
+# 2. The audio setup's own markup nested too deep, written as it is.
 rm -f "$window_file.bak"
 cp "$work/setup.settings" "$window_file"
 start_program "$standalone" "$work/standalone.log"
 import -window root "$outdir/damaged-settings-audio-setup.png"
 holds "the program runs with an audio setup nested 150 000 deep" 'kill -0 "$program_pid"'
+holds "the window's file is kept aside as it was" 'cmp -s "$window_file.bak" "$work/setup.settings"'
+close_program "$closewindow"
+holds "the window's settings are saved afresh" '[ "$(wc -c <"$window_file")" -lt 100000 ]'
+
+# 3. The audio setup nested too deep, written as entities.
+rm -f "$window_file.bak"
+cp "$work/escaped.settings" "$window_file"
+start_program "$standalone" "$work/standalone.log"
+import -window root "$outdir/damaged-settings-escaped-setup.png"
+holds "the program runs with an audio setup nested 10 000 deep" 'kill -0 "$program_pid"'
 close_program "$closewindow"
 check "the other values are kept" "$(stored "$window_file" shouldMuteInput)" 0
 holds "the file is not kept aside" '[ ! -e "$window_file.bak" ]'
 holds "the audio setup saved is the program's own" '[ "$(wc -c <"$window_file")" -lt 100000 ]'
 
-# 3. The audio setup written as 600 000 entities.
+# 4. The audio setup written as 600 000 entities.
 cp "$work/entities.settings" "$window_file"
 start_program "$standalone" "$work/standalone.log"
 import -window root "$outdir/damaged-settings-entities.png"
@@ -78,6 +103,31 @@ holds "the program runs with an audio setup of 600 000 entities" 'kill -0 "$prog
 holds "the window's file is kept aside as it was" 'cmp -s "$window_file.bak" "$work/entities.settings"'
 close_program "$closewindow"
 holds "the window's settings are saved afresh" '[ "$(wc -c <"$window_file")" -lt 100000 ]'
+
+# 5. Both files nested too deep, and nowhere to keep them aside.
+for file in "$window_file" "$own"; do
+    rm -rf "$file.bak"
+    cp "$work/deep.settings" "$file"
+    mkdir -p "$file.bak" && touch "$file.bak/in-the-way"
+done
+start_program "$standalone" "$work/standalone.log"
+import -window root "$outdir/damaged-settings-blocked.png"
+holds "the program runs with both files nested too deep and nowhere to keep them" 'kill -0 "$program_pid"'
+close_program "$closewindow"
+holds "the window's file is left as it was" 'cmp -s "$window_file" "$work/deep.settings"'
+holds "the program's own file is left as it was" 'cmp -s "$own" "$work/deep.settings"'
+
+# 6. A lead byte before a comment, then nesting a million deep.
+for file in "$window_file" "$own"; do
+    rm -rf "$file.bak"
+    cp "$work/lead-byte.settings" "$file"
+done
+start_program "$standalone" "$work/standalone.log"
+import -window root "$outdir/damaged-settings-lead-byte.png"
+holds "the program runs with a lead byte before a comment and a million nested" 'kill -0 "$program_pid"'
+holds "the window's file is kept aside as it was" 'cmp -s "$window_file.bak" "$work/lead-byte.settings"'
+holds "the program's own file is kept aside as it was" 'cmp -s "$own.bak" "$work/lead-byte.settings"'
+close_program "$closewindow"
 exit "$status"
 INNER
 chmod +x "$inner"

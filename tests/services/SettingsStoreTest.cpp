@@ -130,8 +130,8 @@ TEST_F (SettingsStoreTest, AFullSettingsFileStillReads)
         auto access = SettingsStore::open();
         for (int i = 0; i < 1000; ++i)
             access->setValue ("key" + juce::String (i), juce::String::repeatedString ("v", 200));
-        // A document in a value, as an audio setup is kept: its markup is
-        // written as entities.
+        // A document in a value, as an audio setup is kept: JUCE stores it as
+        // the value's child element, its attributes' markup as entities.
         juce::XmlElement setup ("DEVICESETUP");
         for (const auto* name : { "deviceType", "audioOutputDeviceName", "audioInputDeviceName", "audioDeviceRate" })
             setup.setAttribute (name, "\"<&>' " + juce::String::repeatedString ("x", 40));
@@ -145,6 +145,57 @@ TEST_F (SettingsStoreTest, AFullSettingsFileStillReads)
     ASSERT_NE (setup, nullptr);
     EXPECT_EQ (setup->getStringAttribute ("audioDeviceRate"), "\"<&>' " + juce::String::repeatedString ("x", 40));
     EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+}
+
+TEST_F (SettingsStoreTest, LongNonAsciiRecentPathsReadBackAsWritten)
+{
+    // JUCE writes every character beyond ASCII as an entity: eight such paths
+    // in one value are thousands of entities in some 25 kB, which JUCE reads
+    // in well under a millisecond.
+    juce::StringArray written;
+    for (int i = 0; i < SettingsStore::kMaxRecentReferenceFiles; ++i)
+    {
+        written.insert (0, juce::String (juce::CharPointer_UTF8 ("/home/ユーザー/")) + juce::String::repeatedString (juce::CharPointer_UTF8 ("音"), 380)
+                               + juce::String (i) + ".wav");
+        SettingsStore::addRecentReferenceFile (written[0]);
+    }
+    EXPECT_TRUE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
+    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
+    EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+}
+
+TEST_F (SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeitherReadNorWritten)
+{
+    // Nested past the limit, though JUCE would still read it. A folder with
+    // something in it stands where it would be kept.
+    const auto settingsFile = SettingsStore::getSettingsFile();
+    const auto blocked = SettingsStore::getBackupFile();
+    ASSERT_TRUE (blocked.getChildFile ("inside").create());
+    const auto text = "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>" + juce::String::repeatedString ("<a>", 40)
+                      + juce::String::repeatedString ("</a>", 40) + "</PROPERTIES>";
+    ASSERT_TRUE (settingsFile.replaceWithText (text));
+    ASSERT_FALSE (SettingsStore::isReadableSettingsFile (settingsFile));
+    {
+        auto access = SettingsStore::open();
+        EXPECT_FALSE (access->containsKey ("x")) << "the file was parsed";
+        access->setValue ("y", 3);
+        access->saveIfNeeded();
+    }
+    // The settings live on in memory; the file stays as the user had it.
+    EXPECT_EQ (SettingsStore::open()->getIntValue ("y", 0), 3);
+    EXPECT_EQ (settingsFile.loadFileAsString(), text);
+    EXPECT_TRUE (blocked.isDirectory());
+
+    // Once it can be kept aside, it is, and the file is the store's again.
+    ASSERT_TRUE (blocked.deleteRecursively());
+    {
+        auto access = SettingsStore::open();
+        access->setValue ("z", 4);
+        access->saveIfNeeded();
+    }
+    EXPECT_EQ (blocked.loadFileAsString(), text);
+    EXPECT_EQ (juce::PropertiesFile (settingsFile, SettingsStore::getOptions()).getIntValue ("z", 0), 4);
+    blocked.deleteFile();
 }
 
 TEST_F (SettingsStoreTest, ConcurrentAccessesNeverInterleave)

@@ -147,6 +147,9 @@ TEST_F (UpdateCheckerTest, UnusableRepliesStoreAndReportNothing)
         { "a server error", 500, R"({"version":"1.4.0"})" },
         { "a manifest over 64 KB", 200, R"({"version":"1.4.0","pad":")" + padding + "\"}" },
         { "nesting deep enough to exhaust the stack", 200, R"({"version":"1.4.0","x":)" + deep + "}" },
+        // JUCE reads a single-quoted string, which holds the double quote; a
+        // check that knew only double quotes took the nesting for a string.
+        { "a single-quoted double quote before such nesting", 200, R"({"version":"1.4.0","x":['"',)" + deep + "]}" },
         { "an empty body", 200, "" },
     };
 

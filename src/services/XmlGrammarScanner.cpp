@@ -1,0 +1,328 @@
+#include "services/XmlGrammarScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvanta
+{
+
+namespace
+{
+// JUCE's settings reader first reads this much of a file to learn the
+// document element's name; a start tag ending later would be read cut short.
+constexpr std::size_t kRootStartTagWithinBytes = 8192;
+constexpr unsigned char kByteOrderMark[] = { 0xef, 0xbb, 0xbf };
+constexpr int kMaxDecimalDigits = 12; // as many as JUCE reads
+constexpr int kMaxHexDigits = 8;      // as many as JUCE reads
+constexpr unsigned long kMaxCodePoint = 0x10ffff;
+constexpr unsigned long kFirstSurrogate = 0xd800;
+constexpr unsigned long kLastSurrogate = 0xdfff;
+
+bool isNameStartByte (unsigned char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+bool isNameByte (unsigned char c) noexcept
+{
+    return isNameStartByte (c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+bool isWhitespaceByte (unsigned char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+} // namespace
+
+XmlGrammarScanner::XmlGrammarScanner (const char* textToScan,
+                                      std::size_t numBytes,
+                                      const StructureLimits::XmlLimits& limitsToKeep,
+                                      bool isFile)
+    : text (reinterpret_cast<const unsigned char*> (textToScan)), length (numBytes), limits (limitsToKeep)
+{
+    if (isFile && length >= sizeof (kByteOrderMark) && std::memcmp (text, kByteOrderMark, sizeof (kByteOrderMark)) == 0)
+        pos = sizeof (kByteOrderMark);
+}
+
+bool XmlGrammarScanner::startsWith (const char* literal) const noexcept
+{
+    const auto literalLength = std::strlen (literal);
+    return length - pos >= literalLength && std::memcmp (text + pos, literal, literalLength) == 0;
+}
+
+bool XmlGrammarScanner::skipWhitespace() noexcept
+{
+    const auto start = pos;
+    while (! atEnd() && isWhitespaceByte (text[pos]))
+        ++pos;
+    return pos != start;
+}
+
+bool XmlGrammarScanner::readChar() noexcept
+{
+    const auto lead = text[pos];
+    if (lead < 0x80)
+    {
+        if (lead < 0x20 && ! isWhitespaceByte (lead))
+            return false;
+        ++pos;
+        return true;
+    }
+
+    const auto sequence = StructureLimits::wellFormedUtf8Length (text + pos, length - pos);
+    pos += sequence;
+    return sequence > 0;
+}
+
+bool XmlGrammarScanner::readName (std::size_t& nameLength) noexcept
+{
+    const auto start = pos;
+    if (atEnd() || ! isNameStartByte (text[pos]))
+        return false;
+    while (! atEnd() && isNameByte (text[pos]))
+        ++pos;
+    nameLength = pos - start;
+    return true;
+}
+
+bool XmlGrammarScanner::readReference() noexcept
+{
+    ++pos; // '&'
+    for (const auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+    {
+        if (startsWith (name))
+        {
+            pos += std::strlen (name);
+            return true;
+        }
+    }
+
+    if (! startsWith ("#"))
+        return false;
+    ++pos;
+
+    const bool hex = startsWith ("x");
+    if (hex)
+        ++pos;
+
+    unsigned long long value = 0;
+    int digits = 0;
+    for (; ! atEnd() && text[pos] != ';'; ++pos)
+    {
+        const auto c = text[pos];
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0 || ++digits > (hex ? kMaxHexDigits : kMaxDecimalDigits))
+            return false;
+        value = value * (hex ? 16u : 10u) + (unsigned) digit;
+    }
+    if (atEnd() || digits == 0)
+        return false;
+    ++pos; // ';'
+    return value >= 1 && value <= kMaxCodePoint && (value < kFirstSurrogate || value > kLastSurrogate);
+}
+
+bool XmlGrammarScanner::readUpTo (const char* terminator) noexcept
+{
+    // Terminators are ASCII, which never occurs inside a UTF-8 sequence, so
+    // the first match is where the reader's own search ends too.
+    while (! atEnd())
+    {
+        if (startsWith (terminator))
+        {
+            pos += std::strlen (terminator);
+            return true;
+        }
+        if (! readChar())
+            return false;
+    }
+    return false;
+}
+
+bool XmlGrammarScanner::readMisc() noexcept
+{
+    for (;;)
+    {
+        skipWhitespace();
+        if (startsWith ("<!--"))
+        {
+            pos += 4;
+            if (! readUpTo ("-->"))
+                return false;
+        }
+        else if (startsWith ("<?"))
+        {
+            pos += 2;
+            if (! readUpTo ("?>"))
+                return false;
+        }
+        else
+        {
+            return true;
+        }
+    }
+}
+
+bool XmlGrammarScanner::readValue()
+{
+    const auto quote = text[pos];
+    ++pos;
+    const auto start = pos;
+    std::size_t entities = 0;
+
+    for (;;)
+    {
+        if (atEnd())
+            return false;
+        const auto c = text[pos];
+        if (c == quote)
+            break;
+        if (c == '<')
+            return false;
+        if (c == '&')
+        {
+            if (! readReference())
+                return false;
+            ++entities;
+        }
+        else if (! readChar())
+        {
+            return false;
+        }
+        ++shape.attributeCharacters;
+    }
+
+    // Each entity is appended to what was read of the value so far, and each
+    // append walks and copies all of it.
+    shape.entityWork += entities * (pos - start);
+    ++pos;
+    return shape.entityWork <= limits.maxEntityWork;
+}
+
+bool XmlGrammarScanner::readStartTag()
+{
+    ++pos; // '<'
+    OpenElement element;
+    element.nameStart = pos;
+    if (! readName (element.nameLength))
+        return false;
+
+    const int depth = (int) open.size() + 1;
+    if (depth > limits.maxDepth)
+        return false;
+    if (! open.empty() && ++open.back().children > limits.maxChildrenPerElement)
+        return false;
+    ++shape.elements;
+    shape.depth = std::max (shape.depth, depth);
+    if (! open.empty())
+        shape.widestChildren = std::max (shape.widestChildren, open.back().children);
+
+    int attributes = 0;
+    for (;;)
+    {
+        const bool spaced = skipWhitespace();
+        if (atEnd())
+            return false;
+
+        bool hasContent = false;
+        if (text[pos] == '>')
+        {
+            ++pos;
+            hasContent = true;
+        }
+        else if (startsWith ("/>"))
+        {
+            pos += 2;
+        }
+        else
+        {
+            std::size_t nameLength = 0;
+            if (! spaced || ! readName (nameLength))
+                return false;
+            skipWhitespace();
+            if (! startsWith ("="))
+                return false;
+            ++pos;
+            skipWhitespace();
+            if (! startsWith ("\"") && ! startsWith ("'"))
+                return false;
+            if (! readValue())
+                return false;
+            if (++attributes > limits.maxAttributesPerElement)
+                return false;
+            shape.mostAttributes = std::max (shape.mostAttributes, attributes);
+            continue;
+        }
+
+        if (open.empty() && pos > kRootStartTagWithinBytes)
+            return false;
+        if (hasContent)
+            open.push_back (element);
+        return true;
+    }
+}
+
+bool XmlGrammarScanner::readEndTag()
+{
+    pos += 2; // "</"
+    const auto nameStart = pos;
+    std::size_t nameLength = 0;
+    if (! readName (nameLength))
+        return false;
+    const auto& element = open.back();
+    if (nameLength != element.nameLength || std::memcmp (text + nameStart, text + element.nameStart, nameLength) != 0)
+        return false;
+    skipWhitespace();
+    if (! startsWith (">"))
+        return false;
+    ++pos;
+    open.pop_back();
+    return true;
+}
+
+bool XmlGrammarScanner::readContent()
+{
+    while (! open.empty())
+    {
+        if (atEnd())
+            return false;
+
+        const auto c = text[pos];
+        bool ok = true;
+        if (c == '<')
+        {
+            if (startsWith ("</"))
+                ok = readEndTag();
+            else if (startsWith ("<!--"))
+                ok = (pos += 4, readUpTo ("-->"));
+            else if (startsWith ("<![CDATA["))
+                ok = (pos += 9, readUpTo ("]]>"));
+            else
+                ok = readStartTag();
+        }
+        else if (c == '&')
+        {
+            ok = readReference();
+        }
+        else
+        {
+            ok = readChar();
+        }
+
+        if (! ok)
+            return false;
+    }
+    return true;
+}
+
+std::optional<StructureLimits::XmlShape> XmlGrammarScanner::scan()
+{
+    if (length > limits.maxBytes)
+        return std::nullopt;
+    open.reserve ((std::size_t) std::max (limits.maxDepth, 0));
+
+    if (! readMisc() || ! startsWith ("<") || ! readStartTag() || ! readContent() || ! readMisc() || ! atEnd())
+        return std::nullopt;
+    return shape;
+}
+
+} // namespace orvanta

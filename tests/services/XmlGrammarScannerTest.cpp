@@ -1,0 +1,308 @@
+#include "engine/OrvantaAudioProcessor.h"
+#include "services/PresetManager.h"
+#include "services/SettingsStore.h"
+#include "services/StructureLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+namespace orvanta::test
+{
+using StructureLimits::XmlLimits;
+using StructureLimits::XmlShape;
+
+namespace
+{
+/** What JUCE's reader made of a text, counted the way the check counts. */
+void addShape (const juce::XmlElement& element, int depth, XmlShape& shape)
+{
+    ++shape.elements;
+    shape.depth = std::max (shape.depth, depth);
+    shape.mostAttributes = std::max (shape.mostAttributes, element.getNumAttributes());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        shape.attributeCharacters += (std::size_t) element.getAttributeValue (i).length();
+    int children = 0;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            continue;
+        ++children;
+        addShape (*child, depth + 1, shape);
+    }
+    shape.widestChildren = std::max (shape.widestChildren, children);
+}
+
+XmlShape shapeOf (const juce::XmlElement& root)
+{
+    XmlShape shape;
+    addShape (root, 1, shape);
+    return shape;
+}
+
+std::string bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (file.loadFileAsData (block));
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+/** The kinds of text from outside, each read as the program reads it: the
+    check first, then JUCE's reader, only on what the check passed. */
+enum class Kind
+{
+    state,    // a host's project: the check, then the reader on a string
+    preset,   // a preset file: one reader does both
+    settings, // a settings file: the check, then JUCE's settings reader on the file
+};
+
+struct Reading
+{
+    bool refused = true;
+    std::unique_ptr<juce::XmlElement> tree;
+    std::optional<XmlShape> counted;
+};
+
+class XmlGrammarScannerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        file = folder.getChildFile ("text.xml");
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    /** The program's own reading of `bytes` as a text of `kind`. */
+    Reading read (Kind kind, const std::string& bytes)
+    {
+        Reading reading;
+        if (kind == Kind::state)
+        {
+            const auto limits = XmlLimits::forState();
+            reading.refused = ! StructureLimits::xmlIsWithin (bytes.data(), bytes.size(), limits);
+            if (! reading.refused)
+            {
+                reading.counted = StructureLimits::measureXml (bytes.data(), bytes.size(), limits, false);
+                reading.tree = juce::parseXML (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
+            }
+            return reading;
+        }
+
+        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        const auto limits = kind == Kind::preset ? XmlLimits::forState() : XmlLimits::forSettings();
+        if (kind == Kind::preset)
+        {
+            reading.tree = PresetManager::readPresetXml (file);
+            reading.refused = reading.tree == nullptr;
+        }
+        else
+        {
+            reading.refused = ! SettingsStore::isReadableSettingsFile (file);
+            if (! reading.refused)
+                reading.tree = juce::parseXMLIfTagMatches (file, "PROPERTIES");
+        }
+        if (! reading.refused)
+            reading.counted = StructureLimits::measureXml (bytes.data(), bytes.size(), limits, true);
+        return reading;
+    }
+
+    /** Refused, or read to exactly the tree the check counted, within the
+        limits. True when it was read. */
+    bool expectAgreement (Kind kind, const std::string& bytes, const juce::String& what)
+    {
+        const auto reading = read (kind, bytes);
+        if (reading.refused)
+            return false;
+        EXPECT_NE (reading.tree, nullptr) << what << ": passed the check, but the reader took it as damage";
+        if (reading.tree == nullptr)
+            return true;
+        const auto limits = kind == Kind::settings ? XmlLimits::forSettings() : XmlLimits::forState();
+        const auto read = shapeOf (*reading.tree);
+        EXPECT_LE (read.depth, limits.maxDepth) << what;
+        EXPECT_LE (read.widestChildren, limits.maxChildrenPerElement) << what;
+        EXPECT_LE (read.mostAttributes, limits.maxAttributesPerElement) << what;
+        EXPECT_TRUE (reading.counted.has_value()) << what;
+        if (! reading.counted.has_value())
+            return true;
+        EXPECT_EQ (read.elements, reading.counted->elements) << what;
+        EXPECT_EQ (read.depth, reading.counted->depth) << what;
+        EXPECT_EQ (read.widestChildren, reading.counted->widestChildren) << what;
+        EXPECT_EQ (read.mostAttributes, reading.counted->mostAttributes) << what;
+        EXPECT_EQ (read.attributeCharacters, reading.counted->attributeCharacters) << what;
+        return true;
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("XmlGrammar", "", false);
+    juce::File file;
+};
+
+/** Texts this program writes: a project's state, a preset, and a settings
+    file with an audio setup and eight long non-ASCII recent paths. */
+struct RealTexts
+{
+    std::string state, preset, settings;
+};
+
+RealTexts writeRealTexts()
+{
+    RealTexts texts;
+    OrvantaAudioProcessor processor;
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
+        texts.state.assign (static_cast<const char*> (block.getData()) + 8, length);
+    }
+
+    PresetManager::getDefaultPresetFolder().deleteRecursively();
+    {
+        PresetManager presets (processor.getParameters());
+        EXPECT_TRUE (presets.savePreset ("Mutations"));
+        const auto list = presets.getPresetList();
+        EXPECT_EQ (list.size(), 1);
+        if (! list.isEmpty())
+            texts.preset = bytesOf (list.getFirst().file);
+    }
+    PresetManager::getDefaultPresetFolder().deleteRecursively();
+
+    SettingsStore::getSettingsFile().deleteFile();
+    {
+        auto access = SettingsStore::open();
+        access->setValue ("uiTheme", 2);
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", juce::CharPointer_UTF8 ("Orvanta «Ausgang» 出力"));
+        setup.setAttribute ("audioDeviceRate", 48000);
+        access->setValue ("audioSetup", &setup);
+        access->saveIfNeeded();
+    }
+    for (int i = 0; i < SettingsStore::kMaxRecentReferenceFiles; ++i)
+        SettingsStore::addRecentReferenceFile (juce::String (juce::CharPointer_UTF8 ("/home/ユーザー/")) + juce::String::repeatedString (juce::CharPointer_UTF8 ("音"), 380)
+                                               + juce::String (i) + ".wav");
+    texts.settings = bytesOf (SettingsStore::getSettingsFile());
+    SettingsStore::getSettingsFile().deleteFile();
+    return texts;
+}
+
+std::string repeated (const char* text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+} // namespace
+
+TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
+{
+    // The texts of a crash each: the first ends a tag at a quote that is no
+    // attribute's, the second has a lead byte claim the three bytes after it
+    // (and so the start of a comment); a reader that took either as nested
+    // elements overflowed the host's stack.
+    const auto deep = repeated ("<b>", 300000);
+    expectAgreement (Kind::state, "<r><a \"" + deep, "a quote in a tag");
+    expectAgreement (Kind::preset, "<r><a \"" + deep, "a quote in a tag");
+    expectAgreement (Kind::settings, "<PROPERTIES>\xf1<!--" + repeated ("<b>", 1000000), "a lead byte before a comment");
+
+    // Real texts, each changed at random by what changes how a text is read,
+    // and followed by deep nesting. Every one is refused, or read to the tree
+    // the check counted.
+    const auto texts = writeRealTexts();
+    ASSERT_GT (texts.state.size(), 100u);
+    ASSERT_GT (texts.preset.size(), 100u);
+    ASSERT_GT (texts.settings.size(), 20000u);
+
+    static const char* const tokens[] = { "\"", "'", "<", ">", "&", ";", "#", "=", "/", "<?", "?>", "<!--", "-->",
+                                          "<![CDATA[", "]]>", "<!", "</", "&#", "&#x", "&amp", "&#1114112;", "\r\n" };
+    constexpr int kTokens = (int) (sizeof (tokens) / sizeof (tokens[0]));
+    juce::Random random (0x0f1a7);
+    const auto mutate = [&] (std::string text, int edits, int depth) {
+        std::size_t last = 0;
+        while (--edits >= 0)
+        {
+            const auto at = (std::size_t) random.nextInt ((int) text.size() + 1);
+            std::string token;
+            switch (random.nextInt (5))
+            {
+                case 0: token = std::string (1, (char) (0x80 + random.nextInt (0x80))); break;
+                case 1: token = std::string (1, '\0'); break;
+                default: token = tokens[random.nextInt (kTokens)]; break;
+            }
+            if (random.nextBool() && at < text.size())
+                text.erase (at, 1);
+            text.insert (at, token);
+            last = std::max (last, at + token.size());
+        }
+        if (depth > 0)
+        {
+            last = std::min (text.size(), last + (std::size_t) random.nextInt (16));
+            // Or between elements, where a comment or CDATA may stand.
+            if (random.nextBool())
+                if (const auto tagEnd = text.find ('>', (std::size_t) random.nextInt ((int) text.size())); tagEnd != std::string::npos)
+                    last = tagEnd + 1;
+            // Now and then in a comment or CDATA, where a reader that agrees
+            // with the check skips it.
+            static const char* const wrappers[][2] = { { "", "" }, { "", "" }, { "<!--", "-->" }, { "<![CDATA[", "]]>" } };
+            const auto& wrapper = wrappers[random.nextInt (4)];
+            text.insert (last, wrapper[0] + repeated ("<b>", depth) + wrapper[1]);
+        }
+        return text;
+    };
+
+    struct Source
+    {
+        Kind kind;
+        const std::string* text;
+        const char* what;
+    };
+    const Source sources[] = { { Kind::state, &texts.state, "state" },
+                               { Kind::preset, &texts.preset, "preset" },
+                               { Kind::settings, &texts.settings, "settings" } };
+    // Deep enough to overflow a reader's stack, or just past the limit; and
+    // with one change and no nesting, so that many pass and their reading is
+    // compared too.
+    struct Mutation
+    {
+        int edits, depth, rounds;
+        int read = 0, refused = 0;
+    };
+    Mutation mutations[] = { { 3, 100000, 100 }, { 3, 40, 300 }, { 1, 0, 300 } };
+    for (auto& mutation : mutations)
+    {
+        for (int round = 0; round < mutation.rounds; ++round)
+        {
+            for (const auto& source : sources)
+            {
+                const auto edits = 1 + random.nextInt (mutation.edits);
+                const auto text = mutate (*source.text, edits, mutation.depth);
+                const auto what = juce::String (source.what) + ", " + juce::String (edits) + " changes, nested "
+                                  + juce::String (mutation.depth) + ", round " + juce::String (round);
+                (expectAgreement (source.kind, text, what) ? mutation.read : mutation.refused)++;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    // Both verdicts are exercised.
+    for (const auto& mutation : mutations)
+    {
+        SCOPED_TRACE ("nested " + juce::String (mutation.depth));
+        EXPECT_GT (mutation.read, 0);
+        EXPECT_GT (mutation.refused, 0);
+        std::cout << "nested " << mutation.depth << ": " << mutation.read << " read, " << mutation.refused << " refused\n";
+    }
+}
+
+TEST_F (XmlGrammarScannerTest, EverythingTheProgramWritesIsRead)
+{
+    const auto texts = writeRealTexts();
+    EXPECT_TRUE (expectAgreement (Kind::state, texts.state, "a state as written"));
+    EXPECT_TRUE (expectAgreement (Kind::preset, texts.preset, "a preset as written"));
+    EXPECT_TRUE (expectAgreement (Kind::settings, texts.settings, "a settings file as written"));
+}
+
+} // namespace orvanta::test
