@@ -83,7 +83,9 @@ bool isEditorWindowOnScreen (const juce::Component& editor)
 
 EditorModals::EditorModals (juce::Component& editorToServe)
     : isEditorWindowShown ([&editorToServe] { return isEditorWindowOnScreen (editorToServe); }),
-      isKeyboardInEditorsTopLevel ([&editorToServe] { return isKeyboardInTopLevelWindowOf (editorToServe); }),
+      isKeyboardInEditorsOwnWindow ([&editorToServe] {
+          return isKeyboardInTopLevelWindowOf (editorToServe) && isTopLevelWindowGivenOverTo (editorToServe);
+      }),
       editor (editorToServe),
       scope ("editor-" + juce::Uuid().toString())
 {
@@ -131,6 +133,11 @@ bool EditorModals::owns (const juce::Component& modal) const
         if (own.getComponent() == &modal)
             return true;
     return false;
+}
+
+bool EditorModals::isAnotherEditors (const juce::Component& modal) const
+{
+    return isClaimed (modal) && ! owns (modal);
 }
 
 void EditorModals::closeAll()
@@ -190,7 +197,7 @@ void EditorModals::claim (juce::Component& modal)
     {
         // The keyboard is where the user left it when this came up: only
         // its coming back into the window later hands it to a dialog.
-        keyboardInTopLevel = isKeyboardInEditorsTopLevel != nullptr && isKeyboardInEditorsTopLevel();
+        keyboardInOwnWindow = isKeyboardInEditorsOwnWindow != nullptr && isKeyboardInEditorsOwnWindow();
         startTimer (kWindowWatchMs);
     }
     if (onOpened != nullptr)
@@ -263,8 +270,8 @@ void EditorModals::timerCallback()
     // The dialog's own window takes the keyboard as JUCE brings a modal
     // window up, so that what had the focus in it (its name field) has it
     // again.
-    const bool inTopLevel = isKeyboardInEditorsTopLevel != nullptr && isKeyboardInEditorsTopLevel();
-    if (inTopLevel && ! std::exchange (keyboardInTopLevel, inTopLevel))
+    const bool inOwnWindow = isKeyboardInEditorsOwnWindow != nullptr && isKeyboardInEditorsOwnWindow();
+    if (inOwnWindow && ! std::exchange (keyboardInOwnWindow, inOwnWindow))
     {
         if (auto* dialog = findFrontDialog())
         {
@@ -275,7 +282,7 @@ void EditorModals::timerCallback()
             }
         }
     }
-    keyboardInTopLevel = inTopLevel;
+    keyboardInOwnWindow = inOwnWindow;
 }
 
 juce::Component* EditorModals::findFrontDialog() const

@@ -32,8 +32,12 @@ bool isEditorWindowOnScreen (const juce::Component& editor);
     the editor's top-level window, so the window manager keeps it above that
     window; and when the keyboard comes into that window (the user activates
     it, restores it, clicks its title bar), the dialog comes to the front and
-    takes the keyboard. A menu still blocks every editor until a click
-    elsewhere closes it, as JUCE's menus do.
+    takes the keyboard, where that window is the editor's own. A host that
+    docks editors into a window holding more (its own fields, other editors)
+    keeps the keyboard where the user put it there: a click into another
+    editor or a field of the host's is not a return to this editor. A menu
+    still blocks every editor until a click elsewhere closes it, as JUCE's
+    menus do.
 
     A dialog that outlived its editor would stay on the screen alone. So when
     the editor goes, or its window is hidden (watched while anything is open),
@@ -50,9 +54,10 @@ public:
     std::function<void (juce::Component&)> onOpened;
 
     /** Whether the editor's window is on the screen, and whether the system's
-        keyboard is in the top-level window that holds it; tests replace them. */
+        keyboard is in the top-level window that holds it while that window
+        is given over to the editor; tests replace them. */
     std::function<bool()> isEditorWindowShown;
-    std::function<bool()> isKeyboardInEditorsTopLevel;
+    std::function<bool()> isKeyboardInEditorsOwnWindow;
 
     /** A dialog the editor opens itself, before it is shown: made modal to
         the editor only and given to the editor's window, so that it comes up
@@ -65,6 +70,9 @@ public:
 
     /** Whether `modal` is one of the editor's. */
     bool owns (const juce::Component& modal) const;
+
+    /** Whether `modal` is another editor's: one that editor has claimed. */
+    bool isAnotherEditors (const juce::Component& modal) const;
 
     /** Ends every menu and dialog of the editor's that is still open, with 0. */
     void closeAll();
@@ -82,8 +90,8 @@ private:
     void claimLater();
     bool isInEditorWindow (const juce::Component* component) const;
     /** Closes everything once the editor's window is hidden, and brings the
-        front dialog forward when the keyboard comes into the editor's
-        top-level window. */
+        front dialog forward when the keyboard comes into the editor's own
+        window. */
     void timerCallback() override;
     juce::Component* findFrontDialog() const;
 
@@ -94,9 +102,9 @@ private:
     // Whether a component of the editor's window had the keyboard focus at
     // the last focus change.
     bool keyboardInEditorWindow = false;
-    // Whether the system's keyboard was in the editor's top-level window at
-    // the last look while something was open.
-    bool keyboardInTopLevel = false;
+    // Whether the system's keyboard was in the editor's own window at the
+    // last look while something was open.
+    bool keyboardInOwnWindow = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorModals)
     JUCE_DECLARE_NON_COPYABLE (EditorModals)

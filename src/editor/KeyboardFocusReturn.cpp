@@ -87,7 +87,8 @@ bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root)
 } // namespace
 #endif
 
-KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Component* ending)
+KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Component* ending,
+                                 const std::function<bool (const juce::Component&)>& isAnotherEditorsModal)
 {
     KeyboardGlance glance;
 #if JUCE_LINUX
@@ -109,7 +110,7 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
         return glance;
 
     // The editor's window and those of its menus (submenus are not modal)
-    // and dialogs.
+    // and dialogs; another editor's dialog is a window elsewhere.
     const auto isOurs = [&] (const juce::ComponentPeer* peer) {
         if (peer == nullptr)
             return false;
@@ -119,8 +120,14 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
         return glance;
     auto* modals = juce::ModalComponentManager::getInstance();
     for (int i = 0; i < modals->getNumModalComponents(); ++i)
-        if (isOurs (modals->getModalComponent (i)->getPeer()))
+    {
+        auto* modal = modals->getModalComponent (i);
+        if (! isOurs (modal->getPeer()))
+            continue;
+        if (isAnotherEditorsModal == nullptr || ! isAnotherEditorsModal (*modal))
             return glance;
+        glance.inAnotherEditorsDialog = true;
+    }
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer (i);
             (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0 && isOurs (peer))
@@ -135,7 +142,7 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
         && underPointer == focusedTopLevel;
     glance.inThisProcess = owningProcess (display, focused) == (long) getpid();
 #else
-    juce::ignoreUnused (editor, ending);
+    juce::ignoreUnused (editor, ending, isAnotherEditorsModal);
 #endif
     return glance;
 }
@@ -207,9 +214,10 @@ void KeyboardFocusReturn::returnNow()
     if (! editor.isShowing() || ! isEditorWindowOnScreen (editor))
         return;
     // A menu or a dialog still up keeps the keyboard until it closes; a menu
-    // pick may also open a dialog, which is followed in turn. One of another
-    // editor's is left to that editor.
-    if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+    // pick may also open a dialog, which is followed in turn. Another
+    // editor's dialogs are left to that editor, and do not hold up the
+    // return.
+    if (auto* modal = findModalToWaitFor())
     {
         if (isOwnModal == nullptr || isOwnModal (*modal))
             follow (*modal);
@@ -222,6 +230,7 @@ void KeyboardFocusReturn::returnNow()
     if (peer == nullptr)
         return;
     holdUntil = juce::Time::getMillisecondCounter() + kHoldMs;
+    returnedAt = juce::Time::getCurrentTime();
     startTimer (kHoldWatchMs);
     takeKeyboardBack (*peer, false);
 }
@@ -255,16 +264,35 @@ void KeyboardFocusReturn::follow (juce::Component& modal)
 void KeyboardFocusReturn::modalEnded (const juce::Component* modal)
 {
     // A click elsewhere: the keyboard went to the window the user clicked.
-    if (const auto keyboard = glanceAtKeyboard (editor, modal); keyboard.elsewhere && keyboard.underPointer)
+    if (const auto keyboard = glanceAtKeyboard (editor, modal, isAnotherEditorsModal);
+        keyboard.elsewhere && keyboard.underPointer)
         return;
     returnLater();
 }
 
+juce::Component* KeyboardFocusReturn::findModalToWaitFor() const
+{
+    auto* modals = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modals->getNumModalComponents(); ++i)
+        if (auto* modal = modals->getModalComponent (i);
+            modal != nullptr && (isAnotherEditorsModal == nullptr || ! isAnotherEditorsModal (*modal)))
+            return modal;
+    return nullptr;
+}
+
 void KeyboardFocusReturn::timerCallback()
 {
-    const auto keyboard = glanceAtKeyboard (editor);
-    if (keyboard.elsewhere && keyboard.inThisProcess && ! keyboard.underPointer && editor.isShowing()
-        && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    const auto keyboard = glanceAtKeyboard (editor, nullptr, isAnotherEditorsModal);
+    // The user's click put it there, or the window manager without one. JUCE
+    // sees a click into another editor's dialog itself, and the pointer may
+    // merely rest on that dialog; a click into a window of the host's it does
+    // not see, and the pointer tells.
+    const bool clicked =
+        keyboard.inAnotherEditorsDialog
+            ? juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime() >= returnedAt
+            : keyboard.underPointer;
+    if (keyboard.elsewhere && keyboard.inThisProcess && ! clicked && editor.isShowing()
+        && findModalToWaitFor() == nullptr)
     {
         if (auto* peer = editor.getPeer())
             takeKeyboardBack (*peer, true);

@@ -26,11 +26,16 @@ struct KeyboardGlance
     bool underPointer = false;
     // ...and names this process as its maker (a plug-in host's window).
     bool inThisProcess = false;
+    // ...which is the window of another editor's dialog.
+    bool inAnotherEditorsDialog = false;
 };
 
 /** `ending`: a menu or dialog whose modal state has just ended, while its
-    window is still there. */
-KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Component* ending = nullptr);
+    window is still there. `isAnotherEditorsModal` tells the dialogs of
+    other editors of the process, whose windows are elsewhere; until given,
+    every menu and dialog that is up counts as the editor's. */
+KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Component* ending = nullptr,
+                                 const std::function<bool (const juce::Component&)>& isAnotherEditorsModal = nullptr);
 
 /** Gives the keyboard back to the editor when a menu or a dialog of its own
     ends from within: an item picked, one of its buttons, Return, Escape.
@@ -67,7 +72,15 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
     host's windows belong to this process, so the editor takes the keyboard
     back from them as from the root window, and for a short while after its
     return takes it back once more when it goes to another window of this
-    process that the pointer is not over.
+    process that the user did not click: one of the host's that the pointer
+    is not over, or another editor's dialog that took no click.
+
+    Another editor's dialog left open is that editor's: the window manager
+    hands the keyboard to it when a menu or a dialog of this editor's closes
+    (openbox: the most recent window but the one that closed), and the keys
+    the user meant for this editor would replace the name typed there. So
+    the return goes ahead while other editors' dialogs are up, and takes the
+    keyboard back from them as from a host's window.
 
     Any other loss of the keyboard is left alone: the user who clicks the
     desktop, or another program that moves the focus (to itself, to the root
@@ -90,9 +103,12 @@ public:
         still counts. Never called after a click elsewhere ended it. */
     std::function<void()> onReturned;
 
-    /** Whether a menu or dialog that is up is the editor's own; until set,
-        every one is. */
+    /** Whether a menu or dialog that is up is the editor's own, and whether
+        it is another editor's (neither: nobody has claimed it yet, and it
+        may still become the editor's); until set, every one is the
+        editor's. */
     std::function<bool (const juce::Component&)> isOwnModal;
+    std::function<bool (const juce::Component&)> isAnotherEditorsModal;
 
     /** Returns when this menu or dialog of the editor's closes (once per
         component). */
@@ -108,14 +124,17 @@ private:
     void takeKeyboardBack (juce::ComponentPeer& peer, bool evenIfWindowFocused);
     void returnNow();
     void modalEnded (const juce::Component* modal);
+    /** The front menu or dialog that is not another editor's, or null. */
+    juce::Component* findModalToWaitFor() const;
     /** Watches the keyboard for a while after a return. */
     void timerCallback() override;
 
     juce::Component& editor;
     juce::Component::SafePointer<juce::Component> followedModal;
     // Until when a window manager's late hand-over to a window of the host's
-    // is undone.
+    // is undone, and when the return took the keyboard back.
     juce::uint32 holdUntil = 0;
+    juce::Time returnedAt;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KeyboardFocusReturn)
     JUCE_DECLARE_NON_COPYABLE (KeyboardFocusReturn)

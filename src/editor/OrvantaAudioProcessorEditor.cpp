@@ -91,6 +91,9 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
         keyboardFocusReturn.onReturned = [this] { keyboardEngagement.engaged = true; };
     editorModals.onOpened = [this] (juce::Component& modal) { keyboardFocusReturn.follow (modal); };
     keyboardFocusReturn.isOwnModal = [this] (const juce::Component& modal) { return editorModals.owns (modal); };
+    keyboardFocusReturn.isAnotherEditorsModal = [this] (const juce::Component& modal) {
+        return editorModals.isAnotherEditors (modal);
+    };
 
     // The store maps any theme other than Dark or Light to Balanced, and any
     // text scale that is no finite number above 0 to 1.0.

@@ -87,11 +87,40 @@ bool isKeyboardInTopLevelWindowOf (const juce::Component& component)
     const auto topLevel = topLevelWindowOf (display, window);
     return topLevel != 0 && topLevelWindowOf (display, focused) == topLevel;
 }
+
+bool isTopLevelWindowGivenOverTo (const juce::Component& component)
+{
+    auto* display = openDisplay();
+    auto* ownPeer = component.getPeer();
+    const auto window = ownWindowOf (component);
+    if (display == nullptr || window == 0)
+        return false;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto topLevel = topLevelWindowOf (display, window);
+    if (topLevel == 0)
+        return false;
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i);
+            peer != ownPeer
+            && topLevelWindowOf (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle()) == topLevel)
+            return false;
+
+    // A host's window for one editor adds a bar or a frame to it; a window
+    // that docks editors holds the host's own work beside them.
+    constexpr double smallestShare = 0.5;
+    XWindowAttributes own {}, whole {};
+    if (x11->xGetWindowAttributes (display, window, &own) == 0
+        || x11->xGetWindowAttributes (display, topLevel, &whole) == 0)
+        return false;
+    return (double) own.width * own.height >= smallestShare * whole.width * whole.height;
+}
 #else
 void declareDialogOwner (const juce::Component&, const juce::Component&) {}
 unsigned long dialogOwnerWindow (const juce::Component&) { return 0; }
 unsigned long topLevelWindowOf (const juce::Component&) { return 0; }
 bool isKeyboardInTopLevelWindowOf (const juce::Component&) { return false; }
+bool isTopLevelWindowGivenOverTo (const juce::Component&) { return false; }
 #endif
 
 } // namespace orvanta

@@ -28,4 +28,12 @@ unsigned long topLevelWindowOf (const juce::Component& component);
     False without X, or where it has no window. */
 bool isKeyboardInTopLevelWindowOf (const juce::Component& component);
 
+/** Whether the top-level window that holds `component`'s window is given
+    over to it, as a host's window for one plug-in editor is: no other window
+    of this process lies in it, and `component`'s window covers at least half
+    of it (the host's bar or frame around it at most). A host that docks
+    editors into its main window, or several into one window, holds more.
+    False without X, or where it has no window. */
+bool isTopLevelWindowGivenOverTo (const juce::Component& component);
+
 } // namespace orvanta

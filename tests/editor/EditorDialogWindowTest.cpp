@@ -42,13 +42,27 @@ struct EditorStandIn : public juce::Component
     int presses = 0;
 };
 
-/** An editor in a host window of its own at `area`, with its menus and
-    dialogs. */
+/** An editor embedded in a host's window at `area` on the screen, with its
+    menus and dialogs. */
 struct EmbeddedEditor
 {
-    explicit EmbeddedEditor (juce::Rectangle<int> areaToUse) : area (areaToUse), host ((long) getpid(), area)
+    /** In a host window of its own at `area`. */
+    explicit EmbeddedEditor (juce::Rectangle<int> areaToUse)
+        : area (areaToUse), ownHost (std::make_unique<HostTopLevel> ((long) getpid(), area)), host (*ownHost)
     {
-        editor.setBounds (area.withZeroOrigin());
+        embed (area.withZeroOrigin());
+    }
+
+    /** In `dock`, a host's window at `dockArea` that holds more beside it. */
+    EmbeddedEditor (HostTopLevel& dock, juce::Rectangle<int> dockArea, juce::Rectangle<int> areaToUse)
+        : area (areaToUse), host (dock)
+    {
+        embed (area - dockArea.getPosition());
+    }
+
+    void embed (juce::Rectangle<int> areaInHost)
+    {
+        editor.setBounds (areaInHost);
         editor.addToDesktop (0, reinterpret_cast<void*> (host.window));
         editor.setVisible (true);
     }
@@ -64,7 +78,8 @@ struct EmbeddedEditor
     juce::Point<int> centre() const { return area.getCentre(); }
 
     const juce::Rectangle<int> area;
-    HostTopLevel host;
+    std::unique_ptr<HostTopLevel> ownHost;
+    HostTopLevel& host;
     EditorStandIn editor;
     EditorModals modals { editor };
 };
@@ -85,6 +100,24 @@ juce::AlertWindow* openSaveDialog (EmbeddedEditor& owner, int& result)
     return dialog;
 }
 
+/** Types `key` into whatever window X has the keyboard in. */
+void type (const juce::String& key)
+{
+    xdotool ({ "key", key });
+}
+
+bool clickAt (juce::Point<int> p)
+{
+    return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }) && xdotool ({ "click", "1" });
+}
+
+/** Gives `dialog`'s window the system's keyboard, as a click on it does. */
+bool focusWindowOf (juce::Component& dialog)
+{
+    const auto window = (juce::pointer_sized_uint) dialog.getPeer()->getNativeHandle();
+    return xdotool ({ "windowfocus", "--sync", juce::String (window) });
+}
+
 class EditorDialogWindowTest : public ::testing::Test
 {
 protected:
@@ -93,11 +126,17 @@ protected:
         if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
             GTEST_SKIP() << why;
         tolerateXErrors();
-        a = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 50, 100, 400, 300 });
-        b = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 650, 100, 400, 300 });
+        makeEditors();
         for (auto* e : { a.get(), b.get() })
             e->modals.isEditorWindowShown = [] { return true; };
         pump (300);
+    }
+
+    /** A and B, each in a host window of its own. */
+    virtual void makeEditors()
+    {
+        a = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 50, 100, 400, 300 });
+        b = std::make_unique<EmbeddedEditor> (juce::Rectangle<int> { 650, 100, 400, 300 });
     }
 
     void TearDown() override
@@ -107,14 +146,6 @@ protected:
         pump();
         b.reset();
         a.reset();
-    }
-
-    /** Types `key` into whatever window X has the keyboard in. */
-    static void type (const juce::String& key) { xdotool ({ "key", key }); }
-
-    static bool clickAt (juce::Point<int> p)
-    {
-        return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }) && xdotool ({ "click", "1" });
     }
 
     std::unique_ptr<EmbeddedEditor> a, b;
@@ -191,10 +222,10 @@ TEST_F (EditorDialogWindowTest, TwoEditorsDialogsAreOpenAtOnce)
     auto* fieldB = dialogB->getTextEditor ("name");
     ASSERT_TRUE (dialogA->isCurrentlyModal (false) && dialogB->isCurrentlyModal (false));
 
-    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_uint) dialogA->getPeer()->getNativeHandle()) }));
+    ASSERT_TRUE (focusWindowOf (*dialogA));
     fieldA->grabKeyboardFocus();
     type ("a");
-    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_uint) dialogB->getPeer()->getNativeHandle()) }));
+    ASSERT_TRUE (focusWindowOf (*dialogB));
     fieldB->grabKeyboardFocus();
     type ("b");
     EXPECT_EQ (fieldA->getText(), "a");
@@ -252,7 +283,7 @@ TEST_F (EditorDialogWindowTest, AnEditorsDialogTakesTheKeyboardWhenTheEditorsWin
     auto* dialog = openSaveDialog (*a, resultA);
     auto* field = dialog->getTextEditor ("name");
     pump (300);
-    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_uint) dialog->getPeer()->getNativeHandle()) }));
+    ASSERT_TRUE (focusWindowOf (*dialog));
     field->grabKeyboardFocus();
     type ("a");
 
@@ -303,6 +334,92 @@ TEST_F (EditorDialogWindowTest, ClosingAnEditorsDialogsSurvivesOneDeletingAnothe
     EXPECT_EQ (first, nullptr);
     EXPECT_FALSE (second.isCurrentlyModal (false));
     EXPECT_FALSE (second.isVisible());
+}
+
+namespace
+{
+/** A host that docks editors: one top-level window, of another X
+    connection, holding editors A and B side by side and a text field of the
+    host's own. */
+class DockedEditorDialogWindowTest : public EditorDialogWindowTest
+{
+protected:
+    void makeEditors() override
+    {
+        dock = std::make_unique<HostTopLevel> ((long) getpid(), dockArea);
+        a = std::make_unique<EmbeddedEditor> (*dock, dockArea, juce::Rectangle<int> { 40, 100, 400, 300 });
+        b = std::make_unique<EmbeddedEditor> (*dock, dockArea, juce::Rectangle<int> { 490, 100, 400, 300 });
+        field = std::make_unique<HostTextField> (*dock, fieldArea - dockArea.getPosition());
+    }
+
+    void TearDown() override
+    {
+        EditorDialogWindowTest::TearDown();
+        field.reset();
+        dock.reset();
+    }
+
+    /** A's Save Preset dialog open, with the keyboard and "a" typed. */
+    juce::TextEditor* openADialogAndType()
+    {
+        auto* dialog = openSaveDialog (*a, resultA);
+        auto* name = dialog->getTextEditor ("name");
+        pump (300);
+        if (! focusWindowOf (*dialog))
+            return nullptr;
+        name->grabKeyboardFocus();
+        type ("a");
+        return pumpUntil ([name] { return name->getText() == "a"; }) ? name : nullptr;
+    }
+
+    /** The host's field has the keyboard, its events served meanwhile. */
+    bool fieldHasTheKeyboard()
+    {
+        field->serve();
+        return field->hasTheKeyboard();
+    }
+
+    const juce::Rectangle<int> dockArea { 40, 100, 1200, 400 }, fieldArea { 940, 120, 260, 30 };
+    std::unique_ptr<HostTopLevel> dock;
+    std::unique_ptr<HostTextField> field;
+};
+} // namespace
+
+// The window that holds A is the host's, and the user's click into B or into
+// a field of the host's sends the keyboard there: A's dialog, left open,
+// takes none of it (it came forward and took the keyboard whenever the
+// keyboard came into the window holding A, a tenth of a second after the
+// click, and V went into its name field).
+TEST_F (DockedEditorDialogWindowTest, AClickIntoTheOtherEditorKeepsTheKeyboardThere)
+{
+    auto* name = openADialogAndType();
+    ASSERT_NE (name, nullptr);
+
+    ASSERT_TRUE (clickAt (b->centre()));
+    EXPECT_EQ (b->editor.presses, 1);
+    type ("v");
+    EXPECT_TRUE (pumpUntil ([this] { return b->editor.keys == "v"; }));
+    EXPECT_TRUE (holdsThroughout ([this] { return b->editor.hasKeyboardFocus (false); }, 1200));
+    type ("w");
+    EXPECT_TRUE (pumpUntil ([this] { return b->editor.keys == "vw"; }));
+    EXPECT_EQ (name->getText(), "a");
+    EXPECT_EQ (a->editor.keys, "");
+    EXPECT_EQ (resultA, -1);
+}
+
+TEST_F (DockedEditorDialogWindowTest, AClickIntoTheHostsFieldKeepsTheKeyboardThere)
+{
+    auto* name = openADialogAndType();
+    ASSERT_NE (name, nullptr);
+
+    ASSERT_TRUE (clickAt (fieldArea.getCentre()));
+    ASSERT_TRUE (pumpUntil ([this] { return fieldHasTheKeyboard(); }));
+    type ("x");
+    EXPECT_TRUE (holdsThroughout ([this] { return fieldHasTheKeyboard(); }, 1200));
+    type ("y");
+    EXPECT_TRUE (pumpUntil ([this] { return fieldHasTheKeyboard() && field->text == "xy"; }));
+    EXPECT_EQ (name->getText(), "a");
+    EXPECT_EQ (resultA, -1);
 }
 
 } // namespace orvanta::test

@@ -197,6 +197,25 @@ TEST_F (EditorModalsTest, AModalNoEditorClaimedBlocksEveryEditor)
     EXPECT_FALSE (modalsA.owns (foreign) || modalsB.owns (foreign));
 }
 
+// Another editor's menu or dialog is one that editor claimed; one nobody has
+// claimed yet (a dialog a pick has just opened) is no other editor's, as it
+// may still become this one's.
+TEST_F (EditorModalsTest, AModalIsAnotherEditorsOnlyOnceThatEditorClaimedIt)
+{
+    Modal dialog;
+    dialog.open();
+    EXPECT_FALSE (modalsA.isAnotherEditors (dialog) || modalsB.isAnotherEditors (dialog));
+
+    modalsA.claimNew();
+    ASSERT_TRUE (modalsA.owns (dialog));
+    EXPECT_FALSE (modalsA.isAnotherEditors (dialog));
+    EXPECT_TRUE (modalsB.isAnotherEditors (dialog));
+
+    dialog.exitModalState (1);
+    ASSERT_TRUE (pumpUntil ([&dialog] { return dialog.result == 1; }));
+    EXPECT_FALSE (modalsA.isAnotherEditors (dialog) || modalsB.isAnotherEditors (dialog));
+}
+
 // A component that ends and goes modal again is claimed anew, by the editor
 // whose click opened it this time.
 TEST_F (EditorModalsTest, AModalOpenedAgainIsClaimedAgain)

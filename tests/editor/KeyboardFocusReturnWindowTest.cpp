@@ -90,6 +90,9 @@ protected:
         // As the editor wires them.
         modals.onOpened = [this] (juce::Component& modal) { focusReturn.follow (modal); };
         focusReturn.isOwnModal = [this] (const juce::Component& modal) { return modals.owns (modal); };
+        focusReturn.isAnotherEditorsModal = [this] (const juce::Component& modal) {
+            return modals.isAnotherEditors (modal);
+        };
 
         editor.setBounds (100, 100, 400, 300);
         openWindow();
@@ -491,6 +494,135 @@ TEST_F (KeyboardFocusReturnWindowTest, AWindowManagersLateHandOverIsUndoneAUsers
         ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
         pump (1200);
         EXPECT_TRUE (host.hasTheKeyboard());
+        EXPECT_EQ (returned, 1);
+    }
+}
+
+namespace
+{
+/** Another editor of the process in a window of its own, with its Save
+    Preset dialog open (claimed by it) and "a" typed into the name field. */
+struct AnotherEditorWithADialog
+{
+    AnotherEditorWithADialog()
+    {
+        editor.setBounds (600, 100, 300, 200);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon, &editor);
+        dialog->addTextEditor ("name", {});
+        modals.adopt (*dialog);
+        dialog->enterModalState (true, nullptr, true);
+        modals.claimNew();
+        name = dialog->getTextEditor ("name");
+        name->grabKeyboardFocus();
+        pump (300);
+        typed = xdotool ({ "type", "a" }) && pumpUntil ([this] { return name->getText() == "a"; });
+    }
+
+    ~AnotherEditorWithADialog()
+    {
+        modals.closeAll();
+        // The dialog goes from the message loop, while its editor is there.
+        pump();
+    }
+
+    KeyTarget editor;
+    EditorModals modals { editor };
+    juce::Component::SafePointer<juce::AlertWindow> dialog;
+    juce::TextEditor* name = nullptr;
+    bool typed = false;
+};
+
+/** A dialog of the editor's, Save bound to Return, open with the keyboard;
+    `result` takes what it ends with. */
+juce::AlertWindow* openOwnDialog (juce::Component& editor, int& result)
+{
+    auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon, &editor);
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    result = -1;
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), true);
+    pump (300);
+    return dialog;
+}
+} // namespace
+
+// Another editor's dialog, left open with a name typed, is that editor's:
+// after a menu pick or a dialog of this editor's the keyboard comes back
+// here all the same, and nothing reaches the other's name field (the return
+// stood back while any dialog was up, and the keyboard stayed on the root
+// window, where the closed window left it).
+TEST_F (KeyboardFocusReturnWindowTest, AnotherEditorsOpenDialogDoesNotHoldUpTheReturn)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    AnotherEditorWithADialog other;
+    ASSERT_TRUE (other.typed);
+
+    for (const bool pick : { true, false })
+    {
+        SCOPED_TRACE (pick ? "a menu pick" : "a dialog finished by Return");
+        giveTheEditorTheKeyboard();
+        if (pick)
+        {
+            ASSERT_EQ (pickFromMenu(), 7);
+        }
+        else
+        {
+            int result = -1;
+            auto* dialog = openOwnDialog (editor, result);
+            ASSERT_EQ (xFocus(), windowId (*dialog)) << "the dialog takes the keyboard";
+            ASSERT_TRUE (xdotool ({ "key", "Return" }));
+            ASSERT_TRUE (pumpUntil ([&result] { return result == 1; }));
+        }
+        EXPECT_TRUE (pumpUntil ([this] { return editor.getPeer()->isFocused(); }));
+        EXPECT_EQ (typed ("v"), "v");
+        EXPECT_EQ (other.name->getText(), "a");
+        ASSERT_NE (other.dialog, nullptr);
+        EXPECT_TRUE (other.dialog->isCurrentlyModal (false));
+    }
+}
+
+// The window manager may hand the keyboard to another editor's dialog after
+// the editor took it back (openbox: the most recent window), while the
+// pointer rests on that dialog: no click went there, and the editor takes it
+// back once more. The user's click into that dialog keeps it there.
+TEST_F (KeyboardFocusReturnWindowTest, AWindowManagersHandOverToAnotherEditorsDialogIsUndoneAUsersClickIsNot)
+{
+    if (xFocus().isEmpty())
+        GTEST_SKIP() << "needs the focus helper (OrvantaSetXFocus)";
+    AnotherEditorWithADialog other;
+    ASSERT_TRUE (other.typed);
+    const auto othersWindow = windowId (*other.dialog);
+    const auto onOthers = other.dialog->getScreenBounds().getCentre();
+
+    for (const bool usersClick : { false, true })
+    {
+        SCOPED_TRACE (usersClick ? "the user's click" : "the window manager");
+        giveTheEditorTheKeyboard();
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (onOthers.x), juce::String (onOthers.y) }));
+        int returned = 0;
+        focusReturn.onReturned = [&returned, &othersWindow, usersClick] {
+            if (++returned == 1 && ! usersClick)
+                focusHelper (othersWindow);
+        };
+        int result = -1;
+        auto* dialog = openOwnDialog (editor, result);
+        ASSERT_EQ (xFocus(), windowId (*dialog)) << "the dialog takes the keyboard";
+        ASSERT_TRUE (xdotool ({ "key", "Return" }));
+        ASSERT_TRUE (pumpUntil ([&returned] { return returned >= 1; }));
+
+        if (! usersClick)
+        {
+            EXPECT_TRUE (pumpUntil ([&returned] { return returned == 2; }));
+            EXPECT_TRUE (pumpUntil ([this] { return editor.getPeer()->isFocused(); }));
+            EXPECT_EQ (typed ("v"), "v");
+            EXPECT_EQ (other.name->getText(), "a");
+            continue;
+        }
+        ASSERT_TRUE (xdotool ({ "click", "1" }));
+        pump (1200);
+        EXPECT_EQ (xFocus(), othersWindow);
         EXPECT_EQ (returned, 1);
     }
 }

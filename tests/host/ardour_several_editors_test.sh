@@ -25,6 +25,12 @@
 #  5. A's Save Preset dialog open when A's window is minimised and restored,
 #     and when a click on A's title bar brings A in front of Ardour: the
 #     dialog is stacked above A's window, has the keyboard, and saves.
+#  6. With A's Save Preset dialog open and a name typed, a preset picked
+#     with the mouse in B's menu (and with A's and B's open, in C's): V
+#     switches only the picking editor's view, and each dialog later saves
+#     the name typed into it. With A's and B's open, A's finished by Return
+#     and by its Save button: V switches A's view only, and B's dialog
+#     saves B's name.
 #  The reference file chooser (in 3) opens over its editor.
 # Each check fails the test; screenshots of each step go to the output
 # folder. Each step waits for what it needs (a pick's menu gone, a dialog
@@ -33,13 +39,14 @@
 # up (well inside CTest's) the rows left fail by name without running, so a
 # slow machine fails rows, not the whole test. PARTS (all unless given)
 # names the parts to run: "keys" (1 and 2), "together" (4), "minimised" (5),
-# "closed" (3 with A's window closed), "removed" (3 with A removed).
+# "closed" (3 with A's window closed), "removed" (3 with A removed),
+# "others" (6).
 #
 #   ardour_several_editors_test.sh BUNDLE OUTDIR [PARTS]
 set -u
 bundle="$1"
 outdir="$2"
-parts="${3:-keys together minimised closed removed}"
+parts="${3:-keys together minimised others closed removed}"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$outdir"
 rm -f "$outdir"/ardour-several-*.png
@@ -179,16 +186,22 @@ open_preset_menu() {
 menu_shown() { [ -n "$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -1)" ]; }
 menu_gone() { ! menu_shown; }
 # pick_item E Y: the menu's item at Y below its top, picked as a hand does;
-# true once the menu is gone, as a user waits for it to go.
+# true once the menu is gone, as a user waits for it to go. A menu still up
+# well after the click did not take the pick (a busy Debug build now and then
+# loses one), so it is made again, up to three times: one that took closes
+# the menu, so none is made twice.
 pick_item() {
-    local y=$((ey + 34 + $2))
-    xdotool mousemove "$preset_x" $((y - 4))
-    sleep 0.3
-    xdotool mousemove "$preset_x" "$y"
-    sleep 0.4
-    xdotool click 1
-    poll 10 menu_gone || { echo "    the menu did not go after the pick"; return 1; }
-    sleep 0.5
+    local y=$((ey + 34 + $2)) attempt
+    for attempt in 1 2 3; do
+        xdotool mousemove "$preset_x" $((y - 4))
+        sleep 0.3
+        xdotool mousemove "$preset_x" "$y"
+        sleep 0.4
+        xdotool click 1
+        poll 6 menu_gone && { sleep 0.5; return 0; }
+        echo "    the menu did not go after pick $attempt"
+    done
+    return 1
 }
 init_item=$((2 + 11))
 # "Save Preset..." below "Init" (and below the presets once there are any).
@@ -401,6 +414,84 @@ if part minimised && in_time; then
     expect "the dialog saves the name typed then" poll 10 test -f "$presets/front.xml"
     rm -f "$presets"/*.xml
 fi
+
+# 6. Another editor's dialog left open never takes the keyboard.
+# open_save_dialog_of E: E's own Save Preset dialog, beside any other
+# editor's (open_save_dialog's check would find those).
+open_save_dialog_of() {
+    dialog_of "$1" "Save Preset" >/dev/null && return 0
+    click_header "$1"
+    open_preset_menu "$1" && pick_item "$1" "$save_item"
+    poll 15 dialog_of "$1" "Save Preset" >/dev/null
+}
+# The Save Preset dialog (350 x 200): its name field's middle, and its Save
+# button.
+field_x=175 field_y=101
+save_x=123 save_y=168
+# click_dialog E X Y: a click at X, Y into E's Save Preset dialog.
+click_dialog() {
+    local id
+    id=$(dialog_of "$1" "Save Preset") && geometry "$id" && click_at $((gx + $2)) $((gy + $3))
+}
+# return_in_field E: E's Save Preset dialog given the keyboard by a click
+# into its name field (the caret goes to the end of the name), then Return
+# once the dialog has the keyboard.
+return_in_field() {
+    local id
+    id=$(dialog_of "$1" "Save Preset") && click_dialog "$1" $field_x $field_y && poll 5 has_keyboard "$id" \
+        && xdotool key Return
+}
+# name_dialogs E...: each editor's Save Preset dialog opened in turn, and
+# "name" and the editor's letter typed into it once it has the keyboard.
+name_dialogs() {
+    local e id
+    for e in "$@"; do
+        poll 45 open_save_dialog_of "$e" || return 1
+        id=$(dialog_of "$e" "Save Preset") && poll 10 has_keyboard "$id" || return 1
+        xdotool type "name$e"
+    done
+}
+# save_each E...: each editor's dialog finished by Return in its field; true
+# when the presets are those there before and these names.
+save_each() {
+    local e expected
+    expected=$( { ls "$presets"; for e in "$@"; do echo "name$e.xml"; done; } | sort)
+    for e in "$@"; do
+        return_in_field "$e"
+        poll 10 eval '! dialog_of "$e" "Save Preset" >/dev/null'
+    done
+    poll 10 eval '[ "$(ls "$presets" | sort)" = "$expected" ]' || { echo "    saved:" $(ls "$presets"); return 1; }
+}
+# Rows: the editors whose dialogs are open, the editor whose menu picks,
+# and how the row names them.
+part others && for row in "a:b:A's Save Preset dialog" "a b:c:A's and B's Save Preset dialogs"; do
+    IFS=: read -r open picker dialogs <<<"$row"
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs $open || echo "    $dialogs did not open with the keyboard"
+        open_preset_menu "$picker" && pick_item "$picker" "$init_item"
+        footers "20-$picker"
+    fi
+    expect "with $dialogs open and a name typed, after a pick with the mouse in ${picker^^}'s menu, V switches ${picker^^}'s view only" \
+        v_switches_only "20-$picker" "$picker"
+    expect "then each dialog saves the name typed into it" save_each $open
+done
+part others && for how in Return Save; do
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs a b || echo "    the dialogs of A and B did not open with the keyboard"
+        if [ $how = Return ]; then return_in_field a; else click_dialog a $save_x $save_y; fi
+        poll 10 eval '! dialog_of a "Save Preset" >/dev/null'
+        footers "21-$how"
+    fi
+    expect "with A's and B's Save Preset dialogs open, A's saves its name when finished by $how" \
+        poll 10 test -f "$presets/namea.xml"
+    expect "then V switches A's view only" v_switches_only "21-$how" a
+    expect "then B's dialog saves B's name" save_each b
+done
+part others && rm -f "$presets"/*.xml
 
 if part closed && in_time; then
     expect "A's Save Preset dialog opens" poll 45 open_save_dialog a

@@ -80,4 +80,66 @@ public:
     ::Window window = 0;
 };
 
+/** A text field of the host's own in its window, as a host that docks
+    editors has beside them: a child window on the host's connection that
+    takes the keyboard when clicked, as a toolkit's field does, and keeps
+    what is typed into it. serve() is the host's event loop: call it while
+    waiting. */
+class HostTextField
+{
+public:
+    HostTextField (HostTopLevel& hostWindow, juce::Rectangle<int> areaInHost) : host (hostWindow)
+    {
+        if (host.display == nullptr)
+            return;
+        XSetWindowAttributes attributes {};
+        attributes.event_mask = ButtonPressMask | KeyPressMask;
+        window = x11->xCreateWindow (host.display, host.window, areaInHost.getX(), areaInHost.getY(),
+                                     (unsigned int) areaInHost.getWidth(), (unsigned int) areaInHost.getHeight(), 0,
+                                     CopyFromParent, InputOutput, nullptr, CWEventMask, &attributes);
+        x11->xMapWindow (host.display, window);
+        x11->xSync (host.display, False);
+    }
+
+    ~HostTextField()
+    {
+        if (host.display != nullptr)
+            x11->xDestroyWindow (host.display, window);
+    }
+
+    /** Takes the keyboard at a click, and what is typed. */
+    void serve()
+    {
+        x11->xSync (host.display, False);
+        XEvent event;
+        while (x11->xCheckWindowEvent (host.display, window, ButtonPressMask | KeyPressMask, &event))
+        {
+            if (event.type == ButtonPress)
+            {
+                x11->xSetInputFocus (host.display, window, RevertToParent, CurrentTime);
+                x11->xSync (host.display, False);
+                continue;
+            }
+            char typed[8] = {};
+            KeySym symbol = 0;
+            const auto length = x11->xLookupString (&event.xkey, typed, (int) sizeof (typed), &symbol, nullptr);
+            text += juce::String::fromUTF8 (typed, juce::jmax (0, length));
+        }
+    }
+
+    /** Whether the X server has the keyboard in the field. */
+    bool hasTheKeyboard() const
+    {
+        ::Window focused = 0;
+        int revertTo = 0;
+        x11->xGetInputFocus (host.display, &focused, &revertTo);
+        return focused == window;
+    }
+
+    juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
+    HostTopLevel& host;
+    ::Window window = 0;
+    juce::String text;
+};
+
 } // namespace orvanta::test

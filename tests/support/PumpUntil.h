@@ -20,4 +20,20 @@ template <typename Condition> bool pumpUntil (Condition&& condition, int timeout
     return condition();
 }
 
+/** Runs the message loop for `ms` and tells whether the condition held all
+    along, for what must not happen even a moment later (a window taking the
+    keyboard back a tenth of a second after the user put it elsewhere). */
+template <typename Condition> bool holdsThroughout (Condition&& condition, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (! condition())
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        deliverXEventsAlreadyRead();
+    }
+    return condition();
+}
+
 } // namespace orvanta::test
