@@ -32,9 +32,11 @@ if [[ "$dir" == build/tsan ]]; then
     exec setarch "$(uname -m)" -R ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE "host|window" "$@"
 fi
 if [[ "$dir" == build/rtsan ]]; then
-    # Suppressions match symbolised frames; binutils' addr2line symbolises when
-    # LLVM's own symboliser is not installed.
-    symbolizer=$(command -v llvm-symbolizer-22 || command -v addr2line)
+    # Suppressions match symbolised frames. An LLVM symboliser of any version
+    # answers each frame at once; binutils' addr2line, the last resort, takes
+    # long enough per frame that a test setting parameters on the audio
+    # thread (each one a suppressed lock) ran past its time on a loaded machine.
+    symbolizer=$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || command -v addr2line)
     export RTSAN_OPTIONS="${RTSAN_OPTIONS:-halt_on_error=1:suppressions=$PWD/tests/rtsan.supp:external_symbolizer_path=$symbolizer}"
     exec ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE "host|window" "$@"
 fi

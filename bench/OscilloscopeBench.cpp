@@ -3,10 +3,13 @@
 // one paint that renders the whole trace image again (after any setting or
 // gesture), and one Alt-drag event that slides the time offset. Windows: "1/4"
 // at 120 bpm (24000 samples) and "8bar" at 120 bpm (768000 samples) or at
-// 90 bpm (1024000 samples, nearly the whole history), each with spectral
-// colouring off and on. Both traces and the ghost are shown. The tick counts
-// the trace-image columns it drew ("columns"): the signal repeats every two
-// seconds, a bar at 120 bpm, so there "8bar" draws none once a pass has played.
+// 90 bpm (1024000 samples, nearly the whole history), and "1/16" at 120 bpm
+// (6000 samples) over a 3 kHz tone instead of 220 Hz, where a column holds
+// six samples and the outline crosses every row in every column; each with
+// spectral colouring off and on. Both traces and the ghost are shown. The
+// tick counts the trace-image columns it drew ("columns"): the signal repeats
+// every two seconds, a bar at 120 bpm, so there "8bar" draws none once a pass
+// has played.
 // Goals: tick under 1 ms, paint under 4 ms, drag event under 2 ms.
 
 #include "views/OscilloscopeView.h"
@@ -25,7 +28,7 @@ constexpr int kSamplesPerTick = 768;
 
 struct ScopeRig
 {
-    ScopeRig (int division, double bpm, bool spectral)
+    ScopeRig (int division, double bpm, bool spectral, double toneHz)
         : target (juce::Image::ARGB, kWidth, kHeight, true)
     {
         holder.setSize (kWidth, kHeight);
@@ -44,7 +47,7 @@ struct ScopeRig
         audio.setSize (4, 2 * (int) kSampleRate + kSamplesPerTick);
         for (int i = 0; i < audio.getNumSamples(); ++i)
         {
-            const float tone = 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / kSampleRate);
+            const float tone = 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * toneHz * i / kSampleRate);
             audio.setSample (0, i, tone + noise (rng));
             audio.setSample (1, i, 0.5f * tone + noise (rng));
             audio.setSample (2, i, 0.7f * tone);
@@ -100,6 +103,7 @@ struct Window
 {
     int division;
     double bpm;
+    double toneHz = 220.0;
 };
 
 Window windowOf (benchmark::State& state)
@@ -108,14 +112,15 @@ Window windowOf (benchmark::State& state)
     {
         case 0: return { 2, 120.0 }; // "1/4"
         case 1: return { 7, 120.0 }; // "8bar"
-        default: return { 7, 90.0 }; // "8bar", a million samples
+        case 2: return { 7, 90.0 }; // "8bar", a million samples
+        default: return { 0, 120.0, 3000.0 }; // "1/16" over 3 kHz
     }
 }
 
 void oscilloscopeTick (benchmark::State& state)
 {
     const auto window = windowOf (state);
-    ScopeRig rig (window.division, window.bpm, state.range (1) != 0);
+    ScopeRig rig (window.division, window.bpm, state.range (1) != 0, window.toneHz);
     const int columnsBefore = rig.view.getDrawnColumnCount();
     for (auto _ : state)
     {
@@ -132,7 +137,7 @@ void oscilloscopeTick (benchmark::State& state)
 void oscilloscopePaint (benchmark::State& state)
 {
     const auto window = windowOf (state);
-    ScopeRig rig (window.division, window.bpm, state.range (1) != 0);
+    ScopeRig rig (window.division, window.bpm, state.range (1) != 0, window.toneHz);
     const bool fullRedraw = state.range (2) != 0;
     for (auto _ : state)
     {
@@ -148,7 +153,7 @@ void oscilloscopePaint (benchmark::State& state)
 void oscilloscopeAltDrag (benchmark::State& state)
 {
     const auto window = windowOf (state);
-    ScopeRig rig (window.division, window.bpm, state.range (1) != 0);
+    ScopeRig rig (window.division, window.bpm, state.range (1) != 0, window.toneHz);
     auto& view = rig.view;
     const auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
@@ -173,13 +178,13 @@ void oscilloscopeAltDrag (benchmark::State& state)
 
 BENCHMARK (oscilloscopeTick)
     ->ArgNames ({ "window", "spectral" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond)
     ->MinTime (0.5);
 
 BENCHMARK (oscilloscopePaint)
     ->ArgNames ({ "window", "spectral", "full" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond)
     ->MinTime (0.5);
 

@@ -89,6 +89,18 @@ if(ORVANTA_ASAN)
     list(APPEND _juce_module_options "-fno-sanitize=shift-base")
 endif()
 set_source_files_properties(${_juce_module_sources} PROPERTIES COMPILE_OPTIONS "${_juce_module_options}")
+# JUCE rasterises every picture on the message thread. Unoptimised, its edge
+# tables and pixel fills draw a Debug build's editor many times slower than a
+# user's: a tempo-locked scope at "1/16" over a tone (an outline that crosses
+# every row in every column) held the message thread for up to 250 ms a tick
+# and fell behind the host it follows. Its graphics are compiled optimised in
+# a Debug build that the window tests run; our own code and the rest of JUCE
+# keep the build's flags, and the sanitizers' builds (unit tests only) keep
+# theirs throughout.
+if(NOT (ORVANTA_TSAN OR ORVANTA_ASAN OR ORVANTA_RTSAN))
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+        PROPERTIES COMPILE_OPTIONS "${_juce_module_options};$<$<CONFIG:Debug>:-O2>")
+endif()
 
 if(ORVANTA_RTSAN)
     # The sanitizer's runtime lives in the executable that loads the module, so
