@@ -45,6 +45,10 @@ fail() {
     echo "FAILED: $*"
     import -window root "$outdir/ardour-failed.png"
     tail -20 "$work/ardour.log"
+    if [ -n "$ardour_pid" ] && ardour_alive && ! ardour_on_jack; then
+        echo "Ardour is no longer on the test's JACK server:"
+        jack_state
+    fi
     # A step that failed because Ardour had ended: whose crash it was.
     if [ -n "$ardour_pid" ] && ! ardour_alive; then
         ardour_backtrace
@@ -85,6 +89,29 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1;
 has_window() { [ -n "$(window_named "$1")" ]; }
 ardour_alive() { kill -0 "$ardour_pid" 2>/dev/null; }
 
+# Ardour's engine is a client of the test's JACK server. JACK shuts a client
+# out (Ardour logs "JACK HALTED") when the server ends, or when the client
+# holds up a cycle past the server's timeout; Ardour then lives on without
+# an engine, refuses to open a plug-in's window ("an error communicating
+# with the audio hardware"), and every step after it fails for a reason that
+# is neither the plug-in's nor the test's.
+ardour_on_jack() { jack_lsp 2>/dev/null | grep -q '^ardour:'; }
+# ardour_stays_on_jack: its ports come, and are still there a moment later.
+ardour_stays_on_jack() { poll 10 ardour_on_jack && sleep 2 && ardour_on_jack; }
+# jack_state: whether the server still runs, and the end of its log.
+jack_state() {
+    if jack_lsp >/dev/null 2>&1; then echo "    the JACK server runs"; else echo "    the JACK server has ended"; fi
+    tail -5 "$work/jackd.log" 2>/dev/null | sed 's/^/    jackd: /'
+}
+# restart_jack_if_gone: a new server of the same name and period where the
+# test's has ended, ended with the test.
+restart_jack_if_gone() {
+    jack_lsp >/dev/null 2>&1 && return 0
+    jackd -t 5000 -d dummy -r 48000 -p "$(cat "$work/jack-period" 2>/dev/null || echo 512)" >>"$work/jackd.log" 2>&1 &
+    extra_pids+=($!)
+    jack_wait -w -t 20 >/dev/null 2>&1
+}
+
 start_openbox() {
     openbox >"$work/openbox.log" 2>&1 &
     wm_pid=$!
@@ -99,7 +126,17 @@ start_openbox() {
 # thread's stack holds no frame of the plug-in's; a crash in the plug-in's
 # code, or one whose stack cannot be read, fails the test.
 start_ardour() {
-    launch_ardour "$@" && return 0
+    if launch_ardour "$@"; then
+        ardour_stays_on_jack && return 0
+        echo "  note: Ardour lost the test's JACK server while starting; starting both again."
+        jack_state
+        stop_ardour
+        restart_jack_if_gone || fail "the JACK server did not start again"
+        launch_ardour "$@" || fail "Ardour ended while starting again"
+        ardour_stays_on_jack && return 0
+        jack_state
+        fail "Ardour lost the test's JACK server while starting, twice"
+    fi
     echo "  note: Ardour ended while starting. Its log:"
     tail -5 "$work/ardour.log" | sed 's/^/    /'
     read_ardour_end

@@ -9,6 +9,9 @@ command -v jackd >/dev/null || { echo "jackd is missing (package jackd2)"; exit 
 # than one try to bring the server up.
 start_dummy_jack_server() {
     local attempt
+    # A host test's inner part starts a server of the same period again
+    # where the first has ended.
+    echo "${1:-512}" >"$work/jack-period"
     for attempt in 1 2 3; do
         # A client the loaded machine holds up for more than jackd's default
         # half second would be shut out of the server mid-test.
