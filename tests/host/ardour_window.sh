@@ -67,7 +67,9 @@ changed() {
 expect() {
     if "${@:2}"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi
 }
-# poll SECONDS COMMAND...: until the command succeeds.
+# poll SECONDS COMMAND...: until the command succeeds. A file the plug-in
+# writes is given a minute: JUCE syncs it to the disk before the write returns,
+# and a loaded machine's disk has taken more than ten seconds for that.
 poll() {
     local end=$((SECONDS + $1))
     shift

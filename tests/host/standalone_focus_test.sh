@@ -214,7 +214,7 @@ shot save-dialog
 xdotool type "Focus"; sleep 0.5
 xdotool key Return
 # Written from the dialog's callback, once the program gets to it.
-expect "the save dialog wrote the preset" shows preset_written
+expect "the save dialog wrote the preset" file_shows "$presets/Focus.xml"
 expect "Z acts after the save dialog closed" z_acts save-dialog-closed
 
 # 3. "Delete "Focus"" (below the preset and a second separator), then Escape.
