@@ -76,7 +76,7 @@ expect "space starts Ardour's transport" poll 10 rolling
 shot 3-space
 # Only a rolling transport can show that space stops it.
 stops_again() {
-    rolling || return 1
+    rolling_settled || return 1
     xdotool key space
     poll 10 stopped
 }
@@ -227,7 +227,7 @@ for round in 1 2 3; do
     expect "round $round: after the menu closed by a click on Ardour's mixer, the keyboard stays in Ardour's window" \
         ardour_has_keyboard
     xdotool key v
-    expect "round $round: V reaches Ardour and starts its transport" poll 10 rolling
+    expect "round $round: V reaches Ardour and starts its transport" rolling_settled
     expect "round $round: and leaves the editor's view alone" view_kept_since "12-$round-engaged" "13-$round-v"
     xdotool key space
     expect "round $round: space stops Ardour's transport" poll 10 stopped

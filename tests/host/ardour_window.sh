@@ -354,6 +354,16 @@ rolling() {
     now=$(speed) && [ -n "$now" ] && [ "$now" != "0.0" ]
 }
 stopped() { [ "$(speed)" = "0.0" ]; }
+# rolling_settled: the transport rolls, and Ardour is done starting it. It
+# reports the speed asked for before the start has finished, and takes a
+# transport key pressed in between as nothing (seen here in one of 45 starts:
+# space pressed at once left the transport rolling). A user sees the transport
+# roll and presses again a moment later.
+rolling_settled() {
+    poll 10 rolling || return 1
+    sleep 1.5
+    rolling
+}
 
 # The editor's own X window is the deepest one in the plug-in window, once
 # the editor is there; sets editor_window and ex, ey, ew, eh.

@@ -131,7 +131,7 @@ shot close-1-after
 stopped || { osc_send /transport_stop; poll 10 stopped; }
 click_into_editor
 xdotool key space
-expect "a final space starts the transport" poll 10 rolling
+expect "a final space starts the transport" rolling_settled
 xdotool key space
 expect "and the next stops it" poll 10 stopped
 shot close-2-final
