@@ -124,6 +124,14 @@ run_variant() {
 run_variant key
 run_variant osc
 run_variant hover
+# The race fires a few times in 75 cycles, and now and then in none: up to
+# as many cycles again, until it has fired.
+more=0
+while [ $logs_errors = 1 ] && [ $total_taken -eq 0 ] && [ $more -lt 3 ]; do
+    echo "    the race has not fired yet: $cycles cycles more"
+    run_variant hover
+    more=$((more + 1))
+done
 shot close-1-after
 
 # Ardour still takes the keys the editor leaves.
@@ -143,7 +151,7 @@ if [ $logs_errors = 1 ]; then
     if [ $total_taken -gt 0 ]; then
         echo "  ok   the race fired: the plug-in took $total_taken X errors in all"
     else
-        echo "  FAIL the race never fired: the plug-in took no X error in $((3 * cycles)) cycles"
+        echo "  FAIL the race never fired: the plug-in took no X error in $(((3 + more) * cycles)) cycles"
         status=1
     fi
 else
