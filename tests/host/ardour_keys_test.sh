@@ -160,7 +160,7 @@ shot 6-save-dialog
 xdotool type "live vox"
 sleep 0.5
 xdotool key Return
-expect "the dialog saves the typed name" poll 60 test -f "$presets/live vox.xml"
+expect "the dialog saves the typed name" file_written "$presets/live vox.xml"
 poll 5 eval '! save_dialog_open'
 sleep 1
 shot 7-dialog-closed

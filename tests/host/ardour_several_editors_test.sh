@@ -367,7 +367,7 @@ if part together && in_time; then
     shot several-15-a-closed
     poll 10 has_keyboard "$b_dialog" || { [ -n "$b_dialog" ] && xdotool windowactivate "$b_dialog" 2>/dev/null; }
     poll 5 has_keyboard "$b_dialog" && xdotool key Return
-    expect "B's dialog saves B's name" poll 60 test -f "$presets/beta.xml"
+    expect "B's dialog saves B's name" file_written "$presets/beta.xml"
     expect "nothing of A's is saved" eval '[ ! -e "$presets/alpha.xml" ] && [ ! -e "$presets/betaalpha.xml" ] && [ ! -e "$presets/alphabeta.xml" ]'
     click_header b
     footers 16
@@ -396,7 +396,7 @@ if part minimised && in_time; then
     shot several-18-restored
     # The field selects its name when it gets the keyboard back.
     has_keyboard "$a_dialog" && xdotool key ctrl+a && xdotool type "restored" && xdotool key Return
-    expect "the dialog saves the name typed once A was restored" poll 60 test -f "$presets/restored.xml"
+    expect "the dialog saves the name typed once A was restored" file_written "$presets/restored.xml"
     rm -f "$presets"/*.xml
 
     # Ardour's window in front of A's, then a click on A's title bar.
@@ -411,7 +411,7 @@ if part minimised && in_time; then
     expect "after a click on A's title bar, its dialog has the keyboard" poll 10 has_keyboard "$a_dialog"
     shot several-19-title-bar
     has_keyboard "$a_dialog" && xdotool key ctrl+a && xdotool type "front" && xdotool key Return
-    expect "the dialog saves the name typed then" poll 60 test -f "$presets/front.xml"
+    expect "the dialog saves the name typed then" file_written "$presets/front.xml"
     rm -f "$presets"/*.xml
 fi
 
@@ -487,7 +487,7 @@ part others && for how in Return Save; do
         footers "21-$how"
     fi
     expect "with A's and B's Save Preset dialogs open, A's saves its name when finished by $how" \
-        poll 60 test -f "$presets/namea.xml"
+        file_written "$presets/namea.xml"
     expect "then V switches A's view only" v_switches_only "21-$how" a
     expect "then B's dialog saves B's name" save_each b
 done
@@ -516,7 +516,7 @@ if part closed && in_time; then
         xdotool type "keep"
         xdotool key Return
     fi
-    expect "A saves a preset" poll 60 test -f "$presets/keep.xml"
+    expect "A saves a preset" file_written "$presets/keep.xml"
     poll 5 no_dialog_named "Save Preset"
     save_item=$((2 + 22 + 10 + 22 + 10 + 11))
     delete_item=$((2 + 22 + 10 + 22 + 10 + 22 + 11))

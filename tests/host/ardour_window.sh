@@ -67,9 +67,7 @@ changed() {
 expect() {
     if "${@:2}"; then echo "  ok   $1"; else echo "  FAIL $1"; status=1; fi
 }
-# poll SECONDS COMMAND...: until the command succeeds. A file the plug-in
-# writes is given a minute: JUCE syncs it to the disk before the write returns,
-# and a loaded machine's disk has taken more than ten seconds for that.
+# poll SECONDS COMMAND...: until the command succeeds.
 poll() {
     local end=$((SECONDS + $1))
     shift
@@ -353,6 +351,10 @@ rolling() {
     local now
     now=$(speed) && [ -n "$now" ] && [ "$now" != "0.0" ]
 }
+# file_written FILE: waits up to a minute for a file the plug-in writes. JUCE
+# syncs it to the disk before the write returns, and a loaded machine's disk
+# has taken more than ten seconds for that.
+file_written() { poll 60 test -f "$1"; }
 stopped() { [ "$(speed)" = "0.0" ]; }
 # rolling_settled: the transport rolls, and Ardour is done starting it. It
 # reports the speed asked for before the start has finished, and takes a

@@ -12,11 +12,12 @@ window=""
 click() { xdotool mousemove "$1" "$2" >/dev/null 2>&1; sleep 0.3; xdotool click 1 >/dev/null 2>&1; }
 # Waits up to 10 s (a few more when CHECK takes time) for CHECK, a command
 # with its arguments, to hold.
-shows() { for _ in $(seq 1 20); do "$@" && return 0; sleep 0.5; done; return 1; }
+shows() { shows_within 10 "$@"; }
+shows_within() { local n=$(($1 * 2)); shift; for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.5; done; return 1; }
 # file_shows FILE: waits up to a minute for FILE. JUCE syncs a file it writes
 # to the disk before the write returns, and a loaded machine's disk has kept
 # the program's message thread in that sync for more than ten seconds.
-file_shows() { for _ in $(seq 1 120); do test -f "$1" && return 0; sleep 0.5; done; return 1; }
+file_shows() { shows_within 60 test -f "$1"; }
 # click_until X Y CHECK...: clicks (X, Y) until CHECK shows, three times at
 # most: a loaded machine now and then loses a click that arrives while the
 # program is busy. A click that was only late shows within the wait, so it is
