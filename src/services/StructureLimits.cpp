@@ -13,24 +13,24 @@ namespace orvanta::StructureLimits
 namespace
 {
 // What this program writes is a few kB nested four levels, with a few dozen
-// attributes on its widest element and a few hundred values under a settings
-// file's root: the bounds leave a margin of several times. Within them, the
-// slowest reads take tens of milliseconds: every attribute of one element
-// into a ValueTree, and every value of a settings file into its properties,
-// each added after a linear search (2048 values took five times as long as
-// 1024, 16 384 values took seconds).
+// attributes on its widest element, a few hundred values under a settings
+// file's root and fewer than a hundred distinct names: the bounds leave a
+// margin of several times. Within them, the slowest reads take tens of
+// milliseconds: every attribute of one element into a ValueTree, and every
+// value of a settings file into its properties, each added after a linear
+// search (2048 values took five times as long as 1024, 16 384 values took
+// seconds); and every new name into JUCE's pool of names for the process,
+// each inserted in the middle (340 000 took seconds).
 constexpr std::size_t kMaxStateBytes = 1024 * 1024;
 constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
 constexpr int kMaxAttributesPerElement = 4096;
 constexpr int kMaxChildrenPerElement = 1024;
-// JUCE appends each entity of a quoted value to what it read of the value so
-// far, and each append walks and copies all of that: a value costs about its
-// entities times its length. JUCE writes every character beyond ASCII as an
-// entity, so eight long non-ASCII paths in one value come to some 10^8; the
-// bound, about 1.7 * 10^10 for the whole document, is where reading costs
-// tens of milliseconds.
-constexpr std::size_t kMaxEntityWork = std::size_t (1) << 34;
+constexpr int kMaxDistinctNames = 1024;
+
+// JUCE's settings reader first reads this much of a file to learn the
+// document element's name; a start tag ending later would be read cut short.
+constexpr std::size_t kSettingsReaderFirstBytes = 8192;
 
 constexpr unsigned long kMaxCodePoint = 0x10ffff;
 constexpr unsigned long kFirstSurrogate = 0xd800;
@@ -312,17 +312,95 @@ bool jsonIsWithin (const juce::String& json, int maxDepth)
 
 XmlLimits XmlLimits::forState() noexcept
 {
-    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxEntityWork };
+    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxDistinctNames };
 }
 
 XmlLimits XmlLimits::forSettings() noexcept
 {
-    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxEntityWork };
+    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxDistinctNames };
 }
+
+namespace
+{
+/** The text JUCE's file reader makes of a file's first `numBytes` when they
+    start with a UTF-16 byte-order mark: it adds a zero byte to what it read,
+    then takes each 16-bit unit after the mark as a character of its own (the
+    two halves of a surrogate pair too), up to the first zero unit. */
+juce::String textJuceMakesOfUtf16 (const char* bytes, std::size_t numBytes)
+{
+    juce::MemoryBlock read (bytes, numBytes);
+    read.append ("", 1);
+    return juce::String::createStringFromData (read.getData(), (int) read.getSize());
+}
+
+/** A file's bytes as JUCE's file reader hands them to its parser, and how the
+    check is to read them. */
+class FileText
+{
+public:
+    FileText (const char* fileBytes, std::size_t numFileBytes)
+    {
+        const bool utf16 = numFileBytes >= 2
+                           && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (fileBytes)
+                               || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (fileBytes));
+        if (! utf16)
+        {
+            bytes = fileBytes;
+            numBytes = numFileBytes;
+            form.byteOrderMarkDropped = true;
+            form.rootStartTagWithin = kSettingsReaderFirstBytes;
+            return;
+        }
+
+        decoded = textJuceMakesOfUtf16 (fileBytes, numFileBytes);
+        bytes = decoded.toRawUTF8();
+        numBytes = decoded.getNumBytesAsUTF8();
+        form.surrogatesRead = true;
+        form.rootStartTagWithin =
+            textJuceMakesOfUtf16 (fileBytes, std::min (numFileBytes, kSettingsReaderFirstBytes)).getNumBytesAsUTF8();
+    }
+
+    /** `limits.maxBytes` bounds the file's own bytes, checked before. */
+    std::optional<XmlShape> measure (const XmlLimits& limits) const
+    {
+        auto decodedLimits = limits;
+        decodedLimits.maxBytes = std::max (limits.maxBytes, numBytes);
+        return XmlGrammarScanner (bytes, numBytes, decodedLimits, form).scan();
+    }
+
+    /** What the parser reads, once `measure` has passed it: past a UTF-8
+        byte-order mark, well-formed UTF-8 without a NUL. */
+    juce::String textToParse() const
+    {
+        if (form.surrogatesRead)
+            return decoded;
+        auto* start = bytes;
+        auto size = numBytes;
+        if (size >= kByteOrderMarkBytes && juce::CharPointer_UTF8::isByteOrderMark (start))
+        {
+            start += kByteOrderMarkBytes;
+            size -= kByteOrderMarkBytes;
+        }
+        return juce::String::fromUTF8 (start, (int) size);
+    }
+
+private:
+    static constexpr std::size_t kByteOrderMarkBytes = 3;
+
+    juce::String decoded;
+    const char* bytes = nullptr;
+    std::size_t numBytes = 0;
+    XmlGrammarScanner::Form form;
+};
+} // namespace
 
 std::optional<XmlShape> measureXml (const char* bytes, std::size_t numBytes, const XmlLimits& limits, bool isFile)
 {
-    return XmlGrammarScanner (bytes, numBytes, limits, isFile).scan();
+    if (! isFile)
+        return XmlGrammarScanner (bytes, numBytes, limits, {}).scan();
+    if (numBytes > limits.maxBytes)
+        return std::nullopt;
+    return FileText (bytes, numBytes).measure (limits);
 }
 
 bool xmlIsWithin (const char* text, std::size_t length, const XmlLimits& limits)
@@ -358,8 +436,6 @@ std::optional<juce::MemoryBlock> readBounded (const juce::File& file, const XmlL
     input.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1);
     return bytes;
 }
-
-constexpr std::size_t kByteOrderMarkBytes = 3;
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlFileWithin (const juce::File& file, const XmlLimits& limits)
@@ -367,18 +443,12 @@ std::unique_ptr<juce::XmlElement> parseXmlFileWithin (const juce::File& file, co
     const auto bytes = readBounded (file, limits);
     if (! bytes.has_value())
         return nullptr;
-    const auto* data = static_cast<const char*> (bytes->getData());
-    auto size = bytes->getSize();
-    if (! measureXml (data, size, limits, true).has_value())
+    if (bytes->getSize() > limits.maxBytes)
         return nullptr;
-    // What was checked is what is parsed: well-formed UTF-8 without a NUL,
-    // past the byte-order mark the check stepped over.
-    if (size >= kByteOrderMarkBytes && juce::CharPointer_UTF8::isByteOrderMark (data))
-    {
-        data += kByteOrderMarkBytes;
-        size -= kByteOrderMarkBytes;
-    }
-    return juce::parseXML (juce::String::fromUTF8 (data, (int) size));
+    const FileText text (static_cast<const char*> (bytes->getData()), bytes->getSize());
+    if (! text.measure (limits).has_value())
+        return nullptr;
+    return juce::parseXML (text.textToParse());
 }
 
 bool xmlFileIsWithin (const juce::File& file, const XmlLimits& limits)

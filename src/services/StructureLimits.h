@@ -38,9 +38,8 @@ struct XmlLimits
     int maxDepth = 0;
     int maxAttributesPerElement = 0;
     int maxChildrenPerElement = 0;
-    /** The sum over the document's quoted values of each one's entities
-        times its length in bytes. */
-    std::size_t maxEntityWork = 0;
+    /** Element and attribute names, each counted once. */
+    int maxDistinctNames = 0;
 
     /** A plug-in state or a preset: a few kB, nested four levels. */
     static XmlLimits forState() noexcept;
@@ -60,14 +59,17 @@ struct XmlShape
     int mostAttributes = 0;
     /** Characters of all attribute values as read, each entity one. */
     std::size_t attributeCharacters = 0;
-    std::size_t entityWork = 0;
+    /** The names JUCE pools for the document: element and attribute names,
+        and the name a "base64:" attribute stands for. */
+    int distinctNames = 0;
 };
 
 /** The shape of an XML text of the one form JUCE's reader reads exactly as
     counted (see XmlGrammarScanner), or nothing when the text is of another
     form or beyond the limits. `bytes` are what the reader is handed: a
-    string's UTF-8, or a file's raw bytes with `isFile` set, where a leading
-    byte-order mark is dropped as the reader drops it. */
+    string's UTF-8, or a file's raw bytes with `isFile` set, read as JUCE's
+    file reader reads them: a leading UTF-8 byte-order mark dropped, a file
+    in UTF-16 with a byte-order mark taken as the text JUCE makes of it. */
 std::optional<XmlShape> measureXml (const char* bytes, std::size_t numBytes, const XmlLimits& limits, bool isFile);
 
 /** True when the text is of that form and keeps within the limits. */
@@ -77,8 +79,8 @@ bool xmlIsWithin (const juce::String& text, const XmlLimits& limits);
 /** The parsed document, or nothing when the text is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parseXmlWithin (const juce::String& text, const XmlLimits& limits);
 
-/** As above for a file: its raw bytes are checked, and those same bytes are
-    parsed. A file larger than the limit is not read at all. */
+/** As above for a file: its raw bytes are checked, and the text the check
+    read is what is parsed. A file larger than the limit is not read at all. */
 std::unique_ptr<juce::XmlElement> parseXmlFileWithin (const juce::File& file, const XmlLimits& limits);
 
 /** True when the file can be read and its raw bytes, as JUCE's file reader

@@ -8,15 +8,16 @@ namespace orvanta
 
 namespace
 {
-// JUCE's settings reader first reads this much of a file to learn the
-// document element's name; a start tag ending later would be read cut short.
-constexpr std::size_t kRootStartTagWithinBytes = 8192;
 constexpr unsigned char kByteOrderMark[] = { 0xef, 0xbb, 0xbf };
 constexpr int kMaxDecimalDigits = 12; // as many as JUCE reads
 constexpr int kMaxHexDigits = 8;      // as many as JUCE reads
-constexpr unsigned long kMaxCodePoint = 0x10ffff;
-constexpr unsigned long kFirstSurrogate = 0xd800;
-constexpr unsigned long kLastSurrogate = 0xdfff;
+// JUCE decodes any UTF-8 lead byte with at most three continuation bytes, so
+// no character a String holds is larger, and it writes each one it cannot
+// write as text as its number.
+constexpr unsigned long long kMaxCharacterNumber = 0x1fffff;
+// ValueTree reads an attribute whose name has this prefix as binary data
+// named by the rest, which is a name of its own.
+constexpr std::string_view kBase64NamePrefix = "base64:";
 
 bool isNameStartByte (unsigned char c) noexcept
 {
@@ -37,10 +38,14 @@ bool isWhitespaceByte (unsigned char c) noexcept
 XmlGrammarScanner::XmlGrammarScanner (const char* textToScan,
                                       std::size_t numBytes,
                                       const StructureLimits::XmlLimits& limitsToKeep,
-                                      bool isFile)
-    : text (reinterpret_cast<const unsigned char*> (textToScan)), length (numBytes), limits (limitsToKeep)
+                                      Form howItIsRead)
+    : text (reinterpret_cast<const unsigned char*> (textToScan)),
+      length (numBytes),
+      limits (limitsToKeep),
+      form (howItIsRead)
 {
-    if (isFile && length >= sizeof (kByteOrderMark) && std::memcmp (text, kByteOrderMark, sizeof (kByteOrderMark)) == 0)
+    if (form.byteOrderMarkDropped && length >= sizeof (kByteOrderMark)
+        && std::memcmp (text, kByteOrderMark, sizeof (kByteOrderMark)) == 0)
         pos = sizeof (kByteOrderMark);
 }
 
@@ -69,7 +74,11 @@ bool XmlGrammarScanner::readChar() noexcept
         return true;
     }
 
-    const auto sequence = StructureLimits::wellFormedUtf8Length (text + pos, length - pos);
+    auto sequence = StructureLimits::wellFormedUtf8Length (text + pos, length - pos);
+    // A surrogate's three bytes, which the reader steps over as one character.
+    if (sequence == 0 && form.surrogatesRead && lead == 0xed && length - pos >= 3 && (text[pos + 1] & 0xe0u) == 0xa0u
+        && (text[pos + 2] & 0xc0u) == 0x80u)
+        sequence = 3;
     pos += sequence;
     return sequence > 0;
 }
@@ -82,6 +91,16 @@ bool XmlGrammarScanner::readName (std::size_t& nameLength) noexcept
     while (! atEnd() && isNameByte (text[pos]))
         ++pos;
     nameLength = pos - start;
+    return true;
+}
+
+bool XmlGrammarScanner::countName (std::size_t nameStart, std::size_t nameLength)
+{
+    const std::string_view name (reinterpret_cast<const char*> (text + nameStart), nameLength);
+    if (names.insert (name).second && (int) names.size() > limits.maxDistinctNames)
+        return false;
+    if (name.size() > kBase64NamePrefix.size() && name.substr (0, kBase64NamePrefix.size()) == kBase64NamePrefix)
+        return countName (nameStart + kBase64NamePrefix.size(), nameLength - kBase64NamePrefix.size());
     return true;
 }
 
@@ -118,7 +137,7 @@ bool XmlGrammarScanner::readReference() noexcept
     if (atEnd() || digits == 0)
         return false;
     ++pos; // ';'
-    return value >= 1 && value <= kMaxCodePoint && (value < kFirstSurrogate || value > kLastSurrogate);
+    return value >= 1 && value <= kMaxCharacterNumber;
 }
 
 bool XmlGrammarScanner::readUpTo (const char* terminator) noexcept
@@ -166,8 +185,6 @@ bool XmlGrammarScanner::readValue()
 {
     const auto quote = text[pos];
     ++pos;
-    const auto start = pos;
-    std::size_t entities = 0;
 
     for (;;)
     {
@@ -182,7 +199,6 @@ bool XmlGrammarScanner::readValue()
         {
             if (! readReference())
                 return false;
-            ++entities;
         }
         else if (! readChar())
         {
@@ -191,11 +207,8 @@ bool XmlGrammarScanner::readValue()
         ++shape.attributeCharacters;
     }
 
-    // Each entity is appended to what was read of the value so far, and each
-    // append walks and copies all of it.
-    shape.entityWork += entities * (pos - start);
     ++pos;
-    return shape.entityWork <= limits.maxEntityWork;
+    return true;
 }
 
 bool XmlGrammarScanner::readStartTag()
@@ -203,7 +216,7 @@ bool XmlGrammarScanner::readStartTag()
     ++pos; // '<'
     OpenElement element;
     element.nameStart = pos;
-    if (! readName (element.nameLength))
+    if (! readName (element.nameLength) || ! countName (element.nameStart, element.nameLength))
         return false;
 
     const int depth = (int) open.size() + 1;
@@ -236,7 +249,8 @@ bool XmlGrammarScanner::readStartTag()
         else
         {
             std::size_t nameLength = 0;
-            if (! spaced || ! readName (nameLength))
+            const auto nameStart = pos;
+            if (! spaced || ! readName (nameLength) || ! countName (nameStart, nameLength))
                 return false;
             skipWhitespace();
             if (! startsWith ("="))
@@ -253,7 +267,7 @@ bool XmlGrammarScanner::readStartTag()
             continue;
         }
 
-        if (open.empty() && pos > kRootStartTagWithinBytes)
+        if (open.empty() && pos > form.rootStartTagWithin)
             return false;
         if (hasContent)
             open.push_back (element);
@@ -319,9 +333,11 @@ std::optional<StructureLimits::XmlShape> XmlGrammarScanner::scan()
     if (length > limits.maxBytes)
         return std::nullopt;
     open.reserve ((std::size_t) std::max (limits.maxDepth, 0));
+    names.reserve ((std::size_t) std::max (limits.maxDistinctNames, 0) + 1);
 
     if (! readMisc() || ! startsWith ("<") || ! readStartTag() || ! readContent() || ! readMisc() || ! atEnd())
         return std::nullopt;
+    shape.distinctNames = (int) names.size();
     return shape;
 }
 

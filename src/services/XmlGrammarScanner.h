@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace orvanta
@@ -19,7 +21,7 @@ namespace orvanta
     file in a text editor leaves (whitespace and line breaks, comments, single
     quotes, raw UTF-8):
 
-        document  := BOM? misc* element misc*        (BOM: files only, as JUCE drops it there)
+        document  := BOM? misc* element misc*        (BOM: UTF-8 files only, as JUCE drops it there)
         misc      := S | comment | pi
         element   := '<' Name (S Name S? '=' S? value)* S? ( '/>' | '>' content '</' Name S? '>' )
                      (the closing Name the same as the opening one)
@@ -28,17 +30,25 @@ namespace orvanta
         content   := (char but '<' '&' | reference | element | comment | cdata)*
         reference := '&amp;' | '&lt;' | '&gt;' | '&quot;' | '&apos;'
                    | '&#' [0-9]{1,12} ';' | '&#x' [0-9A-Fa-f]{1,8} ';'
-                     (a number from 1 to 0x10FFFF that is not a surrogate)
+                     (a number from 1 to 0x1FFFFF: every character a JUCE
+                     String can hold, surrogates and numbers past Unicode
+                     among them, which JUCE writes so when a file name's
+                     bytes decode to them)
         comment   := '<!--' char* up to the first '-->'
         cdata     := '<![CDATA[' char* up to the first ']]>'
         pi        := '<?' char* up to the first '?>'
         Name      := [A-Za-z_:] [A-Za-z0-9_:.-]*
         S         := (space | tab | CR | LF)+
         char      := a Unicode scalar value in well-formed UTF-8, not a control
-                     character other than tab, LF and CR (so never a NUL)
+                     character other than tab, LF and CR (so never a NUL); in
+                     text JUCE made from a UTF-16 file, also a surrogate, as
+                     JUCE reads each half of a pair as a character of its own
 
-    The document element's start tag ends within the first 8 kB: JUCE's
-    settings reader first reads only those to find the element's name.
+    The document element's start tag ends within what JUCE's settings reader
+    first reads to find the element's name (a file's first 8 kB). The
+    document holds at most so many distinct element and attribute names, as
+    JUCE keeps every name in one sorted pool for the whole process and
+    inserts each new one in the middle.
 
     Outside the form fall, among others: a document type, a processing
     instruction or a declaration inside an element, a name with other
@@ -50,9 +60,21 @@ namespace orvanta
 class XmlGrammarScanner
 {
 public:
-    /** `text` is the exact bytes the reader is handed; `isFile` where JUCE's
-        file reader drops a leading byte-order mark. */
-    XmlGrammarScanner (const char* text, std::size_t numBytes, const StructureLimits::XmlLimits& limits, bool isFile);
+    /** How the reader is handed the text. */
+    struct Form
+    {
+        /** A UTF-8 file's leading byte-order mark, which JUCE's file reader drops. */
+        bool byteOrderMarkDropped = false;
+        /** Text JUCE made from a UTF-16 file, where each half of a surrogate
+            pair is a character of its own. */
+        bool surrogatesRead = false;
+        /** The bytes of this text that JUCE's settings reader first reads to
+            learn the document element's name. */
+        std::size_t rootStartTagWithin = 8192;
+    };
+
+    /** `text` is the exact bytes the reader is handed. */
+    XmlGrammarScanner (const char* text, std::size_t numBytes, const StructureLimits::XmlLimits& limits, Form form);
 
     /** What was counted, or nothing for a text outside the form or beyond a
         limit. Stops at the first fault, so a text made to hurt costs no more
@@ -72,6 +94,7 @@ private:
     bool skipWhitespace() noexcept;
     bool readChar() noexcept;
     bool readName (std::size_t& nameLength) noexcept;
+    bool countName (std::size_t nameStart, std::size_t nameLength);
     bool readReference() noexcept;
     bool readUpTo (const char* terminator) noexcept;
     bool readMisc() noexcept;
@@ -83,8 +106,10 @@ private:
     const unsigned char* text;
     std::size_t length;
     const StructureLimits::XmlLimits& limits;
+    const Form form;
     std::size_t pos = 0;
     std::vector<OpenElement> open;
+    std::unordered_set<std::string_view> names;
     StructureLimits::XmlShape shape;
 };
 

@@ -283,6 +283,33 @@ TEST_F (PluginStateTest, RoundTripIntoAFreshProcessorIsStable)
     EXPECT_EQ (fresh.getDisplayState().getNumProperties(), 28);
 }
 
+TEST_F (PluginStateTest, AReferenceWhoseNameJuceReadsAsASurrogateOrPastUnicodeReopensWhole)
+{
+    // A Linux file name is bytes: these decode to a lone surrogate and to a
+    // character past U+10FFFF, which JUCE writes as their numbers. A project
+    // holding such a reference reopens with it and with every setting.
+    const std::pair<const char*, juce::juce_wchar> names[] = { { "/music/lone \xed\xa0\x80.wav", 0xd800 },
+                                                               { "/music/past \xf4\x90\x80\x80.wav", 0x110000 } };
+    for (const auto& [name, character] : names)
+    {
+        const juce::String path (juce::CharPointer_UTF8 { name });
+        SCOPED_TRACE (path);
+        ASSERT_TRUE (path.containsChar (character));
+        set (ParameterIDs::gain, -7.5f);
+        auto display = PresetManager::createDefaultDisplayState();
+        display.setProperty (Ids::refFilePath, path, nullptr);
+        display.setProperty (Ids::refLoopEnd, 0.25, nullptr);
+        processor->setDisplayState (display);
+
+        const auto block = save();
+        OrvantaAudioProcessor reopened;
+        reopened.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (reopened.getDisplayState()[Ids::refFilePath].toString(), path);
+        EXPECT_EQ ((double) reopened.getDisplayState()[Ids::refLoopEnd], 0.25);
+        EXPECT_NEAR (reopened.getParameters().getRawParameterValue (ParameterIDs::gain)->load(), -7.5f, 0.01f);
+    }
+}
+
 TEST_F (PluginStateTest, SavingOffTheMessageThreadDoesNotAskTheEditor)
 {
     juce::ValueTree held (Ids::display);

@@ -291,6 +291,43 @@ TEST_F (PresetManagerTest, LoadingForeignOrPartialFiles)
     EXPECT_FALSE (presets->isModified());
 }
 
+TEST_F (PresetManagerTest, APresetSavedAsUtf16ReadsAsTheSameFileInUtf8)
+{
+    // As a text editor may leave it: characters past ASCII as they are, and
+    // saved in UTF-16 with a byte-order mark, either way round.
+    const juce::String text (juce::CharPointer_UTF8 (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- R\xc3\xa9glage \xe9\x9f\xb3 -->\n"
+        "<Preset>\n  <Parameters><PARAM id=\"gain\" value=\"-12\"/></Parameters>\n"
+        "  <Display viewMode=\"2\" refFilePath=\"/home/\xe3\x83\xa6/\xc3\xa9t\xc3\xa9.wav\"/>\n</Preset>\n"));
+    const auto utf8 = writePreset ("Utf8.xml", text);
+    const auto fromUtf8 = PresetManager::readPresetXml (utf8.file);
+    ASSERT_NE (fromUtf8, nullptr);
+
+    for (const bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "UTF-16BE" : "UTF-16LE");
+        juce::MemoryOutputStream bytes;
+        bytes.writeByte (bigEndian ? (char) 0xfe : (char) 0xff);
+        bytes.writeByte (bigEndian ? (char) 0xff : (char) 0xfe);
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        {
+            const auto unit = (short) t.getAndAdvance();
+            bigEndian ? bytes.writeShortBigEndian (unit) : bytes.writeShort (unit);
+        }
+        const auto file = folder().getChildFile ("Utf16.xml");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+        const auto fromUtf16 = PresetManager::readPresetXml (file);
+        ASSERT_NE (fromUtf16, nullptr);
+        EXPECT_TRUE (fromUtf16->isEquivalentTo (fromUtf8.get(), false));
+        set (ParameterIDs::gain, 0.0f);
+        EXPECT_TRUE (presets->loadPreset ({ "Utf16", file }));
+        EXPECT_NEAR (get (ParameterIDs::gain), -12.0f, 1.0e-4f);
+        EXPECT_EQ (views[Ids::refFilePath].toString(),
+                   fromUtf8->getChildByName ("Display")->getStringAttribute ("refFilePath"));
+    }
+}
+
 TEST_F (PresetManagerTest, UnusableValuesFallBackToDefaults)
 {
     set (ParameterIDs::gain, -6.0f);

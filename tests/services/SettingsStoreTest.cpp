@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace orvanta::test
@@ -100,8 +101,13 @@ TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAf
                                                + juce::String::repeatedString (" ", 5 << 20) + "</PROPERTIES>" },
         { "a document type naming a file that never ends",
           "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES><VALUE name=\"x\" val=\"&e;\"/></PROPERTIES>" },
-        { "a value of a million entities", "<PROPERTIES><VALUE name=\"x\" val=\"1\"/><VALUE name=\"y\" val=\""
-                                               + juce::String::repeatedString ("&lt;", 1000000) + "\"/></PROPERTIES>" },
+        { "2 000 distinct names, each put into the middle of JUCE's pool of names", [] {
+             juce::MemoryOutputStream text;
+             text << "<PROPERTIES><VALUE name=\"x\" val=\"1\"/><g";
+             for (int i = 0; i < 2000; ++i)
+                 text << " n" << i << "=\"\"";
+             return text.toString() + "/></PROPERTIES>";
+         }() },
     };
     for (const auto& c : cases)
     {
@@ -162,6 +168,76 @@ TEST_F (SettingsStoreTest, LongNonAsciiRecentPathsReadBackAsWritten)
     EXPECT_TRUE (SettingsStore::isReadableSettingsFile (SettingsStore::getSettingsFile()));
     EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
     EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+}
+
+TEST_F (SettingsStoreTest, ReferencePathsJuceReadsAsSurrogatesOrPastUnicodeReadBackWhole)
+{
+    // A Linux file name is bytes: these decode to a lone surrogate and to a
+    // character past U+10FFFF, which JUCE writes as their numbers. The recent
+    // files, and every other setting, read back.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("OddNames", "", false);
+    ASSERT_TRUE (folder.createDirectory());
+    for (const char* name : { "lone \xed\xa0\x80.wav", "past \xf4\x90\x80\x80.wav" })
+        std::ofstream (folder.getFullPathName().toStdString() + "/" + name) << "x";
+    const auto files = folder.findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (files.size(), 2);
+
+    SettingsStore::setSplitView (true);
+    juce::StringArray written;
+    for (const auto& file : files)
+    {
+        written.insert (0, file.getFullPathName());
+        SettingsStore::addRecentReferenceFile (file.getFullPathName());
+    }
+    ASSERT_TRUE (written.joinIntoString ("").containsChar (0xd800));
+    ASSERT_TRUE (written.joinIntoString ("").containsChar (0x110000));
+
+    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
+    for (const auto& path : SettingsStore::getRecentReferenceFiles())
+        EXPECT_TRUE (juce::File (path).existsAsFile()) << path;
+    EXPECT_TRUE (SettingsStore::getSplitView());
+    EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+    folder.deleteRecursively();
+}
+
+TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
+{
+    // As a text editor may leave it: characters past ASCII as they are, and
+    // saved in UTF-16 with a byte-order mark, either way round.
+    const juce::String text (juce::CharPointer_UTF8 (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<PROPERTIES>\n"
+        "  <VALUE name=\"splitView\" val=\"1\"/>\n"
+        "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xc3\xa9t\xc3\xa9.wav\"/>\n"
+        "  <VALUE name=\"audioSetup\">\n"
+        "    <DEVICESETUP audioOutputDeviceName=\"Ausgang \xc2\xab\xe5\x87\xba\xc2\xbb\"/>\n"
+        "  </VALUE>\n"
+        "</PROPERTIES>\n"));
+    const auto settingsFile = SettingsStore::getSettingsFile();
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    const auto asRead = [] { return SettingsStore::open()->getAllProperties(); };
+    ASSERT_TRUE (settingsFile.replaceWithText (text));
+    const auto fromUtf8 = asRead();
+    ASSERT_EQ (fromUtf8.size(), 3);
+    ASSERT_TRUE (fromUtf8["refRecentFiles"].endsWith (juce::CharPointer_UTF8 ("/\xc3\xa9t\xc3\xa9.wav")));
+
+    for (const bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "UTF-16BE" : "UTF-16LE");
+        juce::MemoryOutputStream bytes;
+        bytes.writeByte (bigEndian ? (char) 0xfe : (char) 0xff);
+        bytes.writeByte (bigEndian ? (char) 0xff : (char) 0xfe);
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        {
+            const auto unit = (short) t.getAndAdvance();
+            bigEndian ? bytes.writeShortBigEndian (unit) : bytes.writeShort (unit);
+        }
+        ASSERT_TRUE (settingsFile.replaceWithData (bytes.getData(), bytes.getDataSize()));
+        EXPECT_TRUE (SettingsStore::isReadableSettingsFile (settingsFile));
+        EXPECT_EQ (asRead(), fromUtf8);
+        EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+    }
 }
 
 TEST_F (SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeitherReadNorWritten)

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace orvanta::test
 {
@@ -11,7 +16,7 @@ using StructureLimits::XmlLimits;
 namespace
 {
 // Small limits, so each case sits just inside or just past one of them.
-const XmlLimits kSmall{ 200, 3, 2, 3, 40 };
+const XmlLimits kSmall{ 200, 3, 2, 3, 3 };
 
 juce::String nested (int depth)
 {
@@ -42,10 +47,13 @@ TEST (StructureLimitsTest, XmlTextsAgainstEachLimit)
           "<?xml version=\"1.0\"?><!-- <a><a><a><a> "
           "--><a><![CDATA[<b><b><b><b>]]><!-- <b><b><b><b> --></a>",
           true },
-        { "three entities in a value of 12 bytes", "<a x=\"&lt;&lt;&lt;\"/>", true },
-        { "four in a value of 16 bytes", "<a x=\"&lt;&lt;&lt;&lt;\"/>", false },
-        { "entity work summed over the document", "<a x=\"&lt;&lt;&lt;\" y='&lt;&lt;&lt;'/>", false },
+        { "a value of entities alone", "<a x=\"&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;\" y='&amp;&amp;'/>", true },
         { "entities in text", "<a>&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;</a>", true },
+        { "three distinct names", "<a b=\"\"><c/><c b=''/></a>", true },
+        { "four distinct names", "<a b=\"\"><c/><d/></a>", false },
+        { "a name used again is counted once", "<a a=\"\"><a a=''/><a/></a>", true },
+        { "a base64 attribute names what it stands for too", "<a base64:b=\"\"/>", true },
+        { "which is one name more", "<a base64:bc=\"\"><c/></a>", false },
         { "as large as allowed", "<a>" + juce::String::repeatedString ("x", 193) + "</a>", true },
         { "a byte larger", "<a>" + juce::String::repeatedString ("x", 194) + "</a>", false },
     };
@@ -84,10 +92,11 @@ TEST (StructureLimitsTest, OnlyTheOneFormOfXmlIsRead)
         { "an ampersand alone", "<a>a & b</a>", false },
         { "a named entity in capitals", "<a>&AMP;</a>", false },
         { "a character reference of zero", "<a>&#0;</a>", false },
-        { "a character reference past Unicode", "<a>&#x110000;</a>", false },
-        { "a character reference to a surrogate", "<a>&#xD800;</a>", false },
+        { "character references JUCE writes for a String's surrogates and characters past Unicode",
+          "<a b=\"&#55296;&#xDFFF;&#1114112;&#x10FFFF;\">&#xD800;&#1114112;</a>", true },
+        { "the largest character reference a String can hold", "<a b=\"&#x1FFFFF;&#2097151;&#000000000065;\"/>", true },
+        { "a character reference past what a String can hold", "<a>&#x200000;</a>", false },
         { "a character reference of thirteen digits", "<a>&#0000000000065;</a>", false },
-        { "the largest character reference", "<a b=\"&#x10FFFF;&#1114111;&#000000000065;\"/>", true },
         { "a NUL", std::string ("<a>x\0</a>", 9), false },
         { "a control character", "<a>\x01</a>", false },
         { "a lead byte that claims the bytes after it", "<a>\xf1<!--</a>-->", false },
@@ -146,9 +155,11 @@ TEST (StructureLimitsTest, TextsMadeToHurtAreRefusedBeforeTheyAreParsed)
     EXPECT_EQ (StructureLimits::parseXmlWithin ("<!DOCTYPE a [<!ENTITY e \"" + nested (100000) + "\">]><a>&e;</a>",
                                                 state),
                nullptr);
-    const auto settings = XmlLimits::forSettings();
-    EXPECT_FALSE (StructureLimits::xmlIsWithin (
-        "<a b=\"" + juce::String::repeatedString ("&lt;", 1000000) + "\"/>", settings));
+    // Every new name goes into JUCE's pool for the process, in the middle.
+    juce::String names;
+    for (int i = 0; i <= state.maxDistinctNames; ++i)
+        names << " n" << i << "=\"\"";
+    EXPECT_EQ (StructureLimits::parseXmlWithin ("<a" + names + "/>", state), nullptr);
 }
 
 TEST (StructureLimitsTest, JucesOwnReaderStopsShortOfTheStacksEnd)
@@ -172,11 +183,95 @@ TEST (StructureLimitsTest, JucesOwnReaderStopsShortOfTheStacksEnd)
     EXPECT_NE (juce::parseXML (chain (256)), nullptr);
 }
 
+TEST (StructureLimitsTest, JucesOwnReaderReturnsAtOnceOnAnyText)
+{
+    // What reaches JUCE's reader without a check: each of these once made it
+    // loop for ever, overflow the stack, expand without end, read a device
+    // without end, search the rest of the text at each character, or read
+    // past the text's end. Each now returns at once, as damage or as read.
+    const juce::TemporaryFile systemFile (".xml");
+    ASSERT_TRUE (systemFile.getFile().replaceWithText ("<!DOCTYPE a SYSTEM \"/dev/zero\"><a>&e;</a>"));
+    juce::String entitiesOfEntities = "<!DOCTYPE a [<!ENTITY a0 \"xxxxxxxxxx\">";
+    for (int i = 1; i < 10; ++i)
+        entitiesOfEntities << " <!ENTITY a" << i << " \""
+                           << juce::String::repeatedString ("&a" + juce::String (i - 1) + ";", 10) << "\">";
+    entitiesOfEntities << "]><a>&a9;</a>";
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* read;     // the tree written back, or nullptr for damage
+        juce::File file = {}; // read from this file instead, where set
+    };
+    const Case cases[] = {
+        { "a processing instruction, then text, in an element", "<a><?p?>x</a>", "<a>x</a>" },
+        { "text, a processing instruction, text", "<a>x<?p?>y</a>", "<a>xy</a>" },
+        { "an entity of the document type naming another", "<!DOCTYPE a [<!ENTITY e \"&xe;\">]><a>&e;</a>", "<a>xe</a>" },
+        { "an entity naming itself", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", nullptr },
+        { "entities of entities, ten to a level", entitiesOfEntities, nullptr },
+        { "an entity of markup naming itself twice", "<!DOCTYPE a [<!ENTITY e \"<b>&e;&e;</b>\">]><a>&e;</a>", nullptr },
+        { "a document type naming a device without end", {}, nullptr, systemFile.getFile() },
+        { "ampersands without a semicolon", "<a>" + juce::String::repeatedString ("&", 400000) + "</a>", nullptr },
+        { "a close tag the text ends inside", "<a><b></b", nullptr },
+        { "the same, deep", juce::String::repeatedString ("<a>", 200) + juce::String::repeatedString (" ", 100000) + "</a",
+          nullptr },
+        { "a character number cut short by the end", "<a b=\"&#x", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // On a thread of its own, so that a reader that never returns fails
+        // the case instead of hanging the run.
+        auto task = std::make_shared<std::packaged_task<juce::String()>> ([c] {
+            const auto xml = c.file != juce::File() ? juce::parseXML (c.file) : juce::parseXML (c.text);
+            return xml == nullptr ? juce::String ("damage")
+                                  : xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        });
+        auto result = task->get_future();
+        std::thread ([task] { (*task)(); }).detach();
+        if (result.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << c.what << ": the reader did not return";
+            std::_Exit (1);
+        }
+        EXPECT_EQ (result.get(), c.read != nullptr ? juce::String (c.read) : juce::String ("damage"));
+    }
+}
+
+TEST (StructureLimitsTest, JucesReaderReadsValuesByteForByte)
+{
+    // As before: runs, entities, characters past ASCII as written, and the
+    // numbers JUCE writes for characters, surrogates and numbers past Unicode
+    // too, each one character.
+    const auto read = juce::parseXML (juce::CharPointer_UTF8 (
+        "<a b=\"x&amp;\xc3\xa9y&lt;&#55296;&#1114112;&#x1F600;z\" c='&apos;&quot;' d=\"\"/>"));
+    ASSERT_NE (read, nullptr);
+    juce::String expected (juce::CharPointer_UTF8 ("x&\xc3\xa9y<"));
+    expected << (juce::juce_wchar) 0xd800 << (juce::juce_wchar) 0x110000 << (juce::juce_wchar) 0x1f600 << "z";
+    EXPECT_EQ (read->getStringAttribute ("b"), expected);
+    EXPECT_EQ (read->getStringAttribute ("b").length(), 9);
+    EXPECT_EQ (read->getStringAttribute ("c"), "'\"");
+    EXPECT_TRUE (read->hasAttribute ("d"));
+
+    // Pieces of every size, joined across many growths of the value.
+    juce::String text = "<a b=\"", value;
+    for (int i = 1; i < 2000; ++i)
+    {
+        const auto run = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + i % 26)), i);
+        text << run << "&amp;&#233;";
+        value << run << "&" << (juce::juce_wchar) 233;
+    }
+    const auto xml = juce::parseXML (text + "\"/>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("b"), value);
+}
+
 TEST (StructureLimitsTest, FilesAreReadOnlyWithinTheirSize)
 {
     const juce::TemporaryFile temporary (".xml");
     const auto& file = temporary.getFile();
-    const auto limits = XmlLimits{ 64, 4, 4, 4 };
+    const auto limits = XmlLimits{ 64, 4, 4, 4, 4 };
 
     ASSERT_TRUE (file.replaceWithText ("<a x=\"1\"><b/></a>"));
     const auto xml = StructureLimits::parseXmlFileWithin (file, limits);
