@@ -23,21 +23,6 @@ namespace
 using orvanta::StructureLimits::XmlLimits;
 using namespace orvanta::test;
 
-/** The bounds of a text added to `real` within `limits`. */
-CostlyTextBounds boundsWithin (const XmlLimits& limits, const std::string& real)
-{
-    CostlyTextBounds bounds;
-    // Room for the real text, its values' names among the distinct ones, and
-    // the few bytes a body adds around itself.
-    constexpr std::size_t kMargin = 256;
-    constexpr int kNamesOfTheRealText = 64;
-    bounds.bytes = limits.maxBytes - real.size() - kMargin;
-    bounds.attributesPerElement = limits.maxAttributesPerElement;
-    bounds.childrenPerElement = limits.maxChildrenPerElement;
-    bounds.distinctNames = limits.maxDistinctNames - kNamesOfTheRealText;
-    return bounds;
-}
-
 /** Every benchmark's files live under a HOME of its own. */
 const std::string& benchHome()
 {
@@ -121,16 +106,14 @@ const std::vector<CostlyText>& textsOf (Kind kind)
         for (const auto* text : { &real.state, &real.preset, &real.settings })
         {
             const auto limits = text == &real.settings ? XmlLimits::forSettings() : XmlLimits::forState();
-            const auto bounds = boundsWithin (limits, *text);
+            const auto bounds = costlyBoundsWithin (limits, text->size());
             std::vector<CostlyText> ofKind{ { "as written", *text, 0 } };
             for (auto& costly : costlyXmlTexts (bounds))
                 ofKind.push_back ({ costly.what, withBody (*text, costly.body), costly.count });
             if (text == &real.settings)
             {
-                const auto values = bounds.childrenPerElement - 16;
-                ofKind.push_back ({ "values of long names alike",
-                                    withBody (*text, settingsValuesOfLongNames (bounds.bytes, values)),
-                                    (std::size_t) values });
+                auto keys = settingsKeysAlike (bounds);
+                ofKind.push_back ({ keys.what, withBody (*text, keys.body), keys.count });
             }
             texts.push_back (std::move (ofKind));
         }

@@ -14,19 +14,26 @@ namespace
 {
 // What this program writes is a few kB nested four levels, with a few dozen
 // attributes on its widest element, a few hundred values under a settings
-// file's root and fewer than a hundred distinct names: the bounds leave a
-// margin of several times. Within them, the slowest reads take tens of
-// milliseconds: every attribute of one element into a ValueTree, and every
-// value of a settings file into its properties, each added after a linear
-// search (2048 values took five times as long as 1024, 16 384 values took
-// seconds); and every new name into JUCE's pool of names for the process,
-// each inserted in the middle (340 000 took seconds).
+// file's root, fewer than a hundred distinct names and fewer than a thousand
+// elements and attributes: the bounds leave a margin of several times. Within
+// them, the slowest reads take tens of milliseconds: every attribute of one
+// element into a ValueTree, and every value of a settings file into its
+// properties, each added after a linear search (2048 values took five times
+// as long as 1024, 16 384 values took seconds); every new name into JUCE's
+// pool of names for the process, each inserted in the middle (340 000 took
+// seconds); and each element and attribute, an allocation and a look-up in
+// that pool (a settings file of 700 000 took a fifth of a second).
 constexpr std::size_t kMaxStateBytes = 1024 * 1024;
 constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
 constexpr int kMaxAttributesPerElement = 4096;
 constexpr int kMaxChildrenPerElement = 1024;
 constexpr int kMaxDistinctNames = 1024;
+constexpr int kMaxNodes = 16384;
+// A settings file's keys are each looked up among all those before them: the
+// bound keeps that to a few million characters compared. This program's keys
+// come to some 3 kB.
+constexpr std::size_t kMaxSettingsKeyBytes = 16 * 1024;
 
 // JUCE's settings reader first reads this much of a file to learn the
 // document element's name; a start tag ending later would be read cut short.
@@ -312,12 +319,14 @@ bool jsonIsWithin (const juce::String& json, int maxDepth)
 
 XmlLimits XmlLimits::forState() noexcept
 {
-    return { kMaxStateBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxDistinctNames };
+    return { kMaxStateBytes,    kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement,
+             kMaxDistinctNames, kMaxNodes, kMaxSettingsKeyBytes };
 }
 
 XmlLimits XmlLimits::forSettings() noexcept
 {
-    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement, kMaxDistinctNames };
+    return { kMaxSettingsBytes, kMaxDepth, kMaxAttributesPerElement, kMaxChildrenPerElement,
+             kMaxDistinctNames, kMaxNodes, kMaxSettingsKeyBytes };
 }
 
 namespace

@@ -40,6 +40,11 @@ struct XmlLimits
     int maxChildrenPerElement = 0;
     /** Element and attribute names, each counted once. */
     int maxDistinctNames = 0;
+    /** Elements and attributes of the whole document. */
+    int maxNodes = 0;
+    /** All the keys of a settings file together, in bytes as written: the
+        `name` of each `VALUE` under the document element. */
+    std::size_t maxSettingsKeyBytes = 0;
 
     /** A plug-in state or a preset: a few kB, nested four levels. */
     static XmlLimits forState() noexcept;
@@ -57,6 +62,7 @@ struct XmlShape
     int depth = 0;
     int widestChildren = 0;
     int mostAttributes = 0;
+    int attributes = 0;
     /** Characters of all attribute values as read, each entity one. */
     std::size_t attributeCharacters = 0;
     /** The names JUCE pools for the document: element and attribute names,

@@ -18,6 +18,9 @@ constexpr unsigned long long kMaxCharacterNumber = 0x1fffff;
 // ValueTree reads an attribute whose name has this prefix as binary data
 // named by the rest, which is a name of its own.
 constexpr std::string_view kBase64NamePrefix = "base64:";
+// How JUCE's settings file writes each of its values.
+constexpr std::string_view kSettingsValueElement = "VALUE";
+constexpr std::string_view kSettingsKeyAttribute = "name";
 
 bool isNameStartByte (unsigned char c) noexcept
 {
@@ -211,6 +214,11 @@ bool XmlGrammarScanner::readValue()
     return true;
 }
 
+bool XmlGrammarScanner::addNode() noexcept
+{
+    return shape.elements + shape.attributes <= limits.maxNodes;
+}
+
 bool XmlGrammarScanner::readStartTag()
 {
     ++pos; // '<'
@@ -225,10 +233,14 @@ bool XmlGrammarScanner::readStartTag()
     if (! open.empty() && ++open.back().children > limits.maxChildrenPerElement)
         return false;
     ++shape.elements;
+    if (! addNode())
+        return false;
     shape.depth = std::max (shape.depth, depth);
     if (! open.empty())
         shape.widestChildren = std::max (shape.widestChildren, open.back().children);
 
+    const std::string_view elementName (reinterpret_cast<const char*> (text + element.nameStart), element.nameLength);
+    const bool isSettingsValue = open.size() == 1 && elementName == kSettingsValueElement;
     int attributes = 0;
     for (;;)
     {
@@ -259,10 +271,21 @@ bool XmlGrammarScanner::readStartTag()
             skipWhitespace();
             if (! startsWith ("\"") && ! startsWith ("'"))
                 return false;
+            const auto valueStart = pos;
             if (! readValue())
                 return false;
             if (++attributes > limits.maxAttributesPerElement)
                 return false;
+            ++shape.attributes;
+            if (! addNode())
+                return false;
+            if (isSettingsValue
+                && std::string_view (reinterpret_cast<const char*> (text + nameStart), nameLength) == kSettingsKeyAttribute)
+            {
+                settingsKeyBytes += pos - valueStart - 2; // within its quotes
+                if (settingsKeyBytes > limits.maxSettingsKeyBytes)
+                    return false;
+            }
             shape.mostAttributes = std::max (shape.mostAttributes, attributes);
             continue;
         }

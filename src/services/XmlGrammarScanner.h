@@ -48,7 +48,11 @@ namespace orvanta
     first reads to find the element's name (a file's first 8 kB). The
     document holds at most so many distinct element and attribute names, as
     JUCE keeps every name in one sorted pool for the whole process and
-    inserts each new one in the middle.
+    inserts each new one in the middle; and so many elements and attributes
+    in all, as each costs an allocation and a look-up in that pool. The keys
+    of a settings file (the `name` of each `VALUE` under the document
+    element) come to at most so many bytes together, as JUCE's settings file
+    looks each one up among all those before it, character by character.
 
     Outside the form fall, among others: a document type, a processing
     instruction or a declaration inside an element, a name with other
@@ -100,6 +104,7 @@ private:
     bool readMisc() noexcept;
     bool readStartTag();
     bool readValue();
+    bool addNode() noexcept;
     bool readEndTag();
     bool readContent();
 
@@ -110,6 +115,7 @@ private:
     std::size_t pos = 0;
     std::vector<OpenElement> open;
     std::unordered_set<std::string_view> names;
+    std::size_t settingsKeyBytes = 0;
     StructureLimits::XmlShape shape;
 };
 

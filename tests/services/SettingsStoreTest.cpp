@@ -108,6 +108,13 @@ TEST_F (SettingsStoreTest, AFileMadeToHurtIsKeptAsideUnreadAndTheSettingsStartAf
                  text << " n" << i << "=\"\"";
              return text.toString() + "/></PROPERTIES>";
          }() },
+        { "a thousand keys alike but for their ends, each looked up among those before it", [] {
+             juce::MemoryOutputStream text;
+             text << "<PROPERTIES><VALUE name=\"x\" val=\"1\"/>";
+             for (int i = 0; i < 1000; ++i)
+                 text << "<VALUE name=\"" << juce::String::repeatedString ("k", 60) << i << "\" val=\"1\"/>";
+             return text.toString() + "</PROPERTIES>";
+         }() },
     };
     for (const auto& c : cases)
     {

@@ -16,7 +16,7 @@ using StructureLimits::XmlLimits;
 namespace
 {
 // Small limits, so each case sits just inside or just past one of them.
-const XmlLimits kSmall{ 200, 3, 2, 3, 3 };
+const XmlLimits kSmall{ 200, 3, 2, 3, 3, 8, 6 };
 
 juce::String nested (int depth)
 {
@@ -54,6 +54,12 @@ TEST (StructureLimitsTest, XmlTextsAgainstEachLimit)
         { "a name used again is counted once", "<a a=\"\"><a a=''/><a/></a>", true },
         { "a base64 attribute names what it stands for too", "<a base64:b=\"\"/>", true },
         { "which is one name more", "<a base64:bc=\"\"><c/></a>", false },
+        { "eight elements and attributes", "<a b=\"\"><c/><c/><c b=''><c/><c/></c></a>", true },
+        { "nine", "<a b=\"\"><c/><c/><c b=''><c b=''/><c/></c></a>", false },
+        { "settings keys of six bytes", "<a><VALUE name=\"abc\"/><VALUE name='def'/></a>", true },
+        { "of seven", "<a><VALUE name=\"abc\"/><VALUE name='defg'/></a>", false },
+        { "a key's entities count as written", "<a><VALUE name=\"&amp;&amp;\"/></a>", false },
+        { "keys are only the values under the document element", "<a><a><VALUE name=\"abcdefg\"/></a></a>", true },
         { "as large as allowed", "<a>" + juce::String::repeatedString ("x", 193) + "</a>", true },
         { "a byte larger", "<a>" + juce::String::repeatedString ("x", 194) + "</a>", false },
     };
@@ -160,6 +166,10 @@ TEST (StructureLimitsTest, TextsMadeToHurtAreRefusedBeforeTheyAreParsed)
     for (int i = 0; i <= state.maxDistinctNames; ++i)
         names << " n" << i << "=\"\"";
     EXPECT_EQ (StructureLimits::parseXmlWithin ("<a" + names + "/>", state), nullptr);
+    // Each element an allocation and a look-up in that pool.
+    const auto group = "<b>" + juce::String::repeatedString ("<c/>", 1000) + "</b>";
+    EXPECT_EQ (StructureLimits::parseXmlWithin ("<a>" + juce::String::repeatedString (group, 17) + "</a>", state),
+               nullptr);
 }
 
 TEST (StructureLimitsTest, JucesOwnReaderStopsShortOfTheStacksEnd)
@@ -271,7 +281,7 @@ TEST (StructureLimitsTest, FilesAreReadOnlyWithinTheirSize)
 {
     const juce::TemporaryFile temporary (".xml");
     const auto& file = temporary.getFile();
-    const auto limits = XmlLimits{ 64, 4, 4, 4, 4 };
+    const auto limits = XmlLimits{ 64, 4, 4, 4, 4, 16, 64 };
 
     ASSERT_TRUE (file.replaceWithText ("<a x=\"1\"><b/></a>"));
     const auto xml = StructureLimits::parseXmlFileWithin (file, limits);

@@ -2,11 +2,14 @@
 #include "services/PresetManager.h"
 #include "services/SettingsStore.h"
 #include "services/StructureLimits.h"
+#include "support/CostlyXmlTexts.h"
+#include "support/ProgramTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 #include <string>
 
 namespace orvanta::test
@@ -17,20 +20,29 @@ using StructureLimits::XmlShape;
 namespace
 {
 /** What JUCE's reader made of a text, counted the way the check counts. */
-void addShape (const juce::XmlElement& element, int depth, XmlShape& shape)
+void addShape (const juce::XmlElement& element, int depth, XmlShape& shape, std::set<juce::String>& names)
 {
     ++shape.elements;
+    names.insert (element.getTagName());
     shape.depth = std::max (shape.depth, depth);
     shape.mostAttributes = std::max (shape.mostAttributes, element.getNumAttributes());
+    shape.attributes += element.getNumAttributes();
     for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
         shape.attributeCharacters += (std::size_t) element.getAttributeValue (i).length();
+        const auto name = element.getAttributeName (i);
+        names.insert (name);
+        // What ValueTree pools when it reads such an attribute.
+        if (name.startsWith ("base64:") && name.length() > 7)
+            names.insert (name.substring (7));
+    }
     int children = 0;
     for (const auto* child : element.getChildIterator())
     {
         if (child->isTextElement())
             continue;
         ++children;
-        addShape (*child, depth + 1, shape);
+        addShape (*child, depth + 1, shape, names);
     }
     shape.widestChildren = std::max (shape.widestChildren, children);
 }
@@ -38,16 +50,16 @@ void addShape (const juce::XmlElement& element, int depth, XmlShape& shape)
 XmlShape shapeOf (const juce::XmlElement& root)
 {
     XmlShape shape;
-    addShape (root, 1, shape);
+    std::set<juce::String> names;
+    addShape (root, 1, shape, names);
+    shape.distinctNames = (int) names.size();
     return shape;
 }
 
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    EXPECT_TRUE (file.loadFileAsData (block));
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
+// Every text within the limits reads in tens of milliseconds in a release
+// build; an unoptimised or sanitized one takes some times longer. A reader
+// that takes seconds again fails.
+constexpr double kReadMarginMs = 2500.0;
 
 /** The kinds of text from outside, each read as the program reads it: the
     check first, then JUCE's reader, only on what the check passed. */
@@ -63,6 +75,8 @@ struct Reading
     bool refused = true;
     std::unique_ptr<juce::XmlElement> tree;
     std::optional<XmlShape> counted;
+    /** What the program's reading took: the check, and the reader on what passed. */
+    double milliseconds = 0.0;
 };
 
 class XmlGrammarScannerTest : public ::testing::Test
@@ -82,17 +96,19 @@ protected:
         if (kind == Kind::state)
         {
             const auto limits = XmlLimits::forState();
+            const auto started = juce::Time::getMillisecondCounterHiRes();
             reading.refused = ! StructureLimits::xmlIsWithin (bytes.data(), bytes.size(), limits);
             if (! reading.refused)
-            {
-                reading.counted = StructureLimits::measureXml (bytes.data(), bytes.size(), limits, false);
                 reading.tree = juce::parseXML (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
-            }
+            reading.milliseconds = juce::Time::getMillisecondCounterHiRes() - started;
+            if (! reading.refused)
+                reading.counted = StructureLimits::measureXml (bytes.data(), bytes.size(), limits, false);
             return reading;
         }
 
         EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         const auto limits = kind == Kind::preset ? XmlLimits::forState() : XmlLimits::forSettings();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         if (kind == Kind::preset)
         {
             reading.tree = PresetManager::readPresetXml (file);
@@ -104,6 +120,7 @@ protected:
             if (! reading.refused)
                 reading.tree = juce::parseXMLIfTagMatches (file, "PROPERTIES");
         }
+        reading.milliseconds = juce::Time::getMillisecondCounterHiRes() - started;
         if (! reading.refused)
             reading.counted = StructureLimits::measureXml (bytes.data(), bytes.size(), limits, true);
         return reading;
@@ -114,6 +131,7 @@ protected:
     bool expectAgreement (Kind kind, const std::string& bytes, const juce::String& what)
     {
         const auto reading = read (kind, bytes);
+        EXPECT_LT (reading.milliseconds, kReadMarginMs) << what << ": " << bytes.size() << " bytes";
         if (reading.refused)
             return false;
         EXPECT_NE (reading.tree, nullptr) << what << ": passed the check, but the reader took it as damage";
@@ -131,7 +149,9 @@ protected:
         EXPECT_EQ (read.depth, reading.counted->depth) << what;
         EXPECT_EQ (read.widestChildren, reading.counted->widestChildren) << what;
         EXPECT_EQ (read.mostAttributes, reading.counted->mostAttributes) << what;
+        EXPECT_EQ (read.attributes, reading.counted->attributes) << what;
         EXPECT_EQ (read.attributeCharacters, reading.counted->attributeCharacters) << what;
+        EXPECT_EQ (read.distinctNames, reading.counted->distinctNames) << what;
         return true;
     }
 
@@ -139,54 +159,6 @@ protected:
                             .getNonexistentChildFile ("XmlGrammar", "", false);
     juce::File file;
 };
-
-/** Texts this program writes: a project's state, a preset, and a settings
-    file with an audio setup and eight long non-ASCII recent paths. */
-struct RealTexts
-{
-    std::string state, preset, settings;
-};
-
-RealTexts writeRealTexts()
-{
-    RealTexts texts;
-    OrvantaAudioProcessor processor;
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
-        texts.state.assign (static_cast<const char*> (block.getData()) + 8, length);
-    }
-
-    PresetManager::getDefaultPresetFolder().deleteRecursively();
-    {
-        PresetManager presets (processor.getParameters());
-        EXPECT_TRUE (presets.savePreset ("Mutations"));
-        const auto list = presets.getPresetList();
-        EXPECT_EQ (list.size(), 1);
-        if (! list.isEmpty())
-            texts.preset = bytesOf (list.getFirst().file);
-    }
-    PresetManager::getDefaultPresetFolder().deleteRecursively();
-
-    SettingsStore::getSettingsFile().deleteFile();
-    {
-        auto access = SettingsStore::open();
-        access->setValue ("uiTheme", 2);
-        juce::XmlElement setup ("DEVICESETUP");
-        setup.setAttribute ("deviceType", "JACK");
-        setup.setAttribute ("audioOutputDeviceName", juce::CharPointer_UTF8 ("Orvanta «Ausgang» 出力"));
-        setup.setAttribute ("audioDeviceRate", 48000);
-        access->setValue ("audioSetup", &setup);
-        access->saveIfNeeded();
-    }
-    for (int i = 0; i < SettingsStore::kMaxRecentReferenceFiles; ++i)
-        SettingsStore::addRecentReferenceFile (juce::String (juce::CharPointer_UTF8 ("/home/ユーザー/")) + juce::String::repeatedString (juce::CharPointer_UTF8 ("音"), 380)
-                                               + juce::String (i) + ".wav");
-    texts.settings = bytesOf (SettingsStore::getSettingsFile());
-    SettingsStore::getSettingsFile().deleteFile();
-    return texts;
-}
 
 std::string repeated (const char* text, int times)
 {
@@ -211,7 +183,7 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     // Real texts, each changed at random by what changes how a text is read,
     // and followed by deep nesting. Every one is refused, or read to the tree
     // the check counted.
-    const auto texts = writeRealTexts();
+    const auto texts = writeProgramTexts();
     ASSERT_GT (texts.state.size(), 100u);
     ASSERT_GT (texts.preset.size(), 100u);
     ASSERT_GT (texts.settings.size(), 20000u);
@@ -295,11 +267,39 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
         EXPECT_GT (mutation.refused, 0);
         std::cout << "nested " << mutation.depth << ": " << mutation.read << " read, " << mutation.refused << " refused\n";
     }
+
+    // Real texts holding as much as the limits let through of what costs a
+    // reader most (entities, names, elements and attributes, a settings
+    // file's keys), each as it is, which is read, and with a change or two.
+    int costlyRead = 0, costlyRefused = 0;
+    for (const auto& source : sources)
+    {
+        const auto limits = source.kind == Kind::settings ? XmlLimits::forSettings() : XmlLimits::forState();
+        const auto bounds = costlyBoundsWithin (limits, source.text->size());
+        auto costlyTexts = costlyXmlTexts (bounds);
+        if (source.kind == Kind::settings)
+            costlyTexts.push_back (settingsKeysAlike (bounds));
+        for (const auto& costly : costlyTexts)
+        {
+            const auto text = withBody (*source.text, costly.body);
+            for (int edits = 0; edits <= 2; ++edits)
+            {
+                const auto what = juce::String (source.what) + ", " + costly.what + ", " + juce::String (edits) + " changes";
+                const bool read = expectAgreement (source.kind, edits == 0 ? text : mutate (text, edits, 0), what);
+                EXPECT_TRUE (read || edits > 0) << what << ": within the limits, yet refused";
+                (read ? costlyRead : costlyRefused)++;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT (costlyRefused, 0);
+    std::cout << "costly: " << costlyRead << " read, " << costlyRefused << " refused\n";
 }
 
 TEST_F (XmlGrammarScannerTest, EverythingTheProgramWritesIsRead)
 {
-    const auto texts = writeRealTexts();
+    const auto texts = writeProgramTexts();
     EXPECT_TRUE (expectAgreement (Kind::state, texts.state, "a state as written"));
     EXPECT_TRUE (expectAgreement (Kind::preset, texts.preset, "a preset as written"));
     EXPECT_TRUE (expectAgreement (Kind::settings, texts.settings, "a settings file as written"));

@@ -1,11 +1,14 @@
 #pragma once
 
-// Texts made to cost JUCE's XML reader (and what reads its tree) as much as
+// Texts made to cost JUCE's XML reader, and what reads its tree, as much as
 // the check lets through: each stays within the limits of its kind of file
-// and puts its weight where a reader could spend more than linear time. The
-// benchmarks time them through the program's own entry points; the tests read
-// them with a generous time margin.
+// and puts its weight where a reader could spend more than linear time, or
+// where each byte or node costs the most. The benchmarks time them through
+// the program's own entry points; the tests read them with a generous margin.
 
+#include "services/StructureLimits.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,28 +16,50 @@
 namespace orvanta::test
 {
 
-/** The bounds a costly text keeps to. */
+/** The bounds a costly text keeps to: those of its kind of file, less what
+    the real text it is put into already holds. */
 struct CostlyTextBounds
 {
-    std::size_t bytes = 0; // for the part added to a real text
+    std::size_t bytes = 0;
     int attributesPerElement = 0;
     int childrenPerElement = 0;
     int distinctNames = 0; // element and attribute names in one document
+    int nodes = 0;         // elements and attributes in one document
+    std::size_t settingsKeyBytes = 0;
 };
 
-/** The bound the check once kept on a document's quoted values, their
-    entities times their lengths, while JUCE's reader took that long: the
-    entity rows at it show what it let through. */
-constexpr std::size_t kFormerEntityBound = std::size_t (1) << 34;
+/** The bounds left within `limits` by a real text of `realBytes`. */
+inline CostlyTextBounds costlyBoundsWithin (const StructureLimits::XmlLimits& limits, std::size_t realBytes)
+{
+    // Room for what the real text holds (a few hundred nodes, a few dozen
+    // names, a few kB of keys) and the few elements a body adds around itself.
+    constexpr std::size_t kBytesMargin = 256;
+    constexpr int kNamesMargin = 64;
+    constexpr int kNodesMargin = 1024;
+    constexpr std::size_t kKeyBytesMargin = 4096;
+    CostlyTextBounds bounds;
+    bounds.bytes = limits.maxBytes - realBytes - kBytesMargin;
+    bounds.attributesPerElement = limits.maxAttributesPerElement;
+    bounds.childrenPerElement = limits.maxChildrenPerElement;
+    bounds.distinctNames = limits.maxDistinctNames - kNamesMargin;
+    bounds.nodes = limits.maxNodes - kNodesMargin;
+    bounds.settingsKeyBytes = limits.maxSettingsKeyBytes - kKeyBytesMargin;
+    return bounds;
+}
 
 struct CostlyText
 {
     std::string what;
     /** Elements to put into the document element of a real text. */
     std::string body;
-    /** How many of what makes it costly it holds (entities, names). */
+    /** How many of what makes it costly it holds (entities, names, nodes). */
     std::size_t count = 0;
 };
+
+/** The bound the check once kept on a document's quoted values, their
+    entities times their lengths, while JUCE's reader took that long: the
+    entity rows at it show what it let through. */
+constexpr std::size_t kFormerEntityBound = std::size_t (1) << 34;
 
 namespace costly
 {
@@ -47,37 +72,47 @@ inline std::string repeated (const std::string& text, std::size_t times)
     return result;
 }
 
-/** A name of the `index`th kind: distinct for distinct indices. */
-inline std::string name (const char* prefix, std::size_t index)
+/** Elements side by side under parents as wide as allowed, as many as the
+    node and byte budgets hold. `next` gives each element's text and how
+    many nodes it is. */
+template <typename Next>
+std::string underParents (const CostlyTextBounds& bounds, Next next)
 {
-    return prefix + std::to_string (index);
-}
-
-/** Elements of `attributes` attributes each, named from a set of `names`
-    distinct names, as many as `bytes` holds, under parents of at most
-    `children` each. */
-inline std::string elementsWithAttributes (std::size_t bytes, int attributes, int names, int children,
-                                           const char* elementName)
-{
-    std::string body;
-    std::size_t nameIndex = 0;
+    std::string body = "<g>";
+    int nodes = 1;
     int inGroup = 0;
-    body += "<g>";
-    while (body.size() + 64 < bytes)
+    for (;;)
     {
-        if (inGroup == children)
+        int elementNodes = 0;
+        const auto element = next (elementNodes);
+        if (nodes + elementNodes + 1 > bounds.nodes || body.size() + element.size() + 16 > bounds.bytes)
+            break;
+        if (inGroup == bounds.childrenPerElement)
         {
             body += "</g><g>";
+            ++nodes;
             inGroup = 0;
         }
-        std::string element = "<";
-        element += elementName;
-        for (int i = 0; i < attributes && body.size() + element.size() + 32 < bytes; ++i)
-            element += " " + name ("a", nameIndex++ % (std::size_t) names) + "=\"\"";
-        body += element + "/>";
+        body += element;
+        nodes += elementNodes;
         ++inGroup;
     }
     return body + "</g>";
+}
+
+/** Elements of as many attributes as allowed, named in turn from a set of
+    `names` distinct names. */
+inline std::string elementsWithAttributes (const CostlyTextBounds& bounds, int names, const char* elementName)
+{
+    std::size_t nameIndex = 0;
+    const int attributes = std::min (bounds.attributesPerElement, bounds.nodes / 2);
+    return underParents (bounds, [&] (int& nodes) {
+        std::string element = std::string ("<") + elementName;
+        for (int i = 0; i < attributes; ++i)
+            element += " a" + std::to_string (nameIndex++ % (std::size_t) names) + "=\"\"";
+        nodes = 1 + attributes;
+        return element + "/>";
+    });
 }
 } // namespace costly
 
@@ -89,14 +124,16 @@ inline std::vector<CostlyText> costlyXmlTexts (const CostlyTextBounds& bounds)
     const auto valueBytes = bounds.bytes - 32;
 
     constexpr std::size_t entityBytes = 5; // "&amp;"
-    const auto entitiesAtTheFormerBound = std::min (valueBytes / entityBytes, kFormerEntityBound / valueBytes);
+    // Just within the former bound, with room for a real text's own entities.
+    const auto entitiesAtTheFormerBound =
+        std::min (valueBytes / entityBytes, kFormerEntityBound / 8 * 7 / valueBytes);
     {
         // Every entity after the value's plain text: a reader that appends each
         // to what it read before walks and copies all of it each time.
         const auto entities = entitiesAtTheFormerBound;
         texts.push_back ({ "entities at the former bound, at a value's end",
-                           "<v a=\"" + std::string (valueBytes - entityBytes * entities, 'x')
-                               + repeated ("&amp;", entities) + "\"/>",
+                           "<v a=\"" + std::string (valueBytes - entityBytes * entities, 'x') + repeated ("&amp;", entities)
+                               + "\"/>",
                            entities });
     }
     {
@@ -113,75 +150,60 @@ inline std::vector<CostlyText> costlyXmlTexts (const CostlyTextBounds& bounds)
     {
         // Character numbers of the widest kind, as JUCE writes every
         // character outside ASCII.
-        const auto numbers = valueBytes / std::string ("&#1114111;").size();
-        texts.push_back (
-            { "character numbers filling a value", "<v a=\"" + repeated ("&#1114111;", numbers) + "\"/>", numbers });
+        const std::string number = "&#1114111;";
+        const auto numbers = valueBytes / number.size();
+        texts.push_back ({ "character numbers filling a value", "<v a=\"" + repeated (number, numbers) + "\"/>", numbers });
     }
     {
-        // Text content full of entities, between elements.
-        const auto entities = valueBytes / 5;
+        const auto entities = valueBytes / entityBytes;
         texts.push_back ({ "entities in text", "<t>" + repeated ("&amp;", entities) + "</t>", entities });
     }
 
-    texts.push_back ({ "many distinct attribute names",
-                       elementsWithAttributes (bounds.bytes, bounds.attributesPerElement, bounds.distinctNames,
-                                               bounds.childrenPerElement, "e"),
+    texts.push_back ({ "many distinct attribute names", elementsWithAttributes (bounds, bounds.distinctNames, "e"),
                        (std::size_t) bounds.distinctNames });
     {
-        // Element names, each new, under parents as wide as allowed.
-        std::string body = "<g>";
         std::size_t index = 0;
-        int inGroup = 0;
-        while (body.size() + 32 < bounds.bytes)
-        {
-            if (inGroup == bounds.childrenPerElement)
-            {
-                body += "</g><g>";
-                inGroup = 0;
-            }
-            body += "<" + name ("n", index++ % (std::size_t) bounds.distinctNames) + "/>";
-            ++inGroup;
-        }
-        texts.push_back ({ "many distinct element names", body + "</g>", (std::size_t) bounds.distinctNames });
+        texts.push_back ({ "many distinct element names",
+                           underParents (bounds,
+                                         [&] (int& nodes) {
+                                             nodes = 1;
+                                             return "<n" + std::to_string (index++ % (std::size_t) bounds.distinctNames)
+                                                    + "/>";
+                                         }),
+                           (std::size_t) bounds.distinctNames });
     }
-    texts.push_back (
-        { "the widest elements, of short attributes",
-          elementsWithAttributes (bounds.bytes, bounds.attributesPerElement, 26, bounds.childrenPerElement, "w"),
-          (std::size_t) bounds.attributesPerElement });
+    texts.push_back ({ "the widest elements, of short attributes", elementsWithAttributes (bounds, 26, "w"),
+                       (std::size_t) bounds.attributesPerElement });
     {
-        // Chains as deep as the limits let the added part go, side by side.
+        // Chains as deep as the limits let the added part go, side by side:
+        // each node is walked again as each one above it is added.
         constexpr int depth = 28;
         const auto chain = repeated ("<d>", depth) + repeated ("</d>", depth);
-        std::string body = "<g>";
-        int inGroup = 0;
-        while (body.size() + chain.size() + 16 < bounds.bytes)
-        {
-            if (inGroup == bounds.childrenPerElement)
-            {
-                body += "</g><g>";
-                inGroup = 0;
-            }
-            body += chain;
-            ++inGroup;
-        }
-        texts.push_back ({ "the deepest chains", body + "</g>", (std::size_t) depth });
+        texts.push_back ({ "the deepest chains",
+                           underParents (bounds,
+                                         [&] (int& nodes) {
+                                             nodes = depth;
+                                             return chain;
+                                         }),
+                           (std::size_t) depth });
     }
     return texts;
 }
 
-/** A settings file's worst: as many values as the document element holds,
-    their names alike up to their last characters, so each lookup among them
-    compares them almost whole. */
-inline std::string settingsValuesOfLongNames (std::size_t bytes, int values)
+/** A settings file's worst keys: as many values as the document element
+    holds, their keys as long as the bound on keys allows and alike but for
+    their last characters, so that each lookup compares them almost whole. */
+inline CostlyText settingsKeysAlike (const CostlyTextBounds& bounds)
 {
-    const auto nameBytes = bytes / (std::size_t) values - 40;
+    const auto values = (std::size_t) std::min (bounds.childrenPerElement - 16, bounds.nodes / 3);
+    const auto keyBytes = std::min (bounds.bytes / values - 40, bounds.settingsKeyBytes / values);
     std::string body;
-    for (int i = 0; i < values; ++i)
+    for (std::size_t i = 0; i < values; ++i)
     {
         const auto suffix = std::to_string (i);
-        body += "<VALUE name=\"" + std::string (nameBytes - suffix.size(), 'k') + suffix + "\" val=\"1\"/>";
+        body += "<VALUE name=\"" + std::string (keyBytes - suffix.size(), 'k') + suffix + "\" val=\"1\"/>";
     }
-    return body;
+    return { "values whose keys are alike", body, values };
 }
 
 /** `text` with `body` put into its document element, before its closing tag. */
