@@ -142,4 +142,5 @@ orvanta_patch_juce_module(juce_gui_basics juce_gui_basics juce_gui_basics.cpp
 orvanta_patch_juce_module(juce_core juce_core juce_core.cpp
     FILES juce_core.cpp xml/juce_XmlDocument.cpp
     PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-depth.patch"
-            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-reading-cost.patch")
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-reading-cost.patch"
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-utf16-whole.patch")

@@ -211,22 +211,24 @@ TEST_F (SettingsStoreTest, ReferencePathsJuceReadsAsSurrogatesOrPastUnicodeReadB
 TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
 {
     // As a text editor may leave it: characters past ASCII as they are, and
-    // saved in UTF-16 with a byte-order mark, either way round.
-    const juce::String text (juce::CharPointer_UTF8 (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<PROPERTIES>\n"
-        "  <VALUE name=\"splitView\" val=\"1\"/>\n"
-        "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xc3\xa9t\xc3\xa9.wav\"/>\n"
-        "  <VALUE name=\"audioSetup\">\n"
-        "    <DEVICESETUP audioOutputDeviceName=\"Ausgang \xc2\xab\xe5\x87\xba\xc2\xbb\"/>\n"
-        "  </VALUE>\n"
-        "</PROPERTIES>\n"));
+    // saved in UTF-16 with a byte-order mark, either way round. Larger than
+    // the first 8 kB that JUCE reads of it to learn its document element.
+    const juce::String text = juce::String (juce::CharPointer_UTF8 (
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<PROPERTIES>\n"
+                                  "  <VALUE name=\"splitView\" val=\"1\"/>\n"
+                                  "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xc3\xa9t\xc3\xa9.wav\"/>\n"
+                                  "  <VALUE name=\"audioSetup\">\n"
+                                  "    <DEVICESETUP audioOutputDeviceName=\"Ausgang \xc2\xab\xe5\x87\xba\xc2\xbb\"/>\n"
+                                  "  </VALUE>\n"))
+                              + "  <VALUE name=\"long\" val=\"" + juce::String::repeatedString ("x", 10000) + "\"/>\n"
+                              + "</PROPERTIES>\n";
     const auto settingsFile = SettingsStore::getSettingsFile();
     ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
     const auto asRead = [] { return SettingsStore::open()->getAllProperties(); };
     ASSERT_TRUE (settingsFile.replaceWithText (text));
     const auto fromUtf8 = asRead();
-    ASSERT_EQ (fromUtf8.size(), 3);
+    ASSERT_EQ (fromUtf8.size(), 4);
     ASSERT_TRUE (fromUtf8["refRecentFiles"].endsWith (juce::CharPointer_UTF8 ("/\xc3\xa9t\xc3\xa9.wav")));
 
     for (const bool bigEndian : { false, true })

@@ -268,6 +268,50 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
         std::cout << "nested " << mutation.depth << ": " << mutation.read << " read, " << mutation.refused << " refused\n";
     }
 
+    // Files saved as UTF-16 with a byte-order mark, either way round, changed
+    // by the same tokens and by single 16-bit units: a lone or paired
+    // surrogate, which JUCE reads as a character of its own, a zero, which
+    // ends the text for it, or any other.
+    int utf16Read = 0, utf16Refused = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto& source = sources[1 + random.nextInt (2)];
+        std::u16string units;
+        for (auto t = juce::CharPointer_UTF8 (source.text->c_str()); ! t.isEmpty();)
+            units += (char16_t) t.getAndAdvance();
+        const auto edits = 1 + random.nextInt (2);
+        for (int edit = 0; edit < edits; ++edit)
+        {
+            const auto at = (std::size_t) random.nextInt ((int) units.size() + 1);
+            std::u16string token;
+            switch (random.nextInt (4))
+            {
+                case 0: token = std::u16string (1, (char16_t) (0xd800 + random.nextInt (0x800))); break;
+                case 1: token = std::u16string (1, (char16_t) random.nextInt (0x10000)); break;
+                default:
+                    for (const auto* c = tokens[random.nextInt (kTokens)]; *c != 0; ++c)
+                        token += (char16_t) (unsigned char) *c;
+                    break;
+            }
+            units.insert (at, token);
+        }
+        const bool bigEndian = random.nextBool();
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        for (const auto unit : units)
+        {
+            const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+        const auto what = juce::String (source.what) + " in UTF-16, " + juce::String (edits) + " changes, round "
+                          + juce::String (round);
+        (expectAgreement (source.kind, bytes, what) ? utf16Read : utf16Refused)++;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT (utf16Read, 0);
+    EXPECT_GT (utf16Refused, 0);
+    std::cout << "UTF-16: " << utf16Read << " read, " << utf16Refused << " refused\n";
+
     // Real texts holding as much as the limits let through of what costs a
     // reader most (entities, names, elements and attributes, a settings
     // file's keys), each as it is, which is read, and with a change or two.
