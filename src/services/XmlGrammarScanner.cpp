@@ -214,7 +214,7 @@ bool XmlGrammarScanner::readValue()
     return true;
 }
 
-bool XmlGrammarScanner::addNode() noexcept
+bool XmlGrammarScanner::nodesWithinLimit() const noexcept
 {
     return shape.elements + shape.attributes <= limits.maxNodes;
 }
@@ -233,7 +233,7 @@ bool XmlGrammarScanner::readStartTag()
     if (! open.empty() && ++open.back().children > limits.maxChildrenPerElement)
         return false;
     ++shape.elements;
-    if (! addNode())
+    if (! nodesWithinLimit())
         return false;
     shape.depth = std::max (shape.depth, depth);
     if (! open.empty())
@@ -277,7 +277,7 @@ bool XmlGrammarScanner::readStartTag()
             if (++attributes > limits.maxAttributesPerElement)
                 return false;
             ++shape.attributes;
-            if (! addNode())
+            if (! nodesWithinLimit())
                 return false;
             if (isSettingsValue
                 && std::string_view (reinterpret_cast<const char*> (text + nameStart), nameLength) == kSettingsKeyAttribute)

@@ -104,7 +104,7 @@ private:
     bool readMisc() noexcept;
     bool readStartTag();
     bool readValue();
-    bool addNode() noexcept;
+    bool nodesWithinLimit() const noexcept;
     bool readEndTag();
     bool readContent();
 

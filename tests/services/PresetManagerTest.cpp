@@ -2,6 +2,7 @@
 #include "engine/ParameterIDs.h"
 #include "services/DisplayState.h"
 #include "services/PresetManager.h"
+#include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -306,16 +307,9 @@ TEST_F (PresetManagerTest, APresetSavedAsUtf16ReadsAsTheSameFileInUtf8)
     for (const bool bigEndian : { false, true })
     {
         SCOPED_TRACE (bigEndian ? "UTF-16BE" : "UTF-16LE");
-        juce::MemoryOutputStream bytes;
-        bytes.writeByte (bigEndian ? (char) 0xfe : (char) 0xff);
-        bytes.writeByte (bigEndian ? (char) 0xff : (char) 0xfe);
-        for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        {
-            const auto unit = (short) t.getAndAdvance();
-            bigEndian ? bytes.writeShortBigEndian (unit) : bytes.writeShort (unit);
-        }
+        const auto bytes = utf16FileOf (utf16UnitsOf (text), bigEndian);
         const auto file = folder().getChildFile ("Utf16.xml");
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
 
         const auto fromUtf16 = PresetManager::readPresetXml (file);
         ASSERT_NE (fromUtf16, nullptr);

@@ -1,4 +1,5 @@
 #include "services/SettingsStore.h"
+#include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -234,15 +235,8 @@ TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
     for (const bool bigEndian : { false, true })
     {
         SCOPED_TRACE (bigEndian ? "UTF-16BE" : "UTF-16LE");
-        juce::MemoryOutputStream bytes;
-        bytes.writeByte (bigEndian ? (char) 0xfe : (char) 0xff);
-        bytes.writeByte (bigEndian ? (char) 0xff : (char) 0xfe);
-        for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        {
-            const auto unit = (short) t.getAndAdvance();
-            bigEndian ? bytes.writeShortBigEndian (unit) : bytes.writeShort (unit);
-        }
-        ASSERT_TRUE (settingsFile.replaceWithData (bytes.getData(), bytes.getDataSize()));
+        const auto bytes = utf16FileOf (utf16UnitsOf (text), bigEndian);
+        ASSERT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
         EXPECT_TRUE (SettingsStore::isReadableSettingsFile (settingsFile));
         EXPECT_EQ (asRead(), fromUtf8);
         EXPECT_FALSE (SettingsStore::getBackupFile().exists());

@@ -4,6 +4,7 @@
 #include "services/StructureLimits.h"
 #include "support/CostlyXmlTexts.h"
 #include "support/ProgramTexts.h"
+#include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -276,9 +277,7 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     for (int round = 0; round < 200; ++round)
     {
         const auto& source = sources[1 + random.nextInt (2)];
-        std::u16string units;
-        for (auto t = juce::CharPointer_UTF8 (source.text->c_str()); ! t.isEmpty();)
-            units += (char16_t) t.getAndAdvance();
+        auto units = utf16UnitsOf (juce::String::fromUTF8 (source.text->data(), (int) source.text->size()));
         const auto edits = 1 + random.nextInt (2);
         for (int edit = 0; edit < edits; ++edit)
         {
@@ -295,13 +294,7 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
             }
             units.insert (at, token);
         }
-        const bool bigEndian = random.nextBool();
-        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
-        for (const auto unit : units)
-        {
-            const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
-            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
-        }
+        const auto bytes = utf16FileOf (units, random.nextBool());
         const auto what = juce::String (source.what) + " in UTF-16, " + juce::String (edits) + " changes, round "
                           + juce::String (round);
         (expectAgreement (source.kind, bytes, what) ? utf16Read : utf16Refused)++;
