@@ -148,7 +148,7 @@ void readCostly (benchmark::State& state, Kind kind)
     }
 }
 
-// One row per text: what the program writes, nine shapes, and for settings
+// One row per text: what the program writes, ten shapes, and for settings
 // the values of names alike.
 void BM_ReadState (benchmark::State& state)
 {
@@ -162,7 +162,7 @@ void BM_ReadSettings (benchmark::State& state)
 {
     readCostly (state, Kind::settings);
 }
-BENCHMARK (BM_ReadState)->DenseRange (0, 9)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ReadPreset)->DenseRange (0, 9)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ReadSettings)->DenseRange (0, 10)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadState)->DenseRange (0, 10)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadPreset)->DenseRange (0, 10)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadSettings)->DenseRange (0, 11)->Unit (benchmark::kMillisecond);
 } // namespace

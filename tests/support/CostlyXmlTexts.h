@@ -143,14 +143,22 @@ inline std::vector<CostlyText> costlyXmlTexts (const CostlyTextBounds& bounds)
         texts.push_back ({ "entities at the former bound, spread through a value",
                            "<v a=\"" + repeated (std::string (run, 'x') + "&amp;", entities) + "\"/>", entities });
     }
+    // Character numbers of the widest kind, as JUCE writes every character
+    // outside ASCII: each one four bytes more, which a String grown to just
+    // the size it needs copies itself for.
+    const std::string number = "&#1114111;";
+    {
+        const auto numbers = std::min (valueBytes / number.size(), kFormerEntityBound / 8 * 7 / valueBytes);
+        texts.push_back ({ "character numbers at the former bound, at a value's end",
+                           "<v a=\"" + std::string (valueBytes - number.size() * numbers, 'x') + repeated (number, numbers)
+                               + "\"/>",
+                           numbers });
+    }
     {
         const auto entities = valueBytes / entityBytes;
         texts.push_back ({ "a value of entities alone", "<v a=\"" + repeated ("&amp;", entities) + "\"/>", entities });
     }
     {
-        // Character numbers of the widest kind, as JUCE writes every
-        // character outside ASCII.
-        const std::string number = "&#1114111;";
         const auto numbers = valueBytes / number.size();
         texts.push_back ({ "character numbers filling a value", "<v a=\"" + repeated (number, numbers) + "\"/>", numbers });
     }
