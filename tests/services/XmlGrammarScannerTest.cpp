@@ -58,9 +58,15 @@ XmlShape shapeOf (const juce::XmlElement& root)
 }
 
 // Every text within the limits reads in tens of milliseconds in a release
-// build; an unoptimised or sanitized one takes some times longer. A reader
-// that takes seconds again fails.
+// build, an unoptimised one some times slower. A sanitized build pays for
+// each of the reader's small allocations, one or two per entity, ten times
+// more again. A reader whose time grows faster than the text fails all the
+// same: it took seconds in a release build.
+#if ORVANTA_SANITIZED
+constexpr double kReadMarginMs = 30000.0;
+#else
 constexpr double kReadMarginMs = 2500.0;
+#endif
 
 /** The kinds of text from outside, each read as the program reads it: the
     check first, then JUCE's reader, only on what the check passed. */
