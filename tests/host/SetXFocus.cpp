@@ -1,33 +1,52 @@
 // Another X client that moves the keyboard focus, as a desktop or another
 // program may: to the root window, to PointerRoot (the window under the
-// pointer), to None, or to a window by its id; or tells where the focus is.
+// pointer), to None, or to a window by its id; or tells where the focus is,
+// once or every 10 ms for a while.
 // Usage: OrvantaSetXFocus root|pointerroot|none|<window id>
 //        OrvantaSetXFocus --query
-// Both print where the focus is then: root, pointerroot, none or the window's
-// id in decimal, as xdotool does.
+//        OrvantaSetXFocus --watch MILLISECONDS
+// The first two print where the focus is then: root, pointerroot, none or the
+// window's id in decimal, as xdotool does. --watch prints it every 10 ms, each
+// line the milliseconds since the watch began and where the focus was.
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
 // Where the server has the keyboard now.
-void printFocus (Display* display, Window root)
+std::string describeFocus (Display* display, Window root)
 {
     Window focused = None;
     int revertTo = 0;
     XGetInputFocus (display, &focused, &revertTo);
     if (focused == root)
-        std::printf ("root\n");
-    else if (focused == PointerRoot)
-        std::printf ("pointerroot\n");
-    else if (focused == None)
-        std::printf ("none\n");
-    else
-        std::printf ("%lu\n", (unsigned long) focused);
+        return "root";
+    if (focused == PointerRoot)
+        return "pointerroot";
+    if (focused == None)
+        return "none";
+    return std::to_string ((unsigned long) focused);
+}
+
+// Each sample 10 ms after the one before it was due, however long a round
+// trip to the server took, so that a hand-over lasting one interval shows.
+void watchFocus (Display* display, Window root, long milliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto interval = std::chrono::milliseconds (10);
+    const auto start = Clock::now();
+    for (auto due = start; due - start <= std::chrono::milliseconds (milliseconds); due += interval)
+    {
+        std::this_thread::sleep_until (due);
+        const auto at = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+        std::printf ("%ld %s\n", (long) at, describeFocus (display, root).c_str());
+    }
 }
 } // namespace
 
@@ -35,7 +54,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s root|pointerroot|none|<window id>|--query\n", argv[0]);
+        std::fprintf (stderr, "usage: %s root|pointerroot|none|<window id>|--query|--watch MILLISECONDS\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay (nullptr);
@@ -47,9 +66,12 @@ int main (int argc, char** argv)
     const Window root = DefaultRootWindow (display);
     const std::string target = argv[1];
 
-    if (target == "--query")
+    if (target == "--query" || target == "--watch")
     {
-        printFocus (display, root);
+        if (target == "--query")
+            std::printf ("%s\n", describeFocus (display, root).c_str());
+        else
+            watchFocus (display, root, argc > 2 ? std::strtol (argv[2], nullptr, 10) : 1000);
         XCloseDisplay (display);
         return 0;
     }
@@ -63,7 +85,7 @@ int main (int argc, char** argv)
         window = (Window) std::strtoul (target.c_str(), nullptr, 0);
     XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
     XSync (display, False);
-    printFocus (display, root);
+    std::printf ("%s\n", describeFocus (display, root).c_str());
     XCloseDisplay (display);
     return 0;
 }
