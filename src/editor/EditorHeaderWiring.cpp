@@ -35,6 +35,40 @@ void trackPresetEvent (OrvantaAudioProcessor& processor, const char* event, cons
     if (auto* analytics = processor.getAnalyticsManager())
         analytics->trackEvent (AnalyticsEvent (event, { { "name", name } }));
 }
+
+/** The Save Preset dialog. Its name field selects the suggested name the
+    first time it takes the keyboard, as JUCE's dialog fields do, so a name
+    typed at once replaces it. Once it has lost the keyboard it keeps its
+    text and caret, nothing selected, for when it gets the keyboard back (the
+    user comes back to its editor, or clicks into it): a key typed then goes
+    in at the caret, where JUCE's field would have replaced the name typed. */
+class SavePresetDialog : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+    void focusOfChildComponentChanged (FocusChangeType cause) override
+    {
+        juce::AlertWindow::focusOfChildComponentChanged (cause);
+        auto* field = getTextEditor (kSaveFieldName);
+        if (field == nullptr)
+            return;
+        // Told at once as the field loses the keyboard, before any later gain
+        // could select the name again.
+        if (field->hasKeyboardFocus (false))
+        {
+            fieldHadKeyboard = true;
+        }
+        else if (fieldHadKeyboard)
+        {
+            field->setSelectAllWhenFocused (false);
+            field->setCaretPosition (field->getCaretPosition());
+        }
+    }
+
+private:
+    bool fieldHadKeyboard = false;
+};
 } // namespace
 
 juce::URL OrvantaAudioProcessorEditor::getDownloadPageUrl()
@@ -100,7 +134,7 @@ void OrvantaAudioProcessorEditor::buildHeaderBar()
 std::unique_ptr<juce::AlertWindow> OrvantaAudioProcessorEditor::createSavePresetDialog (const juce::String& initialName,
                                                                                         juce::Component* associated)
 {
-    auto window = std::make_unique<juce::AlertWindow> (
+    auto window = std::make_unique<SavePresetDialog> (
         "Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon, associated);
     window->addTextEditor (kSaveFieldName, initialName, {}, false);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));

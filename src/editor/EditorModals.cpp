@@ -19,8 +19,29 @@ const juce::Identifier kClaimedProperty ("orvantaClaimedModal");
 // JUCE (as patched for the plug-in) lets a modal component with this property
 // block only the components under one with the same value.
 const juce::Identifier kModalScopeProperty ("modalScope");
+// JUCE (as patched) asks the function this property holds before the window
+// of a component takes the keyboard a window manager offers it.
+const juce::Identifier kFocusOfferProperty ("windowManagerFocusOffer");
 // How often the editor's window is looked at while something is open.
 constexpr int kWindowWatchMs = 100;
+
+/** The editor the user works in, for every editor of the process. */
+struct EditorInUse
+{
+    juce::WeakReference<EditorModals> editor;
+    // Whether any editor has been in use: once one has, an editor that goes
+    // stays the one in use until the user turns to another.
+    bool known = false;
+    // The host's window that editor's window was opened from, for when the
+    // editor has gone.
+    unsigned long openedFrom = 0;
+};
+
+EditorInUse& editorInUse()
+{
+    static EditorInUse inUse;
+    return inUse;
+}
 
 bool isClaimed (const juce::Component& modal)
 {
@@ -106,6 +127,7 @@ EditorModals::~EditorModals()
 
 void EditorModals::adopt (juce::Component& dialog)
 {
+    becomeEditorInUse();
     makeModalToEditor (dialog);
 }
 
@@ -140,6 +162,25 @@ bool EditorModals::isAnotherEditors (const juce::Component& modal) const
     return isClaimed (modal) && ! owns (modal);
 }
 
+bool EditorModals::takesOfferedKeyboard (long offerTime)
+{
+    auto& inUse = editorInUse();
+    const bool inUseHere = ! inUse.known || inUse.editor.get() == this;
+    if (inUseHere && (isEditorWindowShown == nullptr || isEditorWindowShown()))
+        return true;
+
+    // A window manager offers the keyboard unasked once the window that had
+    // it has gone, and has let go of it by then; while the keyboard is in a
+    // window, it stays there.
+    if (! isKeyboardWithNobody())
+        return false;
+    if (auto* editorInUseNow = inUse.known ? inUse.editor.get() : this)
+        editorInUseNow->takeKeyboard (offerTime);
+    else
+        giveKeyboardTo (inUse.openedFrom, offerTime);
+    return false;
+}
+
 void EditorModals::closeAll()
 {
     stopTimer();
@@ -159,6 +200,7 @@ void EditorModals::closeAll()
 
 void EditorModals::mouseDown (const juce::MouseEvent&)
 {
+    becomeEditorInUse();
     claimNowAndLater();
 }
 
@@ -169,6 +211,13 @@ void EditorModals::mouseUp (const juce::MouseEvent&)
 
 void EditorModals::globalFocusChanged (juce::Component* focused)
 {
+    if (focused != nullptr)
+        for (const auto& own : open)
+            if (auto* modal = own.getComponent(); modal != nullptr && (modal == focused || modal->isParentOf (focused)))
+                becomeEditorInUse();
+    if (isInEditorWindow (focused))
+        becomeEditorInUse();
+
     // JUCE reports focus changes later, from the message loop, and only the
     // last of several: "until then" is the last report.
     const bool windowHeldKeyboard = std::exchange (keyboardInEditorWindow, isInEditorWindow (focused));
@@ -182,6 +231,7 @@ void EditorModals::globalFocusChanged (juce::Component* focused)
 
 void EditorModals::claim (juce::Component& modal)
 {
+    becomeEditorInUse();
     modal.getProperties().set (kClaimedProperty, true);
     if (! isMenu (modal))
         makeModalToEditor (modal);
@@ -210,8 +260,16 @@ void EditorModals::makeModalToEditor (juce::Component& dialog)
     // was made (the program's own window holds it, with its notices).
     editor.getTopLevelComponent()->getProperties().set (kModalScopeProperty, scope);
     dialog.getProperties().set (kModalScopeProperty, scope);
-    if (hasWindowOfItsOwn (dialog, editor))
-        declareDialogOwner (dialog, editor);
+    if (! hasWindowOfItsOwn (dialog, editor))
+        return;
+    declareDialogOwner (dialog, editor);
+    auto offered = [self = juce::WeakReference<EditorModals> (this)] (const juce::var::NativeFunctionArgs& offer) {
+        const auto time = offer.numArguments > 0 ? (long) (juce::int64) offer.arguments[0] : 0L;
+        // The dialog of an editor that has gone is closing.
+        return juce::var (self != nullptr && self->takesOfferedKeyboard (time));
+    };
+    dialog.getProperties().set (kFocusOfferProperty, juce::var::NativeFunction (std::move (offered)));
+    takeKeyboardOnlyWhenOffered (dialog);
 }
 
 void EditorModals::ended (juce::Component* modal)
@@ -224,6 +282,7 @@ void EditorModals::ended (juce::Component* modal)
     {
         modal->getProperties().remove (kClaimedProperty);
         modal->getProperties().remove (kModalScopeProperty);
+        modal->getProperties().remove (kFocusOfferProperty);
     }
     if (open.isEmpty())
         stopTimer();
@@ -244,6 +303,30 @@ void EditorModals::claimLater()
         if (self != nullptr)
             self->claimNew();
     });
+}
+
+void EditorModals::becomeEditorInUse()
+{
+    auto& inUse = editorInUse();
+    if (inUse.known && inUse.editor.get() == this)
+        return;
+    inUse.editor = this;
+    inUse.known = true;
+    inUse.openedFrom = windowOpenedFrom (editor);
+}
+
+void EditorModals::takeKeyboard (long time)
+{
+    if (isEditorWindowShown == nullptr || isEditorWindowShown())
+    {
+        auto* front = findFrontDialog();
+        if (auto* peer = front != nullptr ? front->getPeer() : editor.getPeer())
+        {
+            peer->grabFocus();
+            return;
+        }
+    }
+    giveKeyboardTo (windowOpenedFrom (editor), time);
 }
 
 bool EditorModals::isInEditorWindow (const juce::Component* component) const
@@ -273,6 +356,7 @@ void EditorModals::timerCallback()
     const bool inOwnWindow = isKeyboardInEditorsOwnWindow != nullptr && isKeyboardInEditorsOwnWindow();
     if (inOwnWindow && ! std::exchange (keyboardInOwnWindow, inOwnWindow))
     {
+        becomeEditorInUse();
         if (auto* dialog = findFrontDialog())
         {
             if (auto* peer = dialog->getPeer())

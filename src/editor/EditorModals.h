@@ -39,6 +39,21 @@ bool isEditorWindowOnScreen (const juce::Component& editor);
     still blocks every editor until a click elsewhere closes it, as JUCE's
     menus do.
 
+    The keyboard goes to a dialog's window only by the user's hand: a click
+    into the dialog, the editor opening it, or the keyboard coming into its
+    editor's own window. A window manager never sets it there itself: the
+    dialog's window takes the keyboard only when offered it, and takes an
+    offer only while its editor is the one the user works in (the editor of
+    the process whose window, menus or dialogs last had the keyboard, or that
+    was last clicked into; one that has gone still counts, until the user
+    turns to another) and its window is on the screen. A window manager
+    offers the keyboard when a window that had it closes (one of the
+    editor's dialogs finished, an editor's window closed), to the window the
+    user used last, which may be another editor's dialog. That dialog then
+    declines, and where the keyboard was left with nobody the editor in use
+    takes it: into its own window, or, where that window has gone, into the
+    host's window it was opened from.
+
     A dialog that outlived its editor would stay on the screen alone. So when
     the editor goes, or its window is hidden (watched while anything is open),
     what it opened ends with 0, as when cancelled: a dialog saves or deletes
@@ -74,6 +89,11 @@ public:
     /** Whether `modal` is another editor's: one that editor has claimed. */
     bool isAnotherEditors (const juce::Component& modal) const;
 
+    /** Whether one of the editor's dialogs takes the keyboard a window
+        manager offers it, at the offer's X time; where it does not, the
+        keyboard goes to the editor in use when nobody holds it. */
+    bool takesOfferedKeyboard (long offerTime);
+
     /** Ends every menu and dialog of the editor's that is still open, with 0. */
     void closeAll();
 
@@ -89,6 +109,11 @@ private:
     /** Claims from the message loop, once what runs now has opened its own. */
     void claimLater();
     bool isInEditorWindow (const juce::Component* component) const;
+    /** This editor is the one the user works in, from now on. */
+    void becomeEditorInUse();
+    /** Gives the keyboard to the editor's front dialog or its own window where
+        that is on the screen, else to the host's window it was opened from. */
+    void takeKeyboard (long time);
     /** Closes everything once the editor's window is hidden, and brings the
         front dialog forward when the keyboard comes into the editor's own
         window. */

@@ -63,27 +63,6 @@ long owningProcess (::Display* display, ::Window window)
     }
 }
 
-/** Whether `window` holds the keyboard for nobody: no window, the root
-    window, or, where a window manager runs, a window of no client of it (the
-    manager's own: its check window, where openbox parks the keyboard while
-    no client has it, or the frame of a dialog that has just closed). */
-bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root)
-{
-    if (window == None || window == PointerRoot || window == root)
-        return true;
-    auto* x11 = juce::X11Symbols::getInstance();
-    const Atom checkAtom = x11->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (checkAtom == None)
-        return false;
-    const juce::XWindowSystemUtilities::GetXProperty property (display, root, checkAtom, 0, 1, false, XA_WINDOW);
-    ::Window check = 0;
-    if (property.success && property.actualFormat == 32 && property.numItems == 1)
-        std::memcpy (&check, property.data, sizeof (check));
-    // A manager that has gone may leave its property behind.
-    ::Window checkParent = 0, checkRoot = 0;
-    const bool managerRuns = check != 0 && queryParent (display, check, checkParent, checkRoot);
-    return managerRuns && clientWindowState (display, window) < 0;
-}
 } // namespace
 #endif
 

@@ -75,12 +75,14 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
     process that the user did not click: one of the host's that the pointer
     is not over, or another editor's dialog that took no click.
 
-    Another editor's dialog left open is that editor's: the window manager
-    hands the keyboard to it when a menu or a dialog of this editor's closes
-    (openbox: the most recent window but the one that closed), and the keys
-    the user meant for this editor would replace the name typed there. So
-    the return goes ahead while other editors' dialogs are up, and takes the
-    keyboard back from them as from a host's window.
+    Another editor's dialog left open is that editor's: the return goes
+    ahead while other editors' dialogs are up. A window manager offers the
+    keyboard to such a dialog when a menu or a dialog of this editor's closes
+    (openbox: the most recent window but the one that closed), and the
+    dialog turns the offer down (`EditorModals`); where a window manager sets
+    the keyboard on it all the same, the return takes it back from there as
+    from a host's window, before the keys the user meant for this editor
+    replace the name typed there.
 
     Any other loss of the keyboard is left alone: the user who clicks the
     desktop, or another program that moves the focus (to itself, to the root

@@ -46,6 +46,46 @@ void declareDialogOwner (const juce::Component& dialog, const juce::Component& o
     x11->xFlush (display);
 }
 
+void takeKeyboardOnlyWhenOffered (const juce::Component& dialog)
+{
+    auto* display = openDisplay();
+    const auto window = ownWindowOf (dialog);
+    if (display == nullptr || window == 0 || dialog.getPeer() == nullptr
+        || &dialog.getPeer()->getComponent() != &dialog)
+        return;
+    const auto& atoms = juce::XWindowSystem::getInstance()->getAtoms();
+    if (atoms.protocolList[juce::XWindowSystemUtilities::Atoms::TAKE_FOCUS] == None)
+        return;
+
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWMHints fresh {};
+    auto* held = x11->xGetWMHints (display, window);
+    auto* hints = held != nullptr ? held : &fresh;
+    hints->flags |= InputHint;
+    hints->input = False;
+    x11->xSetWMHints (display, window, hints);
+    if (held != nullptr)
+        x11->xFree (held);
+    x11->xFlush (display);
+}
+
+bool takesKeyboardOnlyWhenOffered (const juce::Component& dialog)
+{
+    auto* display = openDisplay();
+    const auto window = ownWindowOf (dialog);
+    if (display == nullptr || window == 0)
+        return false;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* hints = x11->xGetWMHints (display, window);
+    if (hints == nullptr)
+        return false;
+    const bool offeredOnly = (hints->flags & InputHint) != 0 && hints->input == False;
+    x11->xFree (hints);
+    return offeredOnly;
+}
+
 unsigned long dialogOwnerWindow (const juce::Component& dialog)
 {
     auto* display = openDisplay();
@@ -69,6 +109,52 @@ unsigned long topLevelWindowOf (const juce::Component& component)
         return 0;
     juce::XWindowSystemUtilities::ScopedXLock lock;
     return topLevelWindowOf (display, window);
+}
+
+unsigned long windowOpenedFrom (const juce::Component& component)
+{
+    auto* display = openDisplay();
+    const auto window = ownWindowOf (component);
+    if (display == nullptr || window == 0)
+        return 0;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto topLevel = topLevelWindowOf (display, window);
+    if (topLevel == 0)
+        return 0;
+    const Atom transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
+    const juce::XWindowSystemUtilities::GetXProperty read (display, topLevel, transientFor, 0, 1, false, XA_WINDOW);
+    if (! read.success || read.actualFormat != 32 || read.numItems < 1 || read.data == nullptr)
+        return 0;
+    return *reinterpret_cast<const unsigned long*> (read.data);
+}
+
+bool isKeyboardWithNobody()
+{
+    auto* display = openDisplay();
+    if (display == nullptr)
+        return false;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window focused = 0;
+    int revertTo = 0;
+    x11->xGetInputFocus (display, &focused, &revertTo);
+    return holdsKeyboardForNobody (display, focused, x11->xRootWindow (display, x11->xDefaultScreen (display)));
+}
+
+void giveKeyboardTo (unsigned long window, long time)
+{
+    auto* display = openDisplay();
+    if (display == nullptr || window == 0)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // A window off the screen cannot take it (the server answers BadMatch).
+    XWindowAttributes attributes {};
+    if (x11->xGetWindowAttributes (display, (::Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return;
+    x11->xSetInputFocus (display, (::Window) window, RevertToParent, (::Time) time);
+    x11->xFlush (display);
 }
 
 bool isKeyboardInTopLevelWindowOf (const juce::Component& component)
@@ -117,6 +203,11 @@ bool isTopLevelWindowGivenOverTo (const juce::Component& component)
 }
 #else
 void declareDialogOwner (const juce::Component&, const juce::Component&) {}
+void takeKeyboardOnlyWhenOffered (const juce::Component&) {}
+bool takesKeyboardOnlyWhenOffered (const juce::Component&) { return false; }
+unsigned long windowOpenedFrom (const juce::Component&) { return 0; }
+bool isKeyboardWithNobody() { return false; }
+void giveKeyboardTo (unsigned long, long) {}
 unsigned long dialogOwnerWindow (const juce::Component&) { return 0; }
 unsigned long topLevelWindowOf (const juce::Component&) { return 0; }
 bool isKeyboardInTopLevelWindowOf (const juce::Component&) { return false; }

@@ -75,5 +75,23 @@ bool isInMinimisedWindow (::Display* display, ::Window window)
     constexpr long iconicState = 3;
     return clientWindowState (display, window) == iconicState;
 }
+
+bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root)
+{
+    if (window == None || window == PointerRoot || window == root)
+        return true;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const Atom checkAtom = x11->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (checkAtom == None)
+        return false;
+    const juce::XWindowSystemUtilities::GetXProperty property (display, root, checkAtom, 0, 1, false, XA_WINDOW);
+    ::Window check = 0;
+    if (property.success && property.actualFormat == 32 && property.numItems == 1)
+        std::memcpy (&check, property.data, sizeof (check));
+    // A manager that has gone may leave its property behind.
+    ::Window checkParent = 0, checkRoot = 0;
+    const bool managerRuns = check != 0 && queryParent (display, check, checkParent, checkRoot);
+    return managerRuns && clientWindowState (display, window) < 0;
+}
 #endif
 } // namespace orvanta

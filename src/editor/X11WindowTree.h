@@ -26,5 +26,12 @@ long clientWindowState (::Display* display, ::Window window);
 /** Whether the window manager keeps the top-level window that holds `window`
     minimised. False without a window manager, or once the window is gone. */
 bool isInMinimisedWindow (::Display* display, ::Window window);
+
+/** Whether `window`, as the X server names the keyboard's holder, holds it
+    for nobody: no window, the root window, PointerRoot, or, where a window
+    manager runs, a window of no client of it (the manager's own: its check
+    window, where openbox parks the keyboard while no client has it, or the
+    frame of a dialog that has just closed). */
+bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root);
 #endif
 } // namespace orvanta

@@ -1,7 +1,9 @@
 // Two editors of one process, each embedded in a host's window of its own as
 // a plug-in host shows several instances, with real X windows, clicks and
 // keys on a server without a window manager: a dialog of one editor is modal
-// to that editor only, and its window tells the window manager whose it is.
+// to that editor only, its window tells the window manager whose it is, and
+// it turns down the keyboard a window manager offers it while the user works
+// in another editor.
 // Needs a display and xdotool; ctest runs it under a virtual X server
 // (tests/host) and it skips where they are missing.
 
@@ -14,6 +16,7 @@
 #include "editor/X11DialogOwner.h"
 #include "ui/FileBrowserDialog.h"
 
+#include "support/EditorSaveDialog.h"
 #include "support/UiTestHelpers.h"
 #include "support/XWindowTestSupport.h"
 
@@ -84,15 +87,11 @@ struct EmbeddedEditor
     EditorModals modals { editor };
 };
 
-/** A Save Preset dialog of the kind the editor opens: a name field, Save and
-    Cancel. Deleted by the modal manager when it ends. */
+/** The editor's Save Preset dialog: a name field, Save and Cancel. Deleted
+    by the modal manager when it ends. */
 juce::AlertWindow* openSaveDialog (EmbeddedEditor& owner, int& result)
 {
-    auto* dialog = new juce::AlertWindow ("Save Preset", "Enter preset name:", juce::MessageBoxIconType::NoIcon,
-                                          &owner.editor);
-    dialog->addTextEditor ("name", {});
-    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    auto* dialog = createEditorsSaveDialog ({}, &owner.editor).release();
     owner.modals.adopt (*dialog);
     dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), true);
     owner.modals.claimNew();
@@ -111,11 +110,15 @@ bool clickAt (juce::Point<int> p)
     return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }) && xdotool ({ "click", "1" });
 }
 
+::Window windowOf (const juce::Component& c)
+{
+    return (::Window) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
+}
+
 /** Gives `dialog`'s window the system's keyboard, as a click on it does. */
 bool focusWindowOf (juce::Component& dialog)
 {
-    const auto window = (juce::pointer_sized_uint) dialog.getPeer()->getNativeHandle();
-    return xdotool ({ "windowfocus", "--sync", juce::String (window) });
+    return xdotool ({ "windowfocus", "--sync", juce::String (windowOf (dialog)) });
 }
 
 class EditorDialogWindowTest : public ::testing::Test
@@ -125,6 +128,7 @@ protected:
     {
         if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
             GTEST_SKIP() << why;
+        windowManager = std::make_unique<WindowManagerStandIn>();
         tolerateXErrors();
         makeEditors();
         for (auto* e : { a.get(), b.get() })
@@ -148,6 +152,7 @@ protected:
         a.reset();
     }
 
+    std::unique_ptr<WindowManagerStandIn> windowManager;
     std::unique_ptr<EmbeddedEditor> a, b;
     // What each editor's dialog ended with: members, as a dialog left open
     // ends after the test.
@@ -295,11 +300,80 @@ TEST_F (EditorDialogWindowTest, AnEditorsDialogTakesTheKeyboardWhenTheEditorsWin
     ASSERT_TRUE (a->host.hasTheKeyboard());
     EXPECT_TRUE (pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
     EXPECT_FALSE (a->host.hasTheKeyboard());
-    // The field selects its text when it gets the keyboard back, as JUCE's
-    // fields do: a key replaces it.
+    // The field keeps the name typed and its caret: a key goes in after it
+    // (JUCE's field selected its whole text, and the key replaced the name).
     type ("b");
-    EXPECT_EQ (field->getText(), "b");
+    EXPECT_TRUE (pumpUntil ([field] { return field->getText() == "ab"; }));
     EXPECT_EQ (resultA, -1);
+}
+
+// A window manager offers the keyboard, when the window that had it goes
+// (here on the window manager's connection, with nobody holding it then), to
+// the window the user used last, here B's dialog. While the user works in A,
+// B's dialog turns the offer down, and the keyboard goes to A's window, or,
+// where A's window has gone, to the host's window A was opened from (B's
+// dialog took it, and V replaced the name typed into it). Once the user
+// turns to B, B's dialog takes the offer.
+TEST_F (EditorDialogWindowTest, AnotherEditorsDialogTurnsDownTheKeyboardAWindowManagerOffers)
+{
+    const auto& atoms = juce::XWindowSystem::getInstance()->getAtoms();
+    ASSERT_NE (atoms.protocolList[juce::XWindowSystemUtilities::Atoms::TAKE_FOCUS], (Atom) None)
+        << "JUCE connected before the window manager's atoms were named (the test runner names them)";
+    HostTopLevel mainWindow ((long) getpid(), { 50, 500, 300, 150 });
+    a->host.belongTo (mainWindow);
+    a->modals.isEditorWindowShown = [this] { return isEditorWindowOnScreen (a->editor); };
+
+    auto* dialogB = openSaveDialog (*b, resultB);
+    auto* fieldB = dialogB->getTextEditor ("name");
+    pump (300);
+    ASSERT_TRUE (clickAt (fieldB->getScreenBounds().getCentre()));
+    type ("b");
+    ASSERT_TRUE (pumpUntil ([fieldB] { return fieldB->getText() == "b"; }));
+
+    struct Case
+    {
+        const char* what;
+        bool windowCloses;
+    };
+    for (const auto& c : { Case { "A's dialog finished", false }, Case { "A's window closed", true } })
+    {
+        SCOPED_TRACE (c.what);
+        resultA = -1;
+        auto* dialogA = openSaveDialog (*a, resultA);
+        auto* fieldA = dialogA->getTextEditor ("name");
+        pump (300);
+        EXPECT_TRUE (takesKeyboardOnlyWhenOffered (*dialogA));
+        EXPECT_TRUE (takesKeyboardOnlyWhenOffered (*dialogB));
+        ASSERT_TRUE (clickAt (fieldA->getScreenBounds().getCentre()));
+        type ("a");
+        ASSERT_TRUE (pumpUntil ([fieldA] { return fieldA->getText() == "a"; }));
+
+        if (c.windowCloses)
+            a->host.setMapped (false);
+        else
+            dialogA->exitModalState (0);
+        ASSERT_TRUE (pumpUntil ([this] { return resultA == 0; }));
+        pump();
+        windowManager->offerTheKeyboard (windowOf (*dialogB));
+        const auto expected = c.windowCloses ? mainWindow.window : windowOf (a->editor);
+        EXPECT_TRUE (pumpUntil ([this, expected] { return windowManager->keyboardHolder() == expected; }));
+        type ("v");
+        if (! c.windowCloses)
+            EXPECT_TRUE (pumpUntil ([this] { return a->editor.keys == "v"; }));
+        pump();
+        EXPECT_EQ (fieldB->getText(), "b");
+        EXPECT_EQ (resultB, -1);
+    }
+
+    // The user turns to B's dialog, then the keyboard goes elsewhere.
+    ASSERT_TRUE (clickAt (fieldB->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpUntil ([fieldB] { return fieldB->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String (mainWindow.window) }));
+    ASSERT_TRUE (pumpUntil ([fieldB] { return ! fieldB->hasKeyboardFocus (false); }));
+    windowManager->offerTheKeyboard (windowOf (*dialogB));
+    EXPECT_TRUE (pumpUntil ([this, dialogB] { return windowManager->keyboardHolder() == windowOf (*dialogB); }));
+    type ("c");
+    EXPECT_TRUE (pumpUntil ([fieldB] { return fieldB->getText() == "bc"; }));
 }
 
 // Ending one of an editor's dialogs brings its other ones forward, and that

@@ -115,4 +115,57 @@ TEST (EditorFocusWindowTest, TheSaveDialogGivesTheFocusToItsNameField)
     EXPECT_TRUE (field->hasKeyboardFocus (false));
 }
 
+// The save dialog selects its suggested name when it first has the keyboard,
+// so a name typed at once replaces it. Once it has lost the keyboard and got
+// it back (another window took it, the user came back), it keeps the text
+// and the caret as the user left them, nothing selected, and a key typed goes
+// in at the caret: JUCE's field selected its whole text again, and the first
+// key replaced the name typed.
+TEST (EditorFocusWindowTest, TheSaveDialogKeepsItsNameAndCaretWhenItGetsTheKeyboardBack)
+{
+    if (const auto why = whyWindowTestsCannotRun(); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    tolerateXErrors();
+
+    auto dialog = OrvantaAudioProcessorEditor::createSavePresetDialog ("Mix", nullptr);
+    dialog->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    dialog->setVisible (true);
+    pump (300);
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    const auto dialogWindow = juce::String ((juce::pointer_sized_uint) dialog->getPeer()->getNativeHandle());
+    const auto takeTheKeyboardBack = [&] {
+        return xdotool ({ "windowfocus", "--sync", dialogWindow })
+               && pumpUntil ([field] { return field->hasKeyboardFocus (false); });
+    };
+
+    ASSERT_TRUE (takeTheKeyboardBack());
+    EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, 3));
+    ASSERT_TRUE (xdotool ({ "type", "Bass" }));
+    ASSERT_TRUE (xdotool ({ "key", "Left", "Left" }));
+    ASSERT_TRUE (pumpUntil ([field] { return field->getText() == "Bass" && field->getCaretPosition() == 2; }));
+
+    // Another window of the program's, which takes the keyboard meanwhile.
+    juce::Component other;
+    other.setBounds (600, 100, 200, 100);
+    other.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    other.setVisible (true);
+    pump (300);
+    const auto otherWindow = juce::String ((juce::pointer_sized_uint) other.getPeer()->getNativeHandle());
+    for (const auto* typed : { "x", "y" })
+    {
+        SCOPED_TRACE (typed);
+        ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", otherWindow }));
+        ASSERT_TRUE (pumpUntil ([field] { return ! field->hasKeyboardFocus (false); }));
+        ASSERT_TRUE (takeTheKeyboardBack());
+        const auto caret = field->getCaretPosition();
+        EXPECT_TRUE (field->getHighlightedRegion().isEmpty());
+        ASSERT_TRUE (xdotool ({ "type", typed }));
+        EXPECT_TRUE (pumpUntil ([field, caret, typed] {
+            return field->getCaretPosition() == caret + 1 && field->getText().substring (caret, caret + 1) == typed;
+        }));
+    }
+    EXPECT_EQ (field->getText(), "Baxyss");
+}
+
 } // namespace orvanta::test

@@ -234,4 +234,42 @@ TEST_F (EditorModalsTest, AModalOpenedAgainIsClaimedAgain)
     EXPECT_FALSE (a.isCurrentlyBlockedByAnotherModalComponent());
 }
 
+// A dialog takes the keyboard a window manager offers it only while its
+// editor is the one the user works in (the one clicked into last; one that
+// has gone still is, until the user turns to another) and the editor's
+// window is on the screen.
+TEST_F (EditorModalsTest, ADialogTakesTheKeyboardOfferedOnlyWhileItsEditorIsInUse)
+{
+    bool shownA = true;
+    modalsA.isEditorWindowShown = [&shownA] { return shownA; };
+    juce::Component c;
+    c.setSize (400, 300);
+    auto modalsC = std::make_unique<EditorModals> (c);
+    const auto clickInto = [] (juce::Component& editor, EditorModals& modals) {
+        modals.mouseDown (makeMouseEvent (editor, { 10.0f, 10.0f }));
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool takenByA, takenByB;
+    };
+    const Step steps[] = {
+        { "A clicked into", [&] { clickInto (a, modalsA); }, true, false },
+        { "B clicked into", [&] { clickInto (b, modalsB); }, false, true },
+        { "A clicked into, its window then hidden", [&] { clickInto (a, modalsA), shownA = false; }, false, false },
+        { "A's window shown again", [&] { shownA = true; }, true, false },
+        { "C clicked into, then gone", [&] { clickInto (c, *modalsC), modalsC.reset(); }, false, false },
+        { "B clicked into", [&] { clickInto (b, modalsB); }, false, true },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (modalsA.takesOfferedKeyboard (0), step.takenByA);
+        EXPECT_EQ (modalsB.takesOfferedKeyboard (0), step.takenByB);
+    }
+}
+
 } // namespace orvanta::test

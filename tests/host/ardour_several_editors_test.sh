@@ -24,13 +24,24 @@
 #     name and nothing of A's; a click into B and V switch B's view only.
 #  5. A's Save Preset dialog open when A's window is minimised and restored,
 #     and when a click on A's title bar brings A in front of Ardour: the
-#     dialog is stacked above A's window, has the keyboard, and saves.
+#     dialog is stacked above A's window, has the keyboard, keeps the name
+#     typed before (what is typed then goes in after it), and saves.
 #  6. With A's Save Preset dialog open and a name typed, a preset picked
 #     with the mouse in B's menu (and with A's and B's open, in C's): V
 #     switches only the picking editor's view, and each dialog later saves
 #     the name typed into it. With A's and B's open, A's finished by Return
 #     and by its Save button: V switches A's view only, and B's dialog
 #     saves B's name.
+#  7. Whichever way a dialog ends or an editor's window closes, the keyboard,
+#     watched every 10 ms for a second from then on, never goes to another
+#     editor's dialog: with A's and B's Save Preset dialogs open, A's closed
+#     by its Cancel button (five times), then V switches A's view only and
+#     B's dialog saves B's name; with A's, B's and C's open, each finished in
+#     turn (Cancel, Cancel, Escape), V after each switching that editor's
+#     view only; A's window closed by its close button with A's and B's
+#     dialogs open, after typing into A's and after a click on A's title
+#     bar: V and the keys typed next reach neither B's dialog nor its name,
+#     which B's dialog then saves.
 #  The reference file chooser (in 3) opens over its editor.
 # Each check fails the test; screenshots of each step go to the output
 # folder. Each step waits for what it needs (a pick's menu gone, a dialog
@@ -40,13 +51,15 @@
 # slow machine fails rows, not the whole test. PARTS (all unless given)
 # names the parts to run: "keys" (1 and 2), "together" (4), "minimised" (5),
 # "closed" (3 with A's window closed), "removed" (3 with A removed),
-# "others" (6).
+# "others" (6), "ends" (7). FOCUS_HELPER is tests/host/SetXFocus.cpp's
+# program, which watches the keyboard.
 #
-#   ardour_several_editors_test.sh BUNDLE OUTDIR [PARTS]
+#   ardour_several_editors_test.sh BUNDLE OUTDIR FOCUS_HELPER [PARTS]
 set -u
 bundle="$1"
 outdir="$2"
-parts="${3:-keys together minimised others closed removed}"
+focus_helper="$3"
+parts="${4:-keys together minimised others ends closed removed}"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$outdir"
 rm -f "$outdir"/ardour-several-*.png
@@ -62,7 +75,7 @@ inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/usr/bin/env bash
 set -u
-session="$1"; outdir="$2"; work="$3"; here="$4"; parts="$5"
+session="$1"; outdir="$2"; work="$3"; here="$4"; parts="$5"; focus_helper="$6"
 source "$here/ardour_window.sh"
 part() { [[ " $parts " == *" $1 "* ]]; }
 
@@ -394,9 +407,10 @@ if part minimised && in_time; then
     expect "once A is restored, its dialog is stacked above A's window" poll 10 stacked_above "$a_dialog" "$a_window"
     expect "once A is restored, its dialog has the keyboard" poll 10 has_keyboard "$a_dialog"
     shot several-18-restored
-    # The field selects its name when it gets the keyboard back.
-    has_keyboard "$a_dialog" && xdotool key ctrl+a && xdotool type "restored" && xdotool key Return
-    expect "the dialog saves the name typed once A was restored" file_written "$presets/restored.xml"
+    # The field keeps the name typed and its caret when it gets the keyboard
+    # back: what is typed now goes in after it.
+    has_keyboard "$a_dialog" && xdotool type "ored" && xdotool key Return
+    expect "the dialog saves the name typed before and after A was restored" file_written "$presets/minored.xml"
     rm -f "$presets"/*.xml
 
     # Ardour's window in front of A's, then a click on A's title bar.
@@ -410,8 +424,8 @@ if part minimised && in_time; then
     expect "after a click on A's title bar, its dialog is stacked above A's window" poll 10 stacked_above "$a_dialog" "$a_window"
     expect "after a click on A's title bar, its dialog has the keyboard" poll 10 has_keyboard "$a_dialog"
     shot several-19-title-bar
-    has_keyboard "$a_dialog" && xdotool key ctrl+a && xdotool type "front" && xdotool key Return
-    expect "the dialog saves the name typed then" file_written "$presets/front.xml"
+    has_keyboard "$a_dialog" && xdotool type "front" && xdotool key Return
+    expect "the dialog saves the name typed before and after" file_written "$presets/barfront.xml"
     rm -f "$presets"/*.xml
 fi
 
@@ -442,12 +456,16 @@ return_in_field() {
         && xdotool key Return
 }
 # name_dialogs E...: each editor's Save Preset dialog opened in turn, and
-# "name" and the editor's letter typed into it once it has the keyboard.
+# "name" and the editor's letter typed into it once it has the keyboard, in
+# place of whatever the field holds: the editor's current preset's name, which
+# the field selects when it first has the keyboard, but no longer once it lost
+# the keyboard meanwhile (a click that brought the dialog forward again).
 name_dialogs() {
     local e id
     for e in "$@"; do
         poll 45 open_save_dialog_of "$e" || return 1
         id=$(dialog_of "$e" "Save Preset") && poll 10 has_keyboard "$id" || return 1
+        xdotool key ctrl+a
         xdotool type "name$e"
     done
 }
@@ -492,6 +510,144 @@ part others && for how in Return Save; do
     expect "then B's dialog saves B's name" save_each b
 done
 part others && rm -f "$presets"/*.xml
+
+# 7. Whichever way a dialog or A's window ends, the keyboard never goes to
+# another editor's dialog.
+# The Save Preset dialog's Cancel button, right of Save.
+cancel_x=227 cancel_y=168
+# watch_keyboard: the window X has the keyboard in, every 10 ms for 1.6 s
+# from now on, in the background; then the step to watch, then watched_step.
+watch_keyboard() {
+    watch_began=$(date +%s%3N)
+    "$focus_helper" --watch 1600 >"$work/keyboard-watch" &
+    watch_pid=$!
+    sleep 0.1
+}
+# watched_step: the step is done; what the watch saw before it is left out
+# (the watch's own clock starts a little after watch_began, so no sample
+# from before the step counts).
+watched_step() { step_done=$(($(date +%s%3N) - watch_began)); }
+# keyboard_never_in ID...: once the watch is over, no sample from the step
+# on (a second and more) found the keyboard in any of the windows ID.
+keyboard_never_in() {
+    wait "$watch_pid"
+    local id at
+    [ -s "$work/keyboard-watch" ] || { echo "    the keyboard was not watched"; return 1; }
+    for id in "$@"; do
+        at=$(awk -v id="$id" -v from="$step_done" '$1 >= from && $2 == id { print $1 - from }' "$work/keyboard-watch" \
+            | tr '\n' ' ')
+        if [ -n "$at" ]; then
+            echo "    the keyboard was in another editor's dialog ($id), ms after the step: $at"
+            return 1
+        fi
+    done
+}
+# dialogs_but E: the Save Preset dialogs of the open editors other than E.
+dialogs_but() {
+    local e
+    for e in $editors; do [ "$e" = "$1" ] || dialog_of "$e" "Save Preset"; done
+}
+# finish_dialog E HOW: E's Save Preset dialog finished by HOW, with the
+# keyboard watched: "Cancel", its Cancel button clicked wherever the keyboard
+# is (the dialog opened last has it); "field Cancel" and "field Escape", its
+# name field clicked first, which gives it the keyboard. True when the dialog
+# went and from the finishing click or key on the keyboard never went to
+# another editor's dialog.
+finish_dialog() {
+    local finishing=$1 others
+    others=$(dialogs_but "$finishing")
+    if [ "${2%% *}" = field ]; then
+        click_dialog "$finishing" $field_x $field_y && poll 5 has_keyboard "$(dialog_of "$finishing" "Save Preset")" \
+            || echo "    ${finishing^^}'s dialog did not take the keyboard"
+    fi
+    local id
+    id=$(dialog_of "$finishing" "Save Preset") && geometry "$id" && xdotool mousemove $((gx + cancel_x)) $((gy + cancel_y))
+    sleep 0.2
+    watch_keyboard
+    if [ "${2##* }" = Cancel ]; then xdotool click 1; else xdotool key Escape; fi
+    watched_step
+    if ! poll 10 eval '! dialog_of "$finishing" "Save Preset" >/dev/null'; then
+        wait "$watch_pid"
+        echo "    ${finishing^^}'s dialog did not close"
+        return 1
+    fi
+    keyboard_never_in $others
+}
+part ends && for round in 1 2 3 4 5 6; do
+    # The user typed into B's dialog last, or then clicked into A's.
+    if [ $((round % 2)) = 1 ]; then
+        how=Cancel when="right after typing into B's"
+    else
+        how="field Cancel" when="after a click into A's name field"
+    fi
+    finished=1
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs a b || echo "    the dialogs of A and B did not open with the keyboard"
+        finish_dialog a "$how" && finished=0
+        footers "22-$round"
+    fi
+    expect "round $round: with A's and B's Save Preset dialogs open, A's finished by its Cancel button $when: the keyboard never goes to B's dialog" \
+        [ $finished = 0 ]
+    expect "then V switches A's view only" v_switches_only "22-$round" a
+    expect "then B's dialog saves the name typed into it" save_each b
+done
+if part ends && in_time; then
+    start_clean
+    rm -f "$presets"/*.xml
+    name_dialogs a b c || echo "    the dialogs of A, B and C did not open with the keyboard"
+    for step in "a:Cancel:A's, B's and C's" "b:Cancel:B's and C's" "c:field Escape:C's"; do
+        IFS=: read -r e how dialogs <<<"$step"
+        finished=1
+        if in_time; then
+            finish_dialog "$e" "$how" && finished=0
+            footers "23-$e"
+        fi
+        expect "with $dialogs Save Preset dialogs open, ${e^^}'s finished by ${how##* }: the keyboard never goes to another editor's dialog" \
+            [ $finished = 0 ]
+        expect "then V switches ${e^^}'s view only" v_switches_only "23-$e" "$e"
+    done
+    expect "nothing was saved" eval '[ -z "$(ls "$presets")" ]'
+fi
+# A's window closed with A's and B's dialogs open, once the user typed into
+# A's dialog, and once the user clicked A's title bar, which brings A's
+# dialog forward with the keyboard.
+part ends && for how in "typing into A's dialog" "a click on A's title bar"; do
+    closed=1 watched=1
+    if in_time; then
+        start_clean
+        viewable "$a_window" || reopen_a
+        rm -f "$presets"/*.xml
+        name_dialogs a b || echo "    the dialogs of A and B did not open with the keyboard"
+        a_dialog=$(dialog_of a "Save Preset")
+        b_dialog=$(dialog_of b "Save Preset")
+        if [ "${how%% *}" = typing ]; then
+            click_dialog a $field_x $field_y && poll 5 has_keyboard "$a_dialog" && xdotool type "more"
+        else
+            geometry "$a_window" && click_at $((gx + gw / 2)) $((gy - 11))
+            poll 10 has_keyboard "$a_dialog" || echo "    A's dialog did not take the keyboard"
+        fi
+        # The close button at the right end of openbox's title bar.
+        geometry "$a_window" && xdotool mousemove $((gx + gw - 10)) $((gy - 11))
+        sleep 0.2
+        watch_keyboard
+        xdotool click 1
+        watched_step
+        poll 10 eval '! viewable "$a_window"' && closed=0
+        editors="b c"
+        keyboard_never_in "$b_dialog" && watched=0
+        xdotool type "vqu"
+        sleep 1
+        # V is Ardour's Roll wherever Ardour has the keyboard.
+        stopped || { osc_send /transport_stop; poll 10 stopped; }
+    fi
+    expect "after $how, A's window closes with A's and B's dialogs open" [ $closed = 0 ]
+    expect "then the keyboard never goes to B's dialog" [ $watched = 0 ]
+    expect "then V and the keys typed next reach neither B's dialog nor its name, which B's dialog saves" save_each b
+    in_time && reopen_a
+done
+part ends && rm -f "$presets"/*.xml
 
 if part closed && in_time; then
     expect "A's Save Preset dialog opens" poll 45 open_save_dialog a
@@ -578,4 +734,4 @@ exit $status
 INNER
 chmod +x "$inner"
 
-xvfb-run -a -s "-screen 0 3400x1440x24" "$inner" "$session" "$outdir" "$work" "$here" "$parts"
+xvfb-run -a -s "-screen 0 3400x1440x24" "$inner" "$session" "$outdir" "$work" "$here" "$parts" "$focus_helper"

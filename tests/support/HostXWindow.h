@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace orvanta::test
 {
 
@@ -75,9 +77,108 @@ public:
 
     juce::String id() const { return juce::String ((juce::pointer_sized_uint) window); }
 
+    /** Names `owner` as the window this one belongs to (WM_TRANSIENT_FOR), as
+        a host names its main window on the window it opens a plug-in in. */
+    void belongTo (const HostTopLevel& owner)
+    {
+        const auto transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
+        long value = (long) owner.window;
+        x11->xChangeProperty (display, window, transientFor, XA_WINDOW, 32, PropModeReplace,
+                              reinterpret_cast<unsigned char*> (&value), 1);
+        x11->xSync (display, False);
+    }
+
     juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
     ::Display* display = nullptr;
     ::Window window = 0;
+};
+
+/** Names on the X server the atoms of a window manager's protocols, as every
+    desktop's window manager has done before a program starts, and keeps them
+    there while it lives (a server with no client left forgets them): JUCE
+    looks them up once, when it first connects, and its windows take part
+    only in the protocols the server knew then. The virtual X servers of the
+    window tests run no window manager. Made while JUCE is initialised, before
+    it connects; nothing without a display. */
+class WindowManagerAtoms
+{
+public:
+    WindowManagerAtoms()
+    {
+        // JUCE loads Xlib when it first connects.
+        if (std::getenv ("DISPLAY") == nullptr || ! x11->loadAllSymbols())
+            return;
+        display = x11->xOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE" })
+            x11->xInternAtom (display, name, False);
+        x11->xSync (display, False);
+    }
+
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            x11->xCloseDisplay (display);
+        // JUCE's X connection takes Xlib's table away with it, where it made one.
+        if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+            juce::X11Symbols::deleteInstance();
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (WindowManagerAtoms)
+
+private:
+    juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
+    ::Display* display = nullptr;
+};
+
+/** What a window manager does with the keyboard when the window that had it
+    goes, on an X connection of its own: it offers the keyboard to another
+    window, one that takes it only when offered (ICCCM's WM_TAKE_FOCUS). */
+class WindowManagerStandIn
+{
+public:
+    WindowManagerStandIn()
+    {
+        display = x11->xOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        protocols = x11->xInternAtom (display, "WM_PROTOCOLS", False);
+        takeFocus = x11->xInternAtom (display, "WM_TAKE_FOCUS", False);
+    }
+
+    ~WindowManagerStandIn()
+    {
+        if (display != nullptr)
+            x11->xCloseDisplay (display);
+    }
+
+    /** Offers `window` the keyboard, now. */
+    void offerTheKeyboard (::Window window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) takeFocus;
+        event.xclient.data.l[1] = CurrentTime;
+        x11->xSendEvent (display, window, False, NoEventMask, &event);
+        x11->xSync (display, False);
+    }
+
+    /** Where the X server has the keyboard. */
+    ::Window keyboardHolder() const
+    {
+        ::Window focused = 0;
+        int revertTo = 0;
+        x11->xGetInputFocus (display, &focused, &revertTo);
+        return focused;
+    }
+
+    juce::X11Symbols* const x11 = juce::X11Symbols::getInstance();
+    ::Display* display = nullptr;
+    Atom protocols = None, takeFocus = None;
 };
 
 /** A text field of the host's own in its window, as a host that docks

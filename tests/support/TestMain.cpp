@@ -1,13 +1,16 @@
 // The test runner: every test process gets a fresh HOME, so nothing a test
 // writes reaches the user's settings or presets, and one JUCE GUI initialiser
-// so message manager, timers and graphics work in every test.
+// so message manager, timers and graphics work in every test. On an X server
+// the window manager's atoms are there before JUCE connects, as on a desktop.
 
+// GoogleTest first: X's headers define names it uses (None).
+#include <gtest/gtest.h>
+
+#include "support/HostXWindow.h"
 #include "support/ReferenceBufferProbe.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +39,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        const orvanta::test::WindowManagerAtoms windowManagerAtoms;
         result = RUN_ALL_TESTS();
     }
 
