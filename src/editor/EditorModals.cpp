@@ -211,16 +211,13 @@ void EditorModals::mouseUp (const juce::MouseEvent&)
 
 void EditorModals::globalFocusChanged (juce::Component* focused)
 {
-    if (focused != nullptr)
-        for (const auto& own : open)
-            if (auto* modal = own.getComponent(); modal != nullptr && (modal == focused || modal->isParentOf (focused)))
-                becomeEditorInUse();
-    if (isInEditorWindow (focused))
+    const bool inEditorWindow = isInEditorWindow (focused);
+    if (inEditorWindow || isInOwnModal (focused))
         becomeEditorInUse();
 
     // JUCE reports focus changes later, from the message loop, and only the
     // last of several: "until then" is the last report.
-    const bool windowHeldKeyboard = std::exchange (keyboardInEditorWindow, isInEditorWindow (focused));
+    const bool windowHeldKeyboard = std::exchange (keyboardInEditorWindow, inEditorWindow);
     if (! windowHeldKeyboard)
         return;
     // Whatever is up when the user clicked into another editor is that one's.
@@ -333,6 +330,16 @@ bool EditorModals::isInEditorWindow (const juce::Component* component) const
 {
     auto* window = editor.getPeer();
     return component != nullptr && window != nullptr && component->getPeer() == window;
+}
+
+bool EditorModals::isInOwnModal (const juce::Component* component) const
+{
+    if (component != nullptr)
+        for (const auto& own : open)
+            if (auto* modal = own.getComponent();
+                modal != nullptr && (modal == component || modal->isParentOf (component)))
+                return true;
+    return false;
 }
 
 void EditorModals::timerCallback()

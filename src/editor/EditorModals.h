@@ -109,6 +109,9 @@ private:
     /** Claims from the message loop, once what runs now has opened its own. */
     void claimLater();
     bool isInEditorWindow (const juce::Component* component) const;
+    /** Whether `component` is one of the editor's open menus or dialogs, or
+        in one. */
+    bool isInOwnModal (const juce::Component* component) const;
     /** This editor is the one the user works in, from now on. */
     void becomeEditorInUse();
     /** Gives the keyboard to the editor's front dialog or its own window where

@@ -79,9 +79,7 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
     juce::XWindowSystemUtilities::ScopedXLock lock;
     const auto root = x11->xRootWindow (display, x11->xDefaultScreen (display));
 
-    ::Window focused = 0;
-    int revertTo = 0;
-    x11->xGetInputFocus (display, &focused, &revertTo);
+    const auto focused = keyboardHolder (display);
     if (holdsKeyboardForNobody (display, focused, root))
         return glance;
     const auto focusedTopLevel = topLevelOf (display, focused);
@@ -138,8 +136,7 @@ bool isKeyboardFocusInAnotherProgram()
     ::Window focused = 0;
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        int revertTo = 0;
-        x11->xGetInputFocus (display, &focused, &revertTo);
+        focused = keyboardHolder (display);
         // Where a closed window leaves the focus: nobody has it.
         if (holdsKeyboardForNobody (display, focused, x11->xRootWindow (display, x11->xDefaultScreen (display))))
             return false;

@@ -39,9 +39,8 @@ void declareDialogOwner (const juce::Component& dialog, const juce::Component& o
     if (topLevel == 0 || topLevel == dialogWindow)
         return;
 
-    const Atom transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
     long value = (long) topLevel;
-    x11->xChangeProperty (display, dialogWindow, transientFor, XA_WINDOW, 32, PropModeReplace,
+    x11->xChangeProperty (display, dialogWindow, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
                           reinterpret_cast<const unsigned char*> (&value), 1);
     x11->xFlush (display);
 }
@@ -92,13 +91,8 @@ unsigned long dialogOwnerWindow (const juce::Component& dialog)
     const auto window = ownWindowOf (dialog);
     if (display == nullptr || window == 0)
         return 0;
-    auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    const Atom transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
-    const juce::XWindowSystemUtilities::GetXProperty read (display, window, transientFor, 0, 1, false, XA_WINDOW);
-    if (! read.success || read.actualFormat != 32 || read.numItems < 1 || read.data == nullptr)
-        return 0;
-    return *reinterpret_cast<const unsigned long*> (read.data);
+    return windowNamedBy (display, window, XA_WM_TRANSIENT_FOR);
 }
 
 unsigned long topLevelWindowOf (const juce::Component& component)
@@ -117,16 +111,9 @@ unsigned long windowOpenedFrom (const juce::Component& component)
     const auto window = ownWindowOf (component);
     if (display == nullptr || window == 0)
         return 0;
-    auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
     const auto topLevel = topLevelWindowOf (display, window);
-    if (topLevel == 0)
-        return 0;
-    const Atom transientFor = x11->xInternAtom (display, "WM_TRANSIENT_FOR", False);
-    const juce::XWindowSystemUtilities::GetXProperty read (display, topLevel, transientFor, 0, 1, false, XA_WINDOW);
-    if (! read.success || read.actualFormat != 32 || read.numItems < 1 || read.data == nullptr)
-        return 0;
-    return *reinterpret_cast<const unsigned long*> (read.data);
+    return topLevel != 0 ? windowNamedBy (display, topLevel, XA_WM_TRANSIENT_FOR) : 0;
 }
 
 bool isKeyboardWithNobody()
@@ -136,10 +123,8 @@ bool isKeyboardWithNobody()
         return false;
     auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window focused = 0;
-    int revertTo = 0;
-    x11->xGetInputFocus (display, &focused, &revertTo);
-    return holdsKeyboardForNobody (display, focused, x11->xRootWindow (display, x11->xDefaultScreen (display)));
+    return holdsKeyboardForNobody (display, keyboardHolder (display),
+                                   x11->xRootWindow (display, x11->xDefaultScreen (display)));
 }
 
 void giveKeyboardTo (unsigned long window, long time)
@@ -163,11 +148,8 @@ bool isKeyboardInTopLevelWindowOf (const juce::Component& component)
     const auto window = ownWindowOf (component);
     if (display == nullptr || window == 0)
         return false;
-    auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window focused = 0;
-    int revertTo = 0;
-    x11->xGetInputFocus (display, &focused, &revertTo);
+    const auto focused = keyboardHolder (display);
     if (focused == None || focused == PointerRoot)
         return false;
     const auto topLevel = topLevelWindowOf (display, window);

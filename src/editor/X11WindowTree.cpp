@@ -76,6 +76,24 @@ bool isInMinimisedWindow (::Display* display, ::Window window)
     return clientWindowState (display, window) == iconicState;
 }
 
+::Window windowNamedBy (::Display* display, ::Window window, Atom property)
+{
+    const juce::XWindowSystemUtilities::GetXProperty read (display, window, property, 0, 1, false, XA_WINDOW);
+    ::Window named = 0;
+    // Xlib hands a 32-bit property back as longs.
+    if (read.success && read.actualFormat == 32 && read.numItems == 1)
+        std::memcpy (&named, read.data, sizeof (named));
+    return named;
+}
+
+::Window keyboardHolder (::Display* display)
+{
+    ::Window focused = 0;
+    int revertTo = 0;
+    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    return focused;
+}
+
 bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root)
 {
     if (window == None || window == PointerRoot || window == root)
@@ -84,10 +102,7 @@ bool holdsKeyboardForNobody (::Display* display, ::Window window, ::Window root)
     const Atom checkAtom = x11->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
     if (checkAtom == None)
         return false;
-    const juce::XWindowSystemUtilities::GetXProperty property (display, root, checkAtom, 0, 1, false, XA_WINDOW);
-    ::Window check = 0;
-    if (property.success && property.actualFormat == 32 && property.numItems == 1)
-        std::memcpy (&check, property.data, sizeof (check));
+    const auto check = windowNamedBy (display, root, checkAtom);
     // A manager that has gone may leave its property behind.
     ::Window checkParent = 0, checkRoot = 0;
     const bool managerRuns = check != 0 && queryParent (display, check, checkParent, checkRoot);

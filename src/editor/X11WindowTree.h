@@ -27,6 +27,14 @@ long clientWindowState (::Display* display, ::Window window);
     minimised. False without a window manager, or once the window is gone. */
 bool isInMinimisedWindow (::Display* display, ::Window window);
 
+/** The window that `window`'s property of type WINDOW names (such as
+    WM_TRANSIENT_FOR), or 0 where it has none. */
+::Window windowNamedBy (::Display* display, ::Window window, Atom property);
+
+/** The window the X server has the keyboard in: a window, or None,
+    PointerRoot or the root window where nobody has it. */
+::Window keyboardHolder (::Display* display);
+
 /** Whether `window`, as the X server names the keyboard's holder, holds it
     for nobody: no window, the root window, PointerRoot, or, where a window
     manager runs, a window of no client of it (the manager's own: its check

@@ -23,6 +23,16 @@ juce::Component* lookTabThemeBox (OrvantaAudioProcessorEditor& editor)
     panel->showTab (PreferencePanel::displayTab);
     return &panel->getLookTab().getThemeBox();
 }
+
+/** The editor's Save Preset dialog in a window of its own, on the screen. */
+std::unique_ptr<juce::AlertWindow> showSaveDialog (const juce::String& name)
+{
+    auto dialog = OrvantaAudioProcessorEditor::createSavePresetDialog (name, nullptr);
+    dialog->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    dialog->setVisible (true);
+    pump (300);
+    return dialog;
+}
 } // namespace
 
 TEST (EditorFocusWindowTest, AClosingPanelHandsTheFocusToTheEditor)
@@ -103,10 +113,7 @@ TEST (EditorFocusWindowTest, TheSaveDialogGivesTheFocusToItsNameField)
         GTEST_SKIP() << "needs a display";
     tolerateXErrors();
 
-    auto dialog = OrvantaAudioProcessorEditor::createSavePresetDialog ("Mix", nullptr);
-    dialog->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    dialog->setVisible (true);
-    pump (300);
+    auto dialog = showSaveDialog ("Mix");
     auto* field = dialog->getTextEditor ("name");
     ASSERT_NE (field, nullptr);
 
@@ -127,10 +134,7 @@ TEST (EditorFocusWindowTest, TheSaveDialogKeepsItsNameAndCaretWhenItGetsTheKeybo
         GTEST_SKIP() << why;
     tolerateXErrors();
 
-    auto dialog = OrvantaAudioProcessorEditor::createSavePresetDialog ("Mix", nullptr);
-    dialog->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    dialog->setVisible (true);
-    pump (300);
+    auto dialog = showSaveDialog ("Mix");
     auto* field = dialog->getTextEditor ("name");
     ASSERT_NE (field, nullptr);
     const auto dialogWindow = juce::String ((juce::pointer_sized_uint) dialog->getPeer()->getNativeHandle());

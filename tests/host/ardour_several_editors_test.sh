@@ -35,7 +35,7 @@
 #  7. Whichever way a dialog ends or an editor's window closes, the keyboard,
 #     watched every 10 ms for a second from then on, never goes to another
 #     editor's dialog: with A's and B's Save Preset dialogs open, A's closed
-#     by its Cancel button (five times), then V switches A's view only and
+#     by its Cancel button (six times), then V switches A's view only and
 #     B's dialog saves B's name; with A's, B's and C's open, each finished in
 #     turn (Cancel, Cancel, Escape), V after each switching that editor's
 #     view only; A's window closed by its close button with A's and B's
