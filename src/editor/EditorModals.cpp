@@ -76,6 +76,15 @@ bool isInAnotherEditorsWindow (const juce::Component& focused)
             return false;
     return true;
 }
+/** Calls `pressed` with each press the process sees, blocked or not. */
+struct PressWatcher : public juce::MouseListener
+{
+    explicit PressWatcher (std::function<void (const juce::MouseEvent&)> onPress) : pressed (std::move (onPress)) {}
+
+    void mouseDown (const juce::MouseEvent& e) override { pressed (e); }
+
+    std::function<void (const juce::MouseEvent&)> pressed;
+};
 } // namespace
 
 bool isEditorWindowOnScreen (const juce::Component& editor)
@@ -112,12 +121,23 @@ EditorModals::EditorModals (juce::Component& editorToServe)
 {
     editor.getProperties().set (kModalScopeProperty, scope);
     editor.addMouseListener (this, true);
+    // JUCE reports a focus change later, naming only what has the focus by
+    // then: a press and a release handled in one go (a dialog's Cancel)
+    // would end the dialog before its editor became the one in use, and
+    // the window manager's offer of the keyboard that follows would go to
+    // the editor typed into before.
+    pressesInOwnModals = std::make_unique<PressWatcher> ([this] (const juce::MouseEvent& e) {
+        if (isInOwnModal (e.originalComponent))
+            becomeEditorInUse();
+    });
+    juce::Desktop::getInstance().addGlobalMouseListener (pressesInOwnModals.get());
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 EditorModals::~EditorModals()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    juce::Desktop::getInstance().removeGlobalMouseListener (pressesInOwnModals.get());
     editor.removeMouseListener (this);
     closeAll();
     for (auto* holder : { &editor, editor.getTopLevelComponent() })

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace orvanta
 {
@@ -124,6 +125,9 @@ private:
     juce::Component* findFrontDialog() const;
 
     juce::Component& editor;
+    // Sees every press in the process, so that a press into one of the
+    // editor's menus or dialogs makes the editor the one in use at once.
+    std::unique_ptr<juce::MouseListener> pressesInOwnModals;
     // What the editor and its dialogs hold as their modal scope.
     const juce::String scope;
     juce::Array<juce::Component::SafePointer<juce::Component>> open;

@@ -376,6 +376,53 @@ TEST_F (EditorDialogWindowTest, AnotherEditorsDialogTurnsDownTheKeyboardAWindowM
     EXPECT_TRUE (pumpUntil ([fieldB] { return fieldB->getText() == "bc"; }));
 }
 
+// A press and its release on A's Cancel handled in one go, while the user
+// last typed into B's dialog: A's dialog is gone before JUCE reports where
+// the focus went, and that report names nothing of A's. A is the editor in
+// use from the press itself, so the offer a window manager makes as A's
+// dialog goes finds B's dialog turning it down (B stayed in use, its dialog
+// took the keyboard, and the key typed next replaced B's name).
+TEST_F (EditorDialogWindowTest, APressIntoAnEditorsDialogMakesThatEditorTheOneInUseAtOnce)
+{
+    auto* dialogB = openSaveDialog (*b, resultB);
+    auto* fieldB = dialogB->getTextEditor ("name");
+    auto* dialogA = openSaveDialog (*a, resultA);
+    pump (300);
+    ASSERT_TRUE (clickAt (fieldB->getScreenBounds().getCentre()));
+    type ("b");
+    ASSERT_TRUE (pumpUntil ([fieldB] { return fieldB->getText() == "b"; }));
+    pump();
+    ASSERT_TRUE (b->modals.takesOfferedKeyboard (0));
+
+    juce::Component* cancel = nullptr;
+    for (auto* child : dialogA->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Cancel")
+            cancel = button;
+    ASSERT_NE (cancel, nullptr);
+    auto* peer = dialogA->getPeer();
+    const auto at = peer->globalToLocal (cancel->getScreenBounds().getCentre().toFloat());
+    const auto press = [peer, at] (juce::ModifierKeys buttons) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    press ({});
+    press (juce::ModifierKeys::leftButtonModifier);
+    press ({});
+    ASSERT_FALSE (dialogA->isCurrentlyModal (false));
+
+    EXPECT_TRUE (a->modals.takesOfferedKeyboard (0));
+    EXPECT_FALSE (b->modals.takesOfferedKeyboard (0));
+    windowManager->offerTheKeyboard (windowOf (*dialogB));
+    EXPECT_TRUE (pumpUntil ([this] { return resultA == 0; }));
+    pump (300);
+    EXPECT_NE (windowManager->keyboardHolder(), windowOf (*dialogB));
+    type ("v");
+    pump();
+    EXPECT_EQ (fieldB->getText(), "b");
+    EXPECT_EQ (resultB, -1);
+}
+
 // Ending one of an editor's dialogs brings its other ones forward, and that
 // may delete one that is still to be closed: closing them all never touches
 // a dialog that is gone.

@@ -7,11 +7,11 @@ namespace orvanta::test
 
     JUCE dispatches X events when the connection's socket becomes readable.
     Its paint code reads the socket too, looking for its own completion
-    events, and leaves every other event it read in Xlib's queue; when the
-    window then paints nothing more, nothing arrives to wake the loop, and a
-    click that came in that moment waits until the next event. A program with
-    live views is woken a frame later; a test's still window is not woken at
-    all. Does nothing where JUCE has no display. */
+    events, and leaves every other event it read in Xlib's queue, where
+    nothing arrives to wake the loop. JUCE as the program builds it posts a
+    reading of them once the lock on the display ends; this hands them over
+    within the test's own pumping as well, so that a test waits no round of
+    the message loop for them. Does nothing where JUCE has no display. */
 void deliverXEventsAlreadyRead();
 
 } // namespace orvanta::test
