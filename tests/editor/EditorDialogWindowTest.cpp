@@ -394,10 +394,7 @@ TEST_F (EditorDialogWindowTest, APressIntoAnEditorsDialogMakesThatEditorTheOneIn
     pump();
     ASSERT_TRUE (b->modals.takesOfferedKeyboard (0));
 
-    juce::Component* cancel = nullptr;
-    for (auto* child : dialogA->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Cancel")
-            cancel = button;
+    auto* cancel = buttonNamed (*dialogA, "Cancel");
     ASSERT_NE (cancel, nullptr);
     auto* peer = dialogA->getPeer();
     const auto at = peer->globalToLocal (cancel->getScreenBounds().getCentre().toFloat());

@@ -3,6 +3,7 @@
 // X server (tests/host), and skips it where there is none.
 
 #include "editor/OrvantaAudioProcessorEditor.h"
+#include "support/UiTestHelpers.h"
 #include "support/XWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,15 +77,6 @@ protected:
     {
         box.getPeer()->handleKeyPress (juce::KeyPress (keyCode));
         pump();
-    }
-
-    static juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
-    {
-        for (auto* child : window.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child);
-                button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
     }
 
     std::unique_ptr<OrvantaAudioProcessor> processor;

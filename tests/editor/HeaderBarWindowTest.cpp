@@ -8,6 +8,7 @@
 #include "ui/OrvantaLookAndFeel.h"
 
 #include "support/RenderHelpers.h"
+#include "support/UiTestHelpers.h"
 #include "support/XWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,6 @@ protected:
                                            HeaderBar::kDeletePresetItemId, presets.getPresetList());
         pump();
         return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-    }
-
-    static juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
-    {
-        for (auto* child : window.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
     }
 
     std::shared_ptr<OrvantaLnfHolder> lookAndFeel = getSharedLookAndFeel();

@@ -18,6 +18,7 @@
 #include "editor/KeyboardFocusReturn.h"
 
 #include "support/HostXWindow.h"
+#include "support/UiTestHelpers.h"
 #include "support/XWindowTestSupport.h"
 
 #include <unistd.h>
@@ -201,10 +202,7 @@ TEST_F (KeyboardFocusReturnWindowTest, AKeyAfterADialogClosedByAClickReachesTheE
     dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), true);
     pump (300);
     ASSERT_TRUE (xdotool ({ "type", "Mix" }));
-    juce::Button* save = nullptr;
-    for (auto* child : dialog->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Save")
-            save = button;
+    auto* save = buttonNamed (*dialog, "Save");
     ASSERT_NE (save, nullptr);
     ASSERT_TRUE (clickAt (save->getScreenBounds().getCentre()));
     pump (300);

@@ -27,6 +27,16 @@ inline void click (juce::Component& c, juce::Point<float> position, juce::Modifi
     c.mouseUp (makeMouseEvent (c, position, modifiers));
 }
 
+/** The button among `window`'s children that shows `text` (a dialog's
+    "Save", "Cancel", "Delete"), or null. */
+inline juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
+{
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
 /** Renders a component the way its parent would, so its cached image (if
     any) is used: it is placed at (0, 0) in a transparent holder. */
 inline juce::Image renderThroughParent (juce::Component& c, juce::Colour backdrop = juce::Colours::transparentBlack)
