@@ -132,14 +132,16 @@ orvanta_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3
 
 # The GUI module's one source, which includes the others: its Linux
 # windowing, the window manager's offers of the keyboard, the modal
-# components' rules of blocking, and the X events a round trip queued.
+# components' rules of blocking, the X events a round trip queued, and the
+# window a key is handled in.
 orvanta_patch_juce_module(juce_gui_basics juce_gui_basics juce_gui_basics.cpp
     FILES juce_gui_basics.cpp native/juce_linux_Windowing.cpp native/x11/juce_linux_XWindowSystem.cpp
           components/juce_Component.cpp components/juce_ModalComponentManager.cpp windows/juce_ComponentPeer.cpp
     PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-linux-embedded-windows.patch"
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-window-manager-focus.patch"
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-modal-scopes.patch"
-            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-x11-queued-events.patch")
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-x11-queued-events.patch"
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-key-delivery.patch")
 
 # The core module's one source, which includes its XML reader.
 orvanta_patch_juce_module(juce_core juce_core juce_core.cpp

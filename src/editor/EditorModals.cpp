@@ -3,8 +3,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/EditorModals.h"
-#include "editor/X11DialogOwner.h"
-#include "editor/X11WindowTree.h"
+#include "editor/x11/X11DialogOwner.h"
+#include "editor/x11/X11WindowTree.h"
 
 #include <utility>
 
@@ -186,13 +186,17 @@ bool EditorModals::takesOfferedKeyboard (long offerTime)
 {
     auto& inUse = editorInUse();
     const bool inUseHere = ! inUse.known || inUse.editor.get() == this;
-    if (inUseHere && (isEditorWindowShown == nullptr || isEditorWindowShown()))
+    const bool shown = isEditorWindowShown == nullptr || isEditorWindowShown();
+    const auto offer = readOffer != nullptr ? readOffer() : KeyboardOffer::usersSwitch;
+    if (shown && takesKeyboardOffer (inUseHere, offer))
+    {
+        // The user turned to this dialog.
+        becomeEditorInUse();
         return true;
-
-    // A window manager offers the keyboard unasked once the window that had
-    // it has gone, and has let go of it by then; while the keyboard is in a
-    // window, it stays there.
-    if (! isKeyboardWithNobody())
+    }
+    // Only the fallback is turned down: where the keyboard is in a window,
+    // it stays there.
+    if (offer != KeyboardOffer::fallback)
         return false;
     if (auto* editorInUseNow = inUse.known ? inUse.editor.get() : this)
         editorInUseNow->takeKeyboard (offerTime);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/x11/KeyboardRouter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -74,6 +76,9 @@ public:
         is given over to the editor; tests replace them. */
     std::function<bool()> isEditorWindowShown;
     std::function<bool()> isKeyboardInEditorsOwnWindow;
+    /** Why a window manager offers one of the editor's dialogs the keyboard
+        now; tests replace it. */
+    std::function<KeyboardOffer()> readOffer = KeyboardRouter::readOffer;
 
     /** A dialog the editor opens itself, before it is shown: made modal to
         the editor only and given to the editor's window, so that it comes up

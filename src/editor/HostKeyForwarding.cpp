@@ -26,7 +26,10 @@ void HostKeyForwarding::keyPressed (bool handledByEditor, bool typedIntoTextFiel
         return;
 
     const auto downInHost = std::find (keysDownInHost.begin(), keysDownInHost.end(), key);
-    if (handledByEditor || typedIntoTextField)
+    const auto kind = handledByEditor || typedIntoTextField ? KeyKind::editorsKey
+                      : forwarder->isCurrentKeySent()        ? KeyKind::unusedSentKey
+                                                             : KeyKind::unusedKey;
+    if (routeKey (KeyboardPlace::editorWindow, kind, hosted) != KeyTarget::host)
     {
         // The editor took this press, so the release belongs to it as well;
         // an earlier press of the same key may have gone to the host without

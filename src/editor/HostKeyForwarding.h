@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/IHostKeyForwarder.h"
+#include "editor/x11/IHostKeyForwarder.h"
+#include "editor/x11/KeyRoutes.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 
-#include "editor/X11HostKeyForwarder.h"
+#include "editor/x11/X11HostKeyForwarder.h"
 
 #include "services/DisplayStateIds.h"
 #include "services/SettingsStore.h"
@@ -73,6 +73,7 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       xErrorGuard (KeyboardEngagement::isHostedWrapper (p.wrapperType) ? X11ErrorGuard::acquire() : nullptr),
+      keyboardRouter (KeyboardRouter::acquire()),
       keyboardEngagement (*this, KeyboardEngagement::isHostedWrapper (p.wrapperType)),
       editorModals (*this),
       keyboardFocusReturn (*this, true),
@@ -89,7 +90,11 @@ OrvantaAudioProcessorEditor::OrvantaAudioProcessorEditor (OrvantaAudioProcessor&
     // once it is back, the editor's keys are the editor's again.
     if (keyboardEngagement.hosted)
         keyboardFocusReturn.onReturned = [this] { keyboardEngagement.engaged = true; };
-    editorModals.onOpened = [this] (juce::Component& modal) { keyboardFocusReturn.follow (modal); };
+    editorModals.onOpened = [this] (juce::Component& modal) {
+        if (keyboardRouter != nullptr)
+            keyboardRouter->addDialog (modal, *this);
+        keyboardFocusReturn.follow (modal);
+    };
     keyboardFocusReturn.isOwnModal = [this] (const juce::Component& modal) { return editorModals.owns (modal); };
     keyboardFocusReturn.isAnotherEditorsModal = [this] (const juce::Component& modal) {
         return editorModals.isAnotherEditors (modal);

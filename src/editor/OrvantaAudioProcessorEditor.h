@@ -12,8 +12,9 @@
 #include "editor/HostKeyForwarding.h"
 #include "editor/EditorModals.h"
 #include "editor/KeyboardEngagement.h"
-#include "editor/KeyboardFocusReturn.h"
-#include "editor/X11ErrorGuard.h"
+#include "editor/x11/KeyboardFocusReturn.h"
+#include "editor/x11/KeyboardRouter.h"
+#include "editor/x11/X11ErrorGuard.h"
 #include "editor/OverlaySlot.h"
 #include "editor/PanelBackdrop.h"
 #include "editor/PerformanceDisplay.h"
@@ -243,6 +244,9 @@ private:
         reach the host's handler. Its processor keeps it too, past this
         editor, since a host may deliver window events after it closed. */
     std::shared_ptr<X11ErrorGuard> xErrorGuard;
+    /** Where each key goes: to the window it was delivered to (null without
+        an X display). */
+    std::shared_ptr<KeyboardRouter> keyboardRouter;
     /** Whether keys may be taken from a plug-in host (read by the key handling). */
     KeyboardEngagement keyboardEngagement;
     /** The menus and dialogs the editor opened. */

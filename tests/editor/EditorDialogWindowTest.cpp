@@ -13,7 +13,7 @@
 #include "support/HostXWindow.h"
 
 #include "editor/EditorModals.h"
-#include "editor/X11DialogOwner.h"
+#include "editor/x11/X11DialogOwner.h"
 #include "ui/FileBrowserDialog.h"
 
 #include "support/EditorSaveDialog.h"
@@ -379,9 +379,10 @@ TEST_F (EditorDialogWindowTest, AnotherEditorsDialogTurnsDownTheKeyboardAWindowM
 // A press and its release on A's Cancel handled in one go, while the user
 // last typed into B's dialog: A's dialog is gone before JUCE reports where
 // the focus went, and that report names nothing of A's. A is the editor in
-// use from the press itself, so the offer a window manager makes as A's
-// dialog goes finds B's dialog turning it down (B stayed in use, its dialog
-// took the keyboard, and the key typed next replaced B's name).
+// use from the press itself: a window manager's fallback then offered to
+// B's dialog, while nobody holds the keyboard, finds B's dialog turning it
+// down and A taking the keyboard (B stayed in use, its dialog took the
+// keyboard, and the key typed next replaced B's name).
 TEST_F (EditorDialogWindowTest, APressIntoAnEditorsDialogMakesThatEditorTheOneInUseAtOnce)
 {
     auto* dialogB = openSaveDialog (*b, resultB);
@@ -396,8 +397,10 @@ TEST_F (EditorDialogWindowTest, APressIntoAnEditorsDialogMakesThatEditorTheOneIn
 
     auto* cancel = buttonNamed (*dialogA, "Cancel");
     ASSERT_NE (cancel, nullptr);
+    const auto centre = cancel->getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (centre.x), juce::String (centre.y) }));
     auto* peer = dialogA->getPeer();
-    const auto at = peer->globalToLocal (cancel->getScreenBounds().getCentre().toFloat());
+    const auto at = peer->globalToLocal (centre.toFloat());
     const auto press = [peer, at] (juce::ModifierKeys buttons) {
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
@@ -407,14 +410,14 @@ TEST_F (EditorDialogWindowTest, APressIntoAnEditorsDialogMakesThatEditorTheOneIn
     press (juce::ModifierKeys::leftButtonModifier);
     press ({});
     ASSERT_FALSE (dialogA->isCurrentlyModal (false));
-
-    EXPECT_TRUE (a->modals.takesOfferedKeyboard (0));
-    EXPECT_FALSE (b->modals.takesOfferedKeyboard (0));
-    windowManager->offerTheKeyboard (windowOf (*dialogB));
     EXPECT_TRUE (pumpUntil ([this] { return resultA == 0; }));
-    pump (300);
-    EXPECT_NE (windowManager->keyboardHolder(), windowOf (*dialogB));
+    pump();
+
+    windowManager->leaveTheKeyboardWithNobody();
+    windowManager->offerTheKeyboard (windowOf (*dialogB));
+    EXPECT_TRUE (pumpUntil ([this] { return windowManager->keyboardHolder() == windowOf (a->editor); }));
     type ("v");
+    EXPECT_TRUE (pumpUntil ([this] { return a->editor.keys.endsWith ("v"); }));
     pump();
     EXPECT_EQ (fieldB->getText(), "b");
     EXPECT_EQ (resultB, -1);

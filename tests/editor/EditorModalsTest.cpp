@@ -234,14 +234,20 @@ TEST_F (EditorModalsTest, AModalOpenedAgainIsClaimedAgain)
     EXPECT_FALSE (a.isCurrentlyBlockedByAnotherModalComponent());
 }
 
-// A dialog takes the keyboard a window manager offers it only while its
-// editor is the one the user works in (the one clicked into last; one that
-// has gone still is, until the user turns to another) and the editor's
-// window is on the screen.
-TEST_F (EditorModalsTest, ADialogTakesTheKeyboardOfferedOnlyWhileItsEditorIsInUse)
+// A window manager's fallback (nobody holds the keyboard once the window that
+// had it went) goes to a dialog only while its editor is the one the user
+// works in (the one clicked into last; one that has gone still is, until the
+// user turns to another) and the editor's window is on the screen. The
+// user's own switch to a dialog (Alt+Tab: the keyboard is still in the
+// window the user leaves) gives any shown dialog the keyboard, as a click
+// into it does, and makes its editor the one in use.
+TEST_F (EditorModalsTest, ADialogTakesTheFallbackOnlyWhileItsEditorIsInUseAndTheUsersSwitchAlways)
 {
     bool shownA = true;
     modalsA.isEditorWindowShown = [&shownA] { return shownA; };
+    auto offer = KeyboardOffer::fallback;
+    for (auto* modals : { &modalsA, &modalsB })
+        modals->readOffer = [&offer] { return offer; };
     juce::Component c;
     c.setSize (400, 300);
     auto modalsC = std::make_unique<EditorModals> (c);
@@ -255,7 +261,7 @@ TEST_F (EditorModalsTest, ADialogTakesTheKeyboardOfferedOnlyWhileItsEditorIsInUs
         std::function<void()> act;
         bool takenByA, takenByB;
     };
-    const Step steps[] = {
+    const Step fallbacks[] = {
         { "A clicked into", [&] { clickInto (a, modalsA); }, true, false },
         { "B clicked into", [&] { clickInto (b, modalsB); }, false, true },
         { "A clicked into, its window then hidden", [&] { clickInto (a, modalsA), shownA = false; }, false, false },
@@ -263,13 +269,26 @@ TEST_F (EditorModalsTest, ADialogTakesTheKeyboardOfferedOnlyWhileItsEditorIsInUs
         { "C clicked into, then gone", [&] { clickInto (c, *modalsC), modalsC.reset(); }, false, false },
         { "B clicked into", [&] { clickInto (b, modalsB); }, false, true },
     };
-    for (const auto& step : steps)
+    for (const auto& step : fallbacks)
     {
         SCOPED_TRACE (step.what);
         step.act();
         EXPECT_EQ (modalsA.takesOfferedKeyboard (0), step.takenByA);
         EXPECT_EQ (modalsB.takesOfferedKeyboard (0), step.takenByB);
     }
+
+    // B is in use; the user switches to A's dialog, then B's fallback is
+    // turned down and A's taken.
+    offer = KeyboardOffer::usersSwitch;
+    EXPECT_TRUE (modalsA.takesOfferedKeyboard (0));
+    offer = KeyboardOffer::fallback;
+    EXPECT_FALSE (modalsB.takesOfferedKeyboard (0));
+    EXPECT_TRUE (modalsA.takesOfferedKeyboard (0));
+
+    // A dialog of an editor whose window is hidden takes nothing.
+    offer = KeyboardOffer::usersSwitch;
+    shownA = false;
+    EXPECT_FALSE (modalsA.takesOfferedKeyboard (0));
 }
 
 } // namespace orvanta::test

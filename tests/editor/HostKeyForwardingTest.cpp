@@ -26,6 +26,8 @@ struct FakeWindowSystem
 {
     int delivering = 0;
     bool deliveringPress = true;
+    // The key being delivered was sent by another program (the host).
+    bool sent = false;
     std::vector<std::string> host;
 
     std::unique_ptr<IHostKeyForwarder> makeForwarder()
@@ -34,6 +36,7 @@ struct FakeWindowSystem
         {
             explicit Forwarder (FakeWindowSystem& s) : system (s) {}
             int currentKey() const override { return system.delivering; }
+            bool isCurrentKeySent() const override { return system.sent; }
             void forwardCurrentKey() override
             {
                 system.host.push_back ((system.deliveringPress ? "+" : "-") + std::to_string (system.delivering));
@@ -53,8 +56,9 @@ public:
     FakeWindowSystem system;
     HostKeyForwarding forwarding { true, system.makeForwarder() };
 
-    void press (int key, bool handled = false, bool textField = false)
+    void press (int key, bool handled = false, bool textField = false, bool sent = false)
     {
+        system.sent = sent;
         system.delivering = key;
         system.deliveringPress = true;
         forwarding.keyPressed (handled, textField);
@@ -75,18 +79,22 @@ TEST_F (HostKeyForwardingTest, OnlyKeysTheEditorLeavesReachTheHostWithTheirRelea
         const char* what;
         bool handledByEditor;
         bool typedIntoTextField;
+        bool sentByHost;
         std::vector<std::string> host;
     };
     const Case cases[] = {
-        { "left by the editor", false, false, { "+38", "-38" } },
-        { "a shortcut the editor took", true, false, {} },
-        { "typed into a text field", false, true, {} },
-        { "taken by a text field", true, true, {} },
+        { "left by the editor", false, false, false, { "+38", "-38" } },
+        { "a shortcut the editor took", true, false, false, {} },
+        { "typed into a text field", false, true, false, {} },
+        { "taken by a text field", true, true, false, {} },
+        // Passed back, it would go round between host and editor for ever.
+        { "left by the editor, sent by the host", false, false, true, {} },
+        { "a shortcut the host sent", true, false, true, {} },
     };
     for (const auto& c : cases)
     {
         system.host.clear();
-        press (kKeyA, c.handledByEditor, c.typedIntoTextField);
+        press (kKeyA, c.handledByEditor, c.typedIntoTextField, c.sentByHost);
         release (kKeyA);
         EXPECT_EQ (system.host, c.host) << c.what;
     }

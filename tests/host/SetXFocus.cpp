@@ -5,11 +5,19 @@
 // Usage: OrvantaSetXFocus root|pointerroot|none|<window id>
 //        OrvantaSetXFocus --query
 //        OrvantaSetXFocus --watch MILLISECONDS
+//        OrvantaSetXFocus --keys <window id> MILLISECONDS
 // The first two print where the focus is then: root, pointerroot, none or the
 // window's id in decimal, as xdotool does. --watch prints it every 10 ms, each
 // line the milliseconds since the watch began and where the focus was.
+// --keys prints the name of each key pressed in the window for a while, as
+// X delivers it there (typed there, or sent there by another client: a
+// plug-in passing on a key to its host), one line each, once the window is
+// watched ("watching" first).
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,13 +56,40 @@ void watchFocus (Display* display, Window root, long milliseconds)
         std::printf ("%ld %s\n", (long) at, describeFocus (display, root).c_str());
     }
 }
+// The presses X delivers to `window` until the time is up.
+void watchKeys (Display* display, Window window, long milliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    XSelectInput (display, window, KeyPressMask);
+    XSync (display, False);
+    std::printf ("watching\n");
+    std::fflush (stdout);
+    const auto end = Clock::now() + std::chrono::milliseconds (milliseconds);
+    for (auto now = Clock::now(); now < end; now = Clock::now())
+    {
+        if (XPending (display) == 0)
+        {
+            pollfd readable { ConnectionNumber (display), POLLIN, 0 };
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - now).count();
+            poll (&readable, 1, (int) left);
+            continue;
+        }
+        XEvent event;
+        XNextEvent (display, &event);
+        if (event.type != KeyPress)
+            continue;
+        const auto* name = XKeysymToString (XLookupKeysym (&event.xkey, 0));
+        std::printf ("%s\n", name != nullptr ? name : "?");
+        std::fflush (stdout);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s root|pointerroot|none|<window id>|--query|--watch MILLISECONDS\n", argv[0]);
+        std::fprintf (stderr, "usage: %s root|pointerroot|none|<window id>|--query|--watch MILLISECONDS|--keys <window id> MILLISECONDS\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay (nullptr);
@@ -66,6 +101,12 @@ int main (int argc, char** argv)
     const Window root = DefaultRootWindow (display);
     const std::string target = argv[1];
 
+    if (target == "--keys" && argc > 3)
+    {
+        watchKeys (display, (Window) std::strtoul (argv[2], nullptr, 0), std::strtol (argv[3], nullptr, 10));
+        XCloseDisplay (display);
+        return 0;
+    }
     if (target == "--query" || target == "--watch")
     {
         if (target == "--query")

@@ -42,6 +42,14 @@
 #     dialogs open, after typing into A's and after a click on A's title
 #     bar: V and the keys typed next reach neither B's dialog nor its name,
 #     which B's dialog then saves.
+#  8. ("routing", run only when named) Where each key goes: a key typed
+#     into A after a click on its header, with B's dialog open; keys after
+#     A's dialog is cancelled beside B's; keys typed at once after Return in
+#     A's dialog with the pointer resting on B's (ten rounds); Alt+Tab to
+#     B's dialog, then keys and Alt+F4; A's dialog closed by Alt+F4, A alone
+#     and beside B and C; v, q and u typed within 50 ms of each way a dialog
+#     ends. V switches A's view only, the keys A has no use for reach the
+#     window Ardour put A in, and each dialog saves its own name.
 #  The reference file chooser (in 3) opens over its editor.
 # Each check fails the test; screenshots of each step go to the output
 # folder. Each step waits for what it needs (a pick's menu gone, a dialog
@@ -51,7 +59,7 @@
 # slow machine fails rows, not the whole test. PARTS (all unless given)
 # names the parts to run: "keys" (1 and 2), "together" (4), "minimised" (5),
 # "closed" (3 with A's window closed), "removed" (3 with A removed),
-# "others" (6), "ends" (7). FOCUS_HELPER is tests/host/SetXFocus.cpp's
+# "others" (6), "ends" (7), "routing" (8). FOCUS_HELPER is tests/host/SetXFocus.cpp's
 # program, which watches the keyboard.
 #
 #   ardour_several_editors_test.sh BUNDLE OUTDIR FOCUS_HELPER [PARTS]
@@ -648,6 +656,189 @@ part ends && for how in "typing into A's dialog" "a click on A's title bar"; do
     in_time && reopen_a
 done
 part ends && rm -f "$presets"/*.xml
+
+# 8. A key goes to the window it was typed into, and a dialog the user
+# brings forward takes the keys. q and u are no keys of the editor's: typed
+# into A they go on to Ardour's window around A.
+# keys_reach_host KEYS ARG...: xdotool run with ARG... (the keys typed and
+# what goes with them) while Ardour's window around A is watched; true when
+# the keys X delivered there are KEYS (their names, in order) and Ardour's
+# transport is stopped.
+keys_reach_host() {
+    local expected=$1 got pid
+    shift
+    "$focus_helper" --keys "$a_window" 3000 >"$work/host-keys" &
+    pid=$!
+    poll 5 grep -q watching "$work/host-keys"
+    xdotool "$@"
+    wait "$pid"
+    got=$(grep -v watching "$work/host-keys" | tr '\n' ' ')
+    [ "$got" = "$expected " ] || { echo "    keys in Ardour's window around A: $got"; return 1; }
+    stopped
+}
+# active_window: the window openbox has made the active one.
+active_window() {
+    local id
+    id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*' | head -1)
+    [ -n "$id" ] && printf '%d\n' "$id"
+}
+# alt_tab_to WINDOW: Alt held and Tab pressed once, then twice, and so on,
+# as a user goes on until the window wanted is in front.
+alt_tab_to() {
+    local steps i
+    for steps in 1 2 3 4 5 6 7 8; do
+        xdotool keydown alt
+        for i in $(seq 1 "$steps"); do xdotool key Tab; sleep 0.15; done
+        xdotool keyup alt
+        sleep 0.6
+        [ "$(active_window)" = "$1" ] && return 0
+    done
+    return 1
+}
+# a_dialog_gone: A has no Save Preset dialog.
+a_dialog_gone() { ! dialog_of a "Save Preset" >/dev/null; }
+if part routing && in_time; then
+    start_clean
+    rm -f "$presets"/*.xml
+    click_header a
+    expect "u typed into A alone goes to Ardour" keys_reach_host u type u
+fi
+# B's dialog open with a name; a click on A's header, then u; B's dialog
+# finished by a click into its field and Return, and by its Save button.
+part routing && for how in field Save; do
+    took=1
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs b || echo "    B's dialog did not open with the keyboard"
+        click_header a
+        keys_reach_host u type u && took=0
+        shot several-30-$how
+    fi
+    expect "with B's Save Preset dialog open, u typed after a click on A's header goes to Ardour, as typed into A alone" \
+        [ $took = 0 ]
+    if [ $how = field ]; then
+        expect "then after a click into B's name field, B's dialog saves B's own name" save_each b
+    else
+        in_time && click_dialog b $save_x $save_y
+        expect "then B's Save button saves B's own name" poll 10 eval '[ "$(ls "$presets")" = nameb.xml ]'
+    fi
+done
+# A's and B's dialogs open, A's cancelled; V, then q and u.
+part routing && for round in 1 2; do
+    took=1
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs a b || echo "    the dialogs of A and B did not open with the keyboard"
+        click_dialog a $cancel_x $cancel_y
+        poll 10 a_dialog_gone
+        footers "31-$round"
+    fi
+    expect "round $round: with A's and B's Save Preset dialogs open, A's cancelled, V switches A's view only" \
+        v_switches_only "31-$round" a
+    in_time && keys_reach_host "q u" type qu && took=0
+    expect "then q and u typed into A go to Ardour" [ $took = 0 ]
+    expect "then after a click into B's name field, B's dialog saves B's own name" save_each b
+done
+# The pointer resting on B's dialog while A's is finished by Return and keys
+# follow at once, ten rounds.
+if part routing && in_time; then
+    start_clean
+    rm -f "$presets"/*.xml
+    name_dialogs b || echo "    B's dialog did not open with the keyboard"
+    saved=0 took=0
+    for round in 1 2 3 4 5 6 7 8 9 10; do
+        in_time || break
+        poll 45 open_save_dialog_of a || continue
+        poll 10 has_keyboard "$(dialog_of a "Save Preset")" || continue
+        xdotool key ctrl+a
+        xdotool type "round$round"
+        geometry "$(dialog_of b "Save Preset")" && xdotool mousemove $((gx + field_x)) $((gy + field_y))
+        sleep 0.3
+        keys_reach_host "q u" key --delay 15 Return q u && took=$((took + 1))
+        file_written "$presets/round$round.xml" && saved=$((saved + 1))
+        poll 10 a_dialog_gone
+        rm -f "$presets/round$round.xml"
+    done
+    expect "with the pointer resting on B's dialog, A's dialog saved by Return ten times" [ $saved = 10 ]
+    expect "and each time q and u typed at once go to Ardour" [ $took = 10 ]
+    expect "then B's dialog saves B's own name" save_each b
+fi
+# Alt+Tab until B's dialog is in front, while the user types into A's.
+part routing && for how in type close; do
+    fronted=1
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs b a || echo "    the dialogs of B and A did not open with the keyboard"
+        b_dialog=$(dialog_of b "Save Preset")
+        alt_tab_to "$b_dialog" && fronted=0
+        shot several-32-$how
+    fi
+    expect "Alt+Tab brings B's dialog to the front" [ $fronted = 0 ]
+    if [ $how = type ]; then
+        in_time && xdotool type xyz && xdotool key Return
+        expect "then xyz goes into B's name at its caret" file_written "$presets/namebxyz.xml"
+    else
+        in_time && xdotool key alt+F4
+        expect "then Alt+F4 closes B's dialog, and A's stays open" \
+            poll 10 eval '! dialog_of b "Save Preset" >/dev/null && dialog_of a "Save Preset" >/dev/null'
+    fi
+    expect "then A's dialog saves A's own name" save_each a
+done
+# A's dialog closed by the window manager (Alt+F4), with A's editor alone
+# and beside B's and C's; V then.
+part routing && for alone in yes no; do
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        if [ $alone = yes ]; then
+            close_window_of b
+            close_window_of c
+            editors="a"
+        fi
+        poll 45 open_save_dialog_of a && poll 10 has_keyboard "$(dialog_of a "Save Preset")" && xdotool type gone
+        xdotool key alt+F4
+        poll 10 a_dialog_gone
+        footers "33-$alone"
+    fi
+    if [ $alone = yes ]; then what="with A's editor alone"; else what="beside B's and C's"; fi
+    expect "A's dialog closed by Alt+F4 $what: V switches A's view only, the transport stays stopped" \
+        v_switches_only "33-$alone" a
+    expect "and nothing is saved" eval '[ -z "$(ls "$presets")" ]'
+    if [ $alone = yes ] && in_time; then
+        open_strip_at 1 1110 || echo "    B's window did not open again"
+        open_strip_at 2 2220 || echo "    C's window did not open again"
+        editors="a b c"
+        sleep 1
+    fi
+done
+# Each way a dialog ends, with v, q and u typed within 50 ms of it.
+part routing && for how in Return Escape Save Cancel alt+F4; do
+    took=1
+    if in_time; then
+        start_clean
+        rm -f "$presets"/*.xml
+        name_dialogs b a || echo "    the dialogs of B and A did not open with the keyboard"
+        footers "34-$how"
+        case $how in
+            Save | Cancel)
+                geometry "$(dialog_of a "Save Preset")"
+                if [ $how = Save ]; then xdotool mousemove $((gx + save_x)) $((gy + save_y))
+                else xdotool mousemove $((gx + cancel_x)) $((gy + cancel_y)); fi
+                sleep 0.2
+                keys_reach_host "q u" click 1 key --delay 15 v q u && took=0 ;;
+            *) keys_reach_host "q u" key --delay 15 "$how" v q u && took=0 ;;
+        esac
+        poll 10 a_dialog_gone
+    fi
+    expect "A's dialog ended by $how, then vqu within 50 ms: V switches A's view only" \
+        poll 10 only_view_switched "34-$how" a
+    expect "and q and u reach Ardour" [ $took = 0 ]
+    expect "then B's dialog saves B's own name" save_each b
+done
+part routing && rm -f "$presets"/*.xml
 
 if part closed && in_time; then
     expect "A's Save Preset dialog opens" poll 45 open_save_dialog a

@@ -167,6 +167,16 @@ public:
         x11->xSync (display, False);
     }
 
+    /** Leaves the keyboard with nobody (the root window), as a window
+        manager does before it falls back to another window once the window
+        that had the keyboard went. */
+    void leaveTheKeyboardWithNobody()
+    {
+        x11->xSetInputFocus (display, x11->xRootWindow (display, x11->xDefaultScreen (display)), RevertToPointerRoot,
+                             CurrentTime);
+        x11->xSync (display, False);
+    }
+
     /** Where the X server has the keyboard. */
     ::Window keyboardHolder() const
     {

@@ -10,7 +10,7 @@
 // comes only with the X headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/X11ErrorGuard.h"
+#include "editor/x11/X11ErrorGuard.h"
 
 #include "support/XWindowTestSupport.h"
 

@@ -11,7 +11,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/HostKeyForwarding.h"
-#include "editor/X11HostKeyForwarder.h"
+#include "editor/x11/X11HostKeyForwarder.h"
 
 #include "support/XWindowTestSupport.h"
 

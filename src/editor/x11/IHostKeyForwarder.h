@@ -17,6 +17,11 @@ public:
         delivered now, or 0 when no key event of the editor's window is. */
     virtual int currentKey() const = 0;
 
+    /** Whether the key event being delivered now was sent by another
+        program (as a host passes on a key it has no use for) rather than
+        typed. */
+    virtual bool isCurrentKeySent() const = 0;
+
     /** Sends the press or release being delivered now to the host's window. */
     virtual void forwardCurrentKey() = 0;
 };

@@ -2,7 +2,7 @@
 // X headers, which this file alone takes in.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/X11ErrorGuard.h"
+#include "editor/x11/X11ErrorGuard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,9 +2,9 @@
 // declarations come only with the X headers, which this file alone takes in.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/KeyboardFocusReturn.h"
+#include "editor/x11/KeyboardFocusReturn.h"
 #include "editor/EditorModals.h"
-#include "editor/X11WindowTree.h"
+#include "editor/x11/X11WindowTree.h"
 
 #include <cstring>
 #include <utility>
@@ -243,7 +243,12 @@ void KeyboardFocusReturn::modalEnded (const juce::Component* modal)
     if (const auto keyboard = glanceAtKeyboard (editor, modal, isAnotherEditorsModal);
         keyboard.elsewhere && keyboard.underPointer)
         return;
-    returnLater();
+    // At once, while the window that ended still holds the keyboard (JUCE
+    // deletes it once the callbacks have run): the keys typed next, however
+    // fast, then reach the editor, and a window manager sees the keyboard
+    // come into the editor's window, with no window gone to fall back from.
+    if (active)
+        returnNow();
 }
 
 juce::Component* KeyboardFocusReturn::findModalToWaitFor() const

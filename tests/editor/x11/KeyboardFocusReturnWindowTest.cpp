@@ -15,7 +15,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/EditorModals.h"
-#include "editor/KeyboardFocusReturn.h"
+#include "editor/x11/KeyboardFocusReturn.h"
 
 #include "support/HostXWindow.h"
 #include "support/UiTestHelpers.h"
@@ -347,8 +347,9 @@ TEST_F (KeyboardFocusReturnWindowTest, AWindowManagersOwnWindowHoldsTheKeyboardF
 }
 
 // In a plug-in host: the user clicked into the editor, opened a dialog of
-// ours and closed it; the window manager gave the keyboard to the host's
-// main window. The editor takes it back, and says so.
+// ours and closed it; the editor took the keyboard as the dialog ended, and
+// then the window manager gave it to the host's main window. The editor
+// takes it back, and says so each time.
 TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardComesBackFromTheHostsWindowAfterADialog)
 {
     if (xFocus().isEmpty())
@@ -370,7 +371,8 @@ TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardComesBackFromTheHostsWindowAft
     EXPECT_TRUE (pumpUntil ([this] { return editor.getPeer()->isFocused(); }));
     EXPECT_EQ (xFocus(), windowId (editor));
     EXPECT_EQ (typed ("b"), "b");
-    EXPECT_EQ (returned, 1);
+    // At once as the dialog ended, and again from the host's window.
+    EXPECT_EQ (returned, 2);
 }
 
 // A menu ended from within (an item picked, Escape) gives the keyboard back,

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/IHostKeyForwarder.h"
+#include "editor/x11/IHostKeyForwarder.h"
+#include "editor/x11/KeyboardRouter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,10 +17,10 @@ namespace orvanta
     as a key typed into that window (X marks it as sent by another client;
     GTK hosts such as Ardour take it like any other).
 
-    JUCE's key callbacks carry only the typed character, so from construction
-    until destruction this watches JUCE's reading of X events and keeps the
-    key event being delivered. Where there is no X display it forwards
-    nothing. Message thread only. */
+    JUCE's key callbacks carry only the typed character: the keyboard router,
+    held from construction until destruction, keeps the key event being
+    delivered. Where there is no X display it forwards nothing. Message
+    thread only. */
 class X11HostKeyForwarder : public IHostKeyForwarder
 {
 public:
@@ -27,12 +28,13 @@ public:
     ~X11HostKeyForwarder() override;
 
     int currentKey() const override;
+    bool isCurrentKeySent() const override;
     void forwardCurrentKey() override;
 
 private:
     juce::Component& editor;
-    // Whether this forwarder reads JUCE's key events (an X display is open).
-    const bool tapping;
+    // Null where there is no X display.
+    std::shared_ptr<KeyboardRouter> router;
 
     JUCE_DECLARE_NON_COPYABLE (X11HostKeyForwarder)
 };

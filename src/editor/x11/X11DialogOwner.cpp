@@ -2,8 +2,8 @@
 // headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/X11DialogOwner.h"
-#include "editor/X11WindowTree.h"
+#include "editor/x11/X11DialogOwner.h"
+#include "editor/x11/X11WindowTree.h"
 
 namespace orvanta
 {

@@ -1,6 +1,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/X11WindowTree.h"
+#include "editor/x11/X11WindowTree.h"
 
 #include <cstring>
 

@@ -2,8 +2,9 @@
 // X headers, which this file alone takes in.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "editor/X11HostKeyForwarder.h"
-#include "editor/X11WindowTree.h"
+#include "editor/x11/X11HostKeyForwarder.h"
+#include "editor/x11/X11DeliveredKey.h"
+#include "editor/x11/X11WindowTree.h"
 
 #include <vector>
 
@@ -15,61 +16,6 @@ namespace
 {
 // X's KeyPress event type: JUCE's headers undefine X's name for juce::KeyPress.
 constexpr int keyPressType = 2;
-
-/** JUCE reads every X event through its table of Xlib functions and then
-    hands the editor only the typed character and the modifiers. A reader of
-    our own in front of JUCE's XNextEvent keeps the last key event read: while
-    JUCE delivers it, it is the event the editor's key callbacks stand for. */
-class KeyEventTap
-{
-public:
-    /** False where there is no X display to read from. */
-    static bool attach()
-    {
-        // JUCE fills its table when it opens the display; without one there
-        // is nothing to read, and a reader put in before would be overwritten.
-        auto* windowSystem = juce::XWindowSystem::getInstance();
-        if (windowSystem->getDisplay() == nullptr)
-            return false;
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (users++ == 0)
-        {
-            auto* x11 = juce::X11Symbols::getInstance();
-            juceReader = x11->xNextEvent;
-            x11->xNextEvent = readEvent;
-        }
-        return true;
-    }
-
-    static void detach()
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (--users > 0)
-            return;
-        auto* x11 = juce::X11Symbols::getInstance();
-        if (x11->xNextEvent == readEvent)
-            x11->xNextEvent = juceReader;
-        hasKeyEvent = false;
-    }
-
-    /** The key event read last, when it was the last event read at all. */
-    static const XKeyEvent* current() { return hasKeyEvent ? &keyEvent : nullptr; }
-
-private:
-    static int readEvent (::Display* display, XEvent* event)
-    {
-        const int result = juceReader (display, event);
-        hasKeyEvent = event->type == keyPressType || event->type == KeyRelease;
-        if (hasKeyEvent)
-            keyEvent = event->xkey;
-        return result;
-    }
-
-    static inline juce::X11Symbols::XNextEvent juceReader = nullptr;
-    static inline int users = 0;
-    static inline bool hasKeyEvent = false;
-    static inline XKeyEvent keyEvent {};
-};
 
 bool hasProperty (::Display* display, ::Window window, Atom property)
 {
@@ -123,23 +69,25 @@ bool hasProperty (::Display* display, ::Window window, Atom property)
 } // namespace
 
 X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe)
-    : editor (editorToServe), tapping (KeyEventTap::attach())
+    : editor (editorToServe), router (KeyboardRouter::acquire())
 {
 }
 
-X11HostKeyForwarder::~X11HostKeyForwarder()
-{
-    if (tapping)
-        KeyEventTap::detach();
-}
+X11HostKeyForwarder::~X11HostKeyForwarder() = default;
 
 int X11HostKeyForwarder::currentKey() const
 {
-    const auto* event = tapping ? KeyEventTap::current() : nullptr;
+    const auto* event = router != nullptr ? deliveredKeyEvent() : nullptr;
     const auto window = editorWindow (editor);
     if (event == nullptr || window == 0 || event->window != window)
         return 0;
     return (int) event->keycode;
+}
+
+bool X11HostKeyForwarder::isCurrentKeySent() const
+{
+    const auto* event = currentKey() != 0 ? deliveredKeyEvent() : nullptr;
+    return event != nullptr && event->send_event;
 }
 
 void X11HostKeyForwarder::forwardCurrentKey()
@@ -156,7 +104,7 @@ void X11HostKeyForwarder::forwardCurrentKey()
         return;
 
     XEvent event {};
-    event.xkey = *KeyEventTap::current();
+    event.xkey = *deliveredKeyEvent();
     event.xkey.window = host;
     event.xkey.subwindow = None;
     // Where in the host's window the pointer is, as if it had been typed there.
@@ -169,9 +117,10 @@ void X11HostKeyForwarder::forwardCurrentKey()
 
 #else
 
-X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe) : editor (editorToServe), tapping (false) {}
+X11HostKeyForwarder::X11HostKeyForwarder (juce::Component& editorToServe) : editor (editorToServe) {}
 X11HostKeyForwarder::~X11HostKeyForwarder() = default;
 int X11HostKeyForwarder::currentKey() const { return 0; }
+bool X11HostKeyForwarder::isCurrentKeySent() const { return false; }
 void X11HostKeyForwarder::forwardCurrentKey() {}
 
 #endif
