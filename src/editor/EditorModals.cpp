@@ -149,6 +149,13 @@ void EditorModals::adopt (juce::Component& dialog)
 {
     becomeEditorInUse();
     makeModalToEditor (dialog);
+    // Modal once the caller has shown it: claimed from the message loop, as
+    // the editor's own whoever clicked meanwhile.
+    juce::MessageManager::callAsync ([self = juce::WeakReference<EditorModals> (this),
+                                      adopted = juce::Component::SafePointer<juce::Component> (&dialog)] {
+        if (self != nullptr && adopted != nullptr && adopted->isCurrentlyModal (false) && ! isClaimed (*adopted))
+            self->claim (*adopted);
+    });
 }
 
 void EditorModals::claimNew()

@@ -61,4 +61,27 @@ inline bool xdotool (juce::StringArray arguments)
     return process.getExitCode() == 0;
 }
 
+/** Runs the focus helper, another X client, with one argument; returns
+    where it saw the focus, or nothing when it could not run. The message loop does not
+    run meanwhile, so the window has not answered yet. */
+inline juce::String focusHelper (const juce::String& argument)
+{
+#ifdef ORVANTA_SET_X_FOCUS
+    juce::ChildProcess helper;
+    if (! helper.start (juce::StringArray { ORVANTA_SET_X_FOCUS, argument }))
+        return {};
+    const auto output = helper.readAllProcessOutput().trim();
+    return helper.waitForProcessToFinish (5000) && helper.getExitCode() == 0 ? output : juce::String();
+#else
+    juce::ignoreUnused (argument);
+    return {};
+#endif
+}
+
+/** Where the X server has the keyboard: "root", "pointerroot", "none" or a
+    window's id. */
+inline juce::String xFocus()
+{
+    return focusHelper ("--query");
+}
 } // namespace orvanta::test

@@ -56,30 +56,6 @@ bool clickAt (juce::Point<int> p)
            && xdotool ({ "mousedown", "1" }) && xdotool ({ "sleep", "0.3", "mouseup", "1" });
 }
 
-/** Runs the focus helper, another X client, with one argument; returns
-    where it saw the focus, or nothing when it could not run. The message loop does not
-    run meanwhile, so the window has not answered yet. */
-juce::String focusHelper (const juce::String& argument)
-{
-#ifdef ORVANTA_SET_X_FOCUS
-    juce::ChildProcess helper;
-    if (! helper.start (juce::StringArray { ORVANTA_SET_X_FOCUS, argument }))
-        return {};
-    const auto output = helper.readAllProcessOutput().trim();
-    return helper.waitForProcessToFinish (5000) && helper.getExitCode() == 0 ? output : juce::String();
-#else
-    juce::ignoreUnused (argument);
-    return {};
-#endif
-}
-
-/** Where the X server has the keyboard: "root", "pointerroot", "none" or a
-    window's id. */
-juce::String xFocus()
-{
-    return focusHelper ("--query");
-}
-
 class KeyboardFocusReturnWindowTest : public ::testing::Test
 {
 protected:
