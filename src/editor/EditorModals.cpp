@@ -1,10 +1,4 @@
-// JUCE's X11 window system tells whether a window is mapped; its declarations
-// come only with the X headers.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-
 #include "editor/EditorModals.h"
-#include "editor/x11/X11DialogOwner.h"
-#include "editor/x11/X11WindowTree.h"
 
 #include <utility>
 
@@ -19,29 +13,8 @@ const juce::Identifier kClaimedProperty ("orvantaClaimedModal");
 // JUCE (as patched for the plug-in) lets a modal component with this property
 // block only the components under one with the same value.
 const juce::Identifier kModalScopeProperty ("modalScope");
-// JUCE (as patched) asks the function this property holds before the window
-// of a component takes the keyboard a window manager offers it.
-const juce::Identifier kFocusOfferProperty ("windowManagerFocusOffer");
 // How often the editor's window is looked at while something is open.
 constexpr int kWindowWatchMs = 100;
-
-/** The editor the user works in, for every editor of the process. */
-struct EditorInUse
-{
-    juce::WeakReference<EditorModals> editor;
-    // Whether any editor has been in use: once one has, an editor that goes
-    // stays the one in use until the user turns to another.
-    bool known = false;
-    // The host's window that editor's window was opened from, for when the
-    // editor has gone.
-    unsigned long openedFrom = 0;
-};
-
-EditorInUse& editorInUse()
-{
-    static EditorInUse inUse;
-    return inUse;
-}
 
 bool isClaimed (const juce::Component& modal)
 {
@@ -87,38 +60,10 @@ struct PressWatcher : public juce::MouseListener
 };
 } // namespace
 
-bool isEditorWindowOnScreen (const juce::Component& editor)
-{
-    auto* peer = editor.getPeer();
-    if (peer == nullptr || ! editor.isVisible())
-        return false;
-#if JUCE_LINUX
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
-        return editor.isShowing();
-    auto* display = windowSystem->getDisplay();
-    auto* x11 = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    XWindowAttributes attributes {};
-    if (x11->xGetWindowAttributes (display, window, &attributes) == 0)
-        return false;
-    if (attributes.map_state == IsViewable)
-        return true;
-    return isInMinimisedWindow (display, window);
-#else
-    return editor.isShowing();
-#endif
-}
-
 EditorModals::EditorModals (juce::Component& editorToServe)
-    : isEditorWindowShown ([&editorToServe] { return isEditorWindowOnScreen (editorToServe); }),
-      isKeyboardInEditorsOwnWindow ([&editorToServe] {
-          return isKeyboardInTopLevelWindowOf (editorToServe) && isTopLevelWindowGivenOverTo (editorToServe);
-      }),
-      editor (editorToServe),
-      scope ("editor-" + juce::Uuid().toString())
+    : keyboard (editorToServe), editor (editorToServe), scope ("editor-" + juce::Uuid().toString())
 {
+    keyboard.findFrontDialog = [this] { return findFrontDialog(); };
     editor.getProperties().set (kModalScopeProperty, scope);
     editor.addMouseListener (this, true);
     // JUCE reports a focus change later, naming only what has the focus by
@@ -128,7 +73,7 @@ EditorModals::EditorModals (juce::Component& editorToServe)
     // the editor typed into before.
     pressesInOwnModals = std::make_unique<PressWatcher> ([this] (const juce::MouseEvent& e) {
         if (isInOwnModal (e.originalComponent))
-            becomeEditorInUse();
+            keyboard.becomeEditorInUse();
     });
     juce::Desktop::getInstance().addGlobalMouseListener (pressesInOwnModals.get());
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -147,7 +92,7 @@ EditorModals::~EditorModals()
 
 void EditorModals::adopt (juce::Component& dialog)
 {
-    becomeEditorInUse();
+    keyboard.becomeEditorInUse();
     makeModalToEditor (dialog);
     // Modal once the caller has shown it: claimed from the message loop, as
     // the editor's own whoever clicked meanwhile.
@@ -189,29 +134,6 @@ bool EditorModals::isAnotherEditors (const juce::Component& modal) const
     return isClaimed (modal) && ! owns (modal);
 }
 
-bool EditorModals::takesOfferedKeyboard (long offerTime)
-{
-    auto& inUse = editorInUse();
-    const bool inUseHere = ! inUse.known || inUse.editor.get() == this;
-    const bool shown = isEditorWindowShown == nullptr || isEditorWindowShown();
-    const auto offer = readOffer != nullptr ? readOffer() : KeyboardOffer::usersSwitch;
-    if (shown && takesKeyboardOffer (inUseHere, offer))
-    {
-        // The user turned to this dialog.
-        becomeEditorInUse();
-        return true;
-    }
-    // Only the fallback is turned down: where the keyboard is in a window,
-    // it stays there.
-    if (offer != KeyboardOffer::fallback)
-        return false;
-    if (auto* editorInUseNow = inUse.known ? inUse.editor.get() : this)
-        editorInUseNow->takeKeyboard (offerTime);
-    else
-        giveKeyboardTo (inUse.openedFrom, offerTime);
-    return false;
-}
-
 void EditorModals::closeAll()
 {
     stopTimer();
@@ -231,7 +153,7 @@ void EditorModals::closeAll()
 
 void EditorModals::mouseDown (const juce::MouseEvent&)
 {
-    becomeEditorInUse();
+    keyboard.becomeEditorInUse();
     claimNowAndLater();
 }
 
@@ -244,7 +166,7 @@ void EditorModals::globalFocusChanged (juce::Component* focused)
 {
     const bool inEditorWindow = isInEditorWindow (focused);
     if (inEditorWindow || isInOwnModal (focused))
-        becomeEditorInUse();
+        keyboard.becomeEditorInUse();
 
     // JUCE reports focus changes later, from the message loop, and only the
     // last of several: "until then" is the last report.
@@ -259,7 +181,7 @@ void EditorModals::globalFocusChanged (juce::Component* focused)
 
 void EditorModals::claim (juce::Component& modal)
 {
-    becomeEditorInUse();
+    keyboard.becomeEditorInUse();
     modal.getProperties().set (kClaimedProperty, true);
     if (! isMenu (modal))
         makeModalToEditor (modal);
@@ -273,9 +195,7 @@ void EditorModals::claim (juce::Component& modal)
         &modal, juce::ModalCallbackFunction::create (std::move (ended)));
     if (! isTimerRunning())
     {
-        // The keyboard is where the user left it when this came up: only
-        // its coming back into the window later hands it to a dialog.
-        keyboardInOwnWindow = isKeyboardInEditorsOwnWindow != nullptr && isKeyboardInEditorsOwnWindow();
+        keyboard.startWatching();
         startTimer (kWindowWatchMs);
     }
     if (onOpened != nullptr)
@@ -288,16 +208,8 @@ void EditorModals::makeModalToEditor (juce::Component& dialog)
     // was made (the program's own window holds it, with its notices).
     editor.getTopLevelComponent()->getProperties().set (kModalScopeProperty, scope);
     dialog.getProperties().set (kModalScopeProperty, scope);
-    if (! hasWindowOfItsOwn (dialog, editor))
-        return;
-    declareDialogOwner (dialog, editor);
-    auto offered = [self = juce::WeakReference<EditorModals> (this)] (const juce::var::NativeFunctionArgs& offer) {
-        const auto time = offer.numArguments > 0 ? (long) (juce::int64) offer.arguments[0] : 0L;
-        // The dialog of an editor that has gone is closing.
-        return juce::var (self != nullptr && self->takesOfferedKeyboard (time));
-    };
-    dialog.getProperties().set (kFocusOfferProperty, juce::var::NativeFunction (std::move (offered)));
-    takeKeyboardOnlyWhenOffered (dialog);
+    if (hasWindowOfItsOwn (dialog, editor))
+        keyboard.prepare (dialog);
 }
 
 void EditorModals::ended (juce::Component* modal)
@@ -310,7 +222,7 @@ void EditorModals::ended (juce::Component* modal)
     {
         modal->getProperties().remove (kClaimedProperty);
         modal->getProperties().remove (kModalScopeProperty);
-        modal->getProperties().remove (kFocusOfferProperty);
+        DialogKeyboard::release (*modal);
     }
     if (open.isEmpty())
         stopTimer();
@@ -331,30 +243,6 @@ void EditorModals::claimLater()
         if (self != nullptr)
             self->claimNew();
     });
-}
-
-void EditorModals::becomeEditorInUse()
-{
-    auto& inUse = editorInUse();
-    if (inUse.known && inUse.editor.get() == this)
-        return;
-    inUse.editor = this;
-    inUse.known = true;
-    inUse.openedFrom = windowOpenedFrom (editor);
-}
-
-void EditorModals::takeKeyboard (long time)
-{
-    if (isEditorWindowShown == nullptr || isEditorWindowShown())
-    {
-        auto* front = findFrontDialog();
-        if (auto* peer = front != nullptr ? front->getPeer() : editor.getPeer())
-        {
-            peer->grabFocus();
-            return;
-        }
-    }
-    giveKeyboardTo (windowOpenedFrom (editor), time);
 }
 
 bool EditorModals::isInEditorWindow (const juce::Component* component) const
@@ -380,31 +268,12 @@ void EditorModals::timerCallback()
         stopTimer();
         return;
     }
-    if (isEditorWindowShown != nullptr && ! isEditorWindowShown())
+    if (keyboard.isEditorWindowShown != nullptr && ! keyboard.isEditorWindowShown())
     {
         closeAll();
         return;
     }
-
-    // A window manager activates the host's window, not the dialog in front
-    // of it: the keys would go to the host while the dialog waits for them.
-    // The dialog's own window takes the keyboard as JUCE brings a modal
-    // window up, so that what had the focus in it (its name field) has it
-    // again.
-    const bool inOwnWindow = isKeyboardInEditorsOwnWindow != nullptr && isKeyboardInEditorsOwnWindow();
-    if (inOwnWindow && ! std::exchange (keyboardInOwnWindow, inOwnWindow))
-    {
-        becomeEditorInUse();
-        if (auto* dialog = findFrontDialog())
-        {
-            if (auto* peer = dialog->getPeer())
-            {
-                peer->toFront (true);
-                peer->grabFocus();
-            }
-        }
-    }
-    keyboardInOwnWindow = inOwnWindow;
+    keyboard.watch();
 }
 
 juce::Component* EditorModals::findFrontDialog() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/x11/KeyboardRouter.h"
+#include "editor/x11/DialogKeyboard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,12 +9,6 @@
 
 namespace orvanta
 {
-
-/** Whether `editor`'s window is on the screen: shown, or minimised with its
-    top-level window. False once its window is gone or hidden (a plug-in host
-    hides the window it put the editor in when the user closes it, and tells
-    the plug-in nothing). Without a window system: whether it is showing. */
-bool isEditorWindowOnScreen (const juce::Component& editor);
 
 /** The menus and dialogs an editor opened: which they are, and closing them,
     as cancelled, when the editor goes or its window is hidden.
@@ -42,20 +36,9 @@ bool isEditorWindowOnScreen (const juce::Component& editor);
     still blocks every editor until a click elsewhere closes it, as JUCE's
     menus do.
 
-    The keyboard goes to a dialog's window only by the user's hand: a click
-    into the dialog, the editor opening it, or the keyboard coming into its
-    editor's own window. A window manager never sets it there itself: the
-    dialog's window takes the keyboard only when offered it, and takes an
-    offer only while its editor is the one the user works in (the editor of
-    the process whose window, menus or dialogs last had the keyboard, or that
-    was last clicked into; one that has gone still counts, until the user
-    turns to another) and its window is on the screen. A window manager
-    offers the keyboard when a window that had it closes (one of the
-    editor's dialogs finished, an editor's window closed), to the window the
-    user used last, which may be another editor's dialog. That dialog then
-    declines, and where the keyboard was left with nobody the editor in use
-    takes it: into its own window, or, where that window has gone, into the
-    host's window it was opened from.
+    The keyboard side of its dialogs (which editor the user works in, the
+    window manager's offers, the front dialog coming forward) is
+    `keyboard`'s.
 
     A dialog that outlived its editor would stay on the screen alone. So when
     the editor goes, or its window is hidden (watched while anything is open),
@@ -71,14 +54,8 @@ public:
     /** Called when a menu or a dialog of the editor's came up. */
     std::function<void (juce::Component&)> onOpened;
 
-    /** Whether the editor's window is on the screen, and whether the system's
-        keyboard is in the top-level window that holds it while that window
-        is given over to the editor; tests replace them. */
-    std::function<bool()> isEditorWindowShown;
-    std::function<bool()> isKeyboardInEditorsOwnWindow;
-    /** Why a window manager offers one of the editor's dialogs the keyboard
-        now; tests replace it. */
-    std::function<KeyboardOffer()> readOffer = KeyboardRouter::readOffer;
+    /** The keyboard side of the editor's dialogs. */
+    DialogKeyboard keyboard;
 
     /** A dialog the editor opens itself, before it is shown: made modal to
         the editor only and given to the editor's window, so that it comes up
@@ -94,11 +71,6 @@ public:
 
     /** Whether `modal` is another editor's: one that editor has claimed. */
     bool isAnotherEditors (const juce::Component& modal) const;
-
-    /** Whether one of the editor's dialogs takes the keyboard a window
-        manager offers it, at the offer's X time; where it does not, the
-        keyboard goes to the editor in use when nobody holds it. */
-    bool takesOfferedKeyboard (long offerTime);
 
     /** Ends every menu and dialog of the editor's that is still open, with 0. */
     void closeAll();
@@ -118,11 +90,6 @@ private:
     /** Whether `component` is one of the editor's open menus or dialogs, or
         in one. */
     bool isInOwnModal (const juce::Component* component) const;
-    /** This editor is the one the user works in, from now on. */
-    void becomeEditorInUse();
-    /** Gives the keyboard to the editor's front dialog or its own window where
-        that is on the screen, else to the host's window it was opened from. */
-    void takeKeyboard (long time);
     /** Closes everything once the editor's window is hidden, and brings the
         front dialog forward when the keyboard comes into the editor's own
         window. */
@@ -139,9 +106,6 @@ private:
     // Whether a component of the editor's window had the keyboard focus at
     // the last focus change.
     bool keyboardInEditorWindow = false;
-    // Whether the system's keyboard was in the editor's own window at the
-    // last look while something was open.
-    bool keyboardInOwnWindow = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorModals)
     JUCE_DECLARE_NON_COPYABLE (EditorModals)

@@ -132,7 +132,7 @@ protected:
         tolerateXErrors();
         makeEditors();
         for (auto* e : { a.get(), b.get() })
-            e->modals.isEditorWindowShown = [] { return true; };
+            e->modals.keyboard.isEditorWindowShown = [] { return true; };
         pump (300);
     }
 
@@ -321,7 +321,7 @@ TEST_F (EditorDialogWindowTest, AnotherEditorsDialogTurnsDownTheKeyboardAWindowM
         << "JUCE connected before the window manager's atoms were named (the test runner names them)";
     HostTopLevel mainWindow ((long) getpid(), { 50, 500, 300, 150 });
     a->host.belongTo (mainWindow);
-    a->modals.isEditorWindowShown = [this] { return isEditorWindowOnScreen (a->editor); };
+    a->modals.keyboard.isEditorWindowShown = [this] { return isEditorWindowOnScreen (a->editor); };
 
     auto* dialogB = openSaveDialog (*b, resultB);
     auto* fieldB = dialogB->getTextEditor ("name");
@@ -393,7 +393,7 @@ TEST_F (EditorDialogWindowTest, APressIntoAnEditorsDialogMakesThatEditorTheOneIn
     type ("b");
     ASSERT_TRUE (pumpUntil ([fieldB] { return fieldB->getText() == "b"; }));
     pump();
-    ASSERT_TRUE (b->modals.takesOfferedKeyboard (0));
+    ASSERT_TRUE (b->modals.keyboard.takesOfferedKeyboard (0));
 
     auto* cancel = buttonNamed (*dialogA, "Cancel");
     ASSERT_NE (cancel, nullptr);

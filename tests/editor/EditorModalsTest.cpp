@@ -46,7 +46,7 @@ protected:
         modalsB.onOpened = [this] (juce::Component& m) { openedB.push_back (&m); };
         // Without a display no window is ever on the screen.
         for (auto* modals : { &modalsA, &modalsB })
-            modals->isEditorWindowShown = [] { return true; };
+            modals->keyboard.isEditorWindowShown = [] { return true; };
     }
 
     void TearDown() override
@@ -127,7 +127,7 @@ TEST_F (EditorModalsTest, AnEditorsDialogEndsCancelledWhenItsWindowIsHiddenOrItG
         juce::Component editor;
         auto modals = std::make_unique<EditorModals> (editor);
         bool shown = true;
-        modals->isEditorWindowShown = [&shown] { return shown; };
+        modals->keyboard.isEditorWindowShown = [&shown] { return shown; };
 
         Modal dialog, othersDialog;
         clickOpening (editor, *modals, dialog);
@@ -244,10 +244,10 @@ TEST_F (EditorModalsTest, AModalOpenedAgainIsClaimedAgain)
 TEST_F (EditorModalsTest, ADialogTakesTheFallbackOnlyWhileItsEditorIsInUseAndTheUsersSwitchAlways)
 {
     bool shownA = true;
-    modalsA.isEditorWindowShown = [&shownA] { return shownA; };
+    modalsA.keyboard.isEditorWindowShown = [&shownA] { return shownA; };
     auto offer = KeyboardOffer::fallback;
     for (auto* modals : { &modalsA, &modalsB })
-        modals->readOffer = [&offer] { return offer; };
+        modals->keyboard.readOffer = [&offer] { return offer; };
     juce::Component c;
     c.setSize (400, 300);
     auto modalsC = std::make_unique<EditorModals> (c);
@@ -273,22 +273,22 @@ TEST_F (EditorModalsTest, ADialogTakesTheFallbackOnlyWhileItsEditorIsInUseAndThe
     {
         SCOPED_TRACE (step.what);
         step.act();
-        EXPECT_EQ (modalsA.takesOfferedKeyboard (0), step.takenByA);
-        EXPECT_EQ (modalsB.takesOfferedKeyboard (0), step.takenByB);
+        EXPECT_EQ (modalsA.keyboard.takesOfferedKeyboard (0), step.takenByA);
+        EXPECT_EQ (modalsB.keyboard.takesOfferedKeyboard (0), step.takenByB);
     }
 
     // B is in use; the user switches to A's dialog, then B's fallback is
     // turned down and A's taken.
     offer = KeyboardOffer::usersSwitch;
-    EXPECT_TRUE (modalsA.takesOfferedKeyboard (0));
+    EXPECT_TRUE (modalsA.keyboard.takesOfferedKeyboard (0));
     offer = KeyboardOffer::fallback;
-    EXPECT_FALSE (modalsB.takesOfferedKeyboard (0));
-    EXPECT_TRUE (modalsA.takesOfferedKeyboard (0));
+    EXPECT_FALSE (modalsB.keyboard.takesOfferedKeyboard (0));
+    EXPECT_TRUE (modalsA.keyboard.takesOfferedKeyboard (0));
 
     // A dialog of an editor whose window is hidden takes nothing.
     offer = KeyboardOffer::usersSwitch;
     shownA = false;
-    EXPECT_FALSE (modalsA.takesOfferedKeyboard (0));
+    EXPECT_FALSE (modalsA.keyboard.takesOfferedKeyboard (0));
 }
 
 } // namespace orvanta::test

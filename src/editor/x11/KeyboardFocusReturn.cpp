@@ -3,7 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "editor/x11/KeyboardFocusReturn.h"
-#include "editor/EditorModals.h"
+#include "editor/x11/DialogKeyboard.h"
 #include "editor/x11/X11WindowTree.h"
 
 #include <cstring>

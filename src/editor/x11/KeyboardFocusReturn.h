@@ -47,12 +47,17 @@ KeyboardGlance glanceAtKeyboard (const juce::Component& editor, const juce::Comp
     window (in a plug-in host often not the editor's), and a bare X server
     leaves it on the root window, where JUCE's own return to the last focused
     component finds nothing: keys then stop at the main window and never reach
-    the editor. So once the last of the editor's menus and dialogs has closed,
-    this gives the editor's window the system focus and the editor the keyboard
-    focus, unless a component inside the editor has it already or another
-    program has taken the keyboard meanwhile. It does so whichever window held
-    the keyboard when the menu opened: the click that opened it was a click
-    into the editor.
+    the editor. So as the last of the editor's menus and dialogs ends (while
+    its window is still there: JUCE deletes it once the modal callbacks have
+    run), this gives the editor's window the system focus and the editor the
+    keyboard focus, unless a component inside the editor has it already or
+    another program has taken the keyboard meanwhile. The keys typed next,
+    however fast, then reach the editor (those the X server delivered to the
+    ending window meanwhile the keyboard router hands to it too), and a window
+    manager sees the keyboard come into the editor's top-level window before
+    the other window goes, with nothing to fall back from. It does so
+    whichever window held the keyboard when the menu opened: the click that
+    opened it was a click into the editor.
 
     A menu also ends when the user clicks another window (the host's, another
     plug-in's, another program's): a window manager gives that window the
@@ -116,8 +121,7 @@ public:
         component). */
     void follow (juce::Component& modal);
 
-    /** Posts the return: it runs from the message loop, once the window that
-        had the focus is gone. */
+    /** Posts the return: it runs from the message loop. */
     void returnLater();
 
 private:
