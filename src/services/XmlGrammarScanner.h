@@ -30,7 +30,7 @@ namespace orvanta
         content   := (char but '<' '&' | reference | element | comment | cdata)*
         reference := '&amp;' | '&lt;' | '&gt;' | '&quot;' | '&apos;'
                    | '&#' [0-9]{1,12} ';' | '&#x' [0-9A-Fa-f]{1,8} ';'
-                     (a number from 1 to 0x1FFFFF: every character a JUCE
+                     (a number from 1 to 0x3FFFFF: every character a JUCE
                      String can hold, surrogates and numbers past Unicode
                      among them, which JUCE writes so when a file name's
                      bytes decode to them)
@@ -48,10 +48,13 @@ namespace orvanta
     first reads to find the element's name (a file's first 8 kB). The
     document holds at most so many distinct element and attribute names, as
     JUCE keeps every name in one sorted pool for the whole process and
-    inserts each new one in the middle; and so many elements and attributes
-    in all, as each costs an allocation and a look-up in that pool. The keys
-    of a settings file (the `name` of each `VALUE` under the document
-    element) come to at most so many bytes together, as JUCE's settings file
+    inserts each new one in the middle; and so many elements, attributes and
+    text nodes in all, as each costs an allocation (and the first two a
+    look-up in that pool). The reader makes a text node of each CDATA section
+    and of each run of text that holds more than whitespace. The keys of a
+    settings file (the `name` of each `VALUE` under the document element,
+    whatever the case of the element's name, as JUCE's settings file matches
+    it so) come to at most so many bytes together, as JUCE's settings file
     looks each one up among all those before it, character by character.
 
     Outside the form fall, among others: a document type, a processing
@@ -105,6 +108,7 @@ private:
     bool readStartTag();
     bool readValue();
     bool nodesWithinLimit() const noexcept;
+    bool countTextNode() noexcept;
     bool readEndTag();
     bool readContent();
 

@@ -41,7 +41,10 @@ void addShape (const juce::XmlElement& element, int depth, XmlShape& shape, std:
     for (const auto* child : element.getChildIterator())
     {
         if (child->isTextElement())
+        {
+            ++shape.textNodes;
             continue;
+        }
         ++children;
         addShape (*child, depth + 1, shape, names);
     }
@@ -159,6 +162,7 @@ protected:
         EXPECT_EQ (read.attributes, reading.counted->attributes) << what;
         EXPECT_EQ (read.attributeCharacters, reading.counted->attributeCharacters) << what;
         EXPECT_EQ (read.distinctNames, reading.counted->distinctNames) << what;
+        EXPECT_LE (read.textNodes, reading.counted->textNodes) << what;
         return true;
     }
 
