@@ -2,10 +2,12 @@
 #include "engine/ParameterIDs.h"
 #include "services/DisplayState.h"
 #include "services/PresetManager.h"
+#include "support/OddFileNames.h"
 #include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -319,6 +321,34 @@ TEST_F (PresetManagerTest, APresetSavedAsUtf16ReadsAsTheSameFileInUtf8)
         EXPECT_NEAR (get (ParameterIDs::gain), -12.0f, 1.0e-4f);
         EXPECT_EQ (views[Ids::refFilePath].toString(),
                    fromUtf8->getChildByName ("Display")->getStringAttribute ("refFilePath"));
+    }
+}
+
+TEST_F (PresetManagerTest, APresetNamedWithAnyCharacterJuceHoldsLoadsWhole)
+{
+    // A name typed or pasted can hold what a Linux file name holds: bytes that
+    // JUCE decodes to lone surrogates and to characters past U+10FFFF, up to
+    // the largest its decoder makes, which JUCE writes as their numbers. The
+    // preset is listed under its name and loads with its reference.
+    for (const auto& name : oddFileNames())
+    {
+        SCOPED_TRACE (name.bytes);
+        const auto path = "/music/" + name.asString() + ".wav";
+        set (ParameterIDs::gain, -9.0f);
+        views.setProperty (Ids::refFilePath, path, nullptr);
+        ASSERT_TRUE (presets->savePreset (name.asString())) << presets->getLastError();
+
+        set (ParameterIDs::gain, 0.0f);
+        views.setProperty (Ids::refFilePath, "", nullptr);
+        presets->setCurrentPresetName ("Other");
+        const auto list = presets->getPresetList();
+        const auto* listed = std::find_if (list.begin(), list.end(),
+                                           [&] (const auto& preset) { return preset.name == name.asString(); });
+        ASSERT_NE (listed, list.end());
+        EXPECT_TRUE (presets->loadPreset (*listed));
+        EXPECT_EQ (presets->getCurrentPresetName(), name.asString());
+        EXPECT_EQ (views[Ids::refFilePath].toString(), path);
+        EXPECT_NEAR (get (ParameterIDs::gain), -9.0f, 1.0e-4f);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "services/SettingsStore.h"
+#include "support/OddFileNames.h"
 #include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
@@ -178,34 +179,46 @@ TEST_F (SettingsStoreTest, LongNonAsciiRecentPathsReadBackAsWritten)
     EXPECT_FALSE (SettingsStore::getBackupFile().exists());
 }
 
-TEST_F (SettingsStoreTest, ReferencePathsJuceReadsAsSurrogatesOrPastUnicodeReadBackWhole)
+TEST_F (SettingsStoreTest, ReferencePathsNamedWithAnyCharacterJuceHoldsReadBackWhole)
 {
-    // A Linux file name is bytes: these decode to a lone surrogate and to a
-    // character past U+10FFFF, which JUCE writes as their numbers. The recent
-    // files, and every other setting, read back.
+    // A Linux file name is bytes: these decode to lone surrogates and to
+    // characters past U+10FFFF, up to the largest JUCE's decoder makes, which
+    // JUCE writes as their numbers. Real files so named, listed by JUCE, are
+    // added to the recent files one by one: each time the list, the browse
+    // folder and every other setting read back.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("OddNames", "", false);
     ASSERT_TRUE (folder.createDirectory());
-    for (const char* name : { "lone \xed\xa0\x80.wav", "past \xf4\x90\x80\x80.wav" })
-        std::ofstream (folder.getFullPathName().toStdString() + "/" + name) << "x";
+    const auto names = oddFileNames();
+    for (const auto& name : names)
+        std::ofstream (folder.getFullPathName().toStdString() + "/" + name.bytes + ".wav") << "x";
     const auto files = folder.findChildFiles (juce::File::findFiles, false);
-    ASSERT_EQ (files.size(), 2);
+    ASSERT_EQ (files.size(), (int) names.size());
+    juce::String listed;
+    for (const auto& file : files)
+        listed << file.getFileName();
+    for (const auto& name : names)
+        for (const auto character : name.characters)
+            ASSERT_TRUE (listed.containsChar (character)) << name.bytes;
 
     SettingsStore::setSplitView (true);
     juce::StringArray written;
     for (const auto& file : files)
     {
-        written.insert (0, file.getFullPathName());
-        SettingsStore::addRecentReferenceFile (file.getFullPathName());
-    }
-    ASSERT_TRUE (written.joinIntoString ("").containsChar (0xd800));
-    ASSERT_TRUE (written.joinIntoString ("").containsChar (0x110000));
+        const auto path = file.getFullPathName();
+        SCOPED_TRACE (path);
+        written.insert (0, path);
+        written.removeRange (SettingsStore::kMaxRecentReferenceFiles, written.size());
+        SettingsStore::addRecentReferenceFile (path);
+        SettingsStore::setReferenceBrowseFolder (path);
 
-    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
+        EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
+        EXPECT_EQ (SettingsStore::getReferenceBrowseFolder(), path);
+        EXPECT_TRUE (SettingsStore::getSplitView());
+        EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+    }
     for (const auto& path : SettingsStore::getRecentReferenceFiles())
         EXPECT_TRUE (juce::File (path).existsAsFile()) << path;
-    EXPECT_TRUE (SettingsStore::getSplitView());
-    EXPECT_FALSE (SettingsStore::getBackupFile().exists());
     folder.deleteRecursively();
 }
 
