@@ -335,8 +335,9 @@ namespace
 {
 /** The text JUCE's file reader makes of a file's first `numBytes` when they
     start with a UTF-16 byte-order mark: it adds a zero byte to what it read,
-    then takes each 16-bit unit after the mark as a character of its own (the
-    two halves of a surrogate pair too), up to the first zero unit. */
+    then takes each surrogate pair after the mark as the character it
+    encodes and each other 16-bit unit (a lone surrogate too) as a character
+    of its own, up to the first zero unit. */
 juce::String textJuceMakesOfUtf16 (const char* bytes, std::size_t numBytes)
 {
     juce::MemoryBlock read (bytes, numBytes);

@@ -42,7 +42,8 @@ namespace orvanta
         char      := a Unicode scalar value in well-formed UTF-8, not a control
                      character other than tab, LF and CR (so never a NUL); in
                      text JUCE made from a UTF-16 file, also a surrogate, as
-                     JUCE reads each half of a pair as a character of its own
+                     JUCE reads a unit of a pair without its other half as a
+                     character of its own
 
     The document element's start tag ends within what JUCE's settings reader
     first reads to find the element's name (a file's first 8 kB). The
@@ -72,8 +73,8 @@ public:
     {
         /** A UTF-8 file's leading byte-order mark, which JUCE's file reader drops. */
         bool byteOrderMarkDropped = false;
-        /** Text JUCE made from a UTF-16 file, where each half of a surrogate
-            pair is a character of its own. */
+        /** Text JUCE made from a UTF-16 file, where a surrogate without its
+            other half is a character of its own. */
         bool surrogatesRead = false;
         /** The bytes of this text that JUCE's settings reader first reads to
             learn the document element's name. */

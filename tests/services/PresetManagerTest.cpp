@@ -296,15 +296,18 @@ TEST_F (PresetManagerTest, LoadingForeignOrPartialFiles)
 
 TEST_F (PresetManagerTest, APresetSavedAsUtf16ReadsAsTheSameFileInUtf8)
 {
-    // As a text editor may leave it: characters past ASCII as they are, and
-    // saved in UTF-16 with a byte-order mark, either way round.
+    // As a text editor may leave it: characters past ASCII as they are, past
+    // U+FFFF too (a surrogate pair in UTF-16), and saved in UTF-16 with a
+    // byte-order mark, either way round.
     const juce::String text (juce::CharPointer_UTF8 (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- R\xc3\xa9glage \xe9\x9f\xb3 -->\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- R\xc3\xa9glage \xe9\x9f\xb3 \xf0\x9f\x8e\xb5 -->\n"
         "<Preset>\n  <Parameters><PARAM id=\"gain\" value=\"-12\"/></Parameters>\n"
-        "  <Display viewMode=\"2\" refFilePath=\"/home/\xe3\x83\xa6/\xc3\xa9t\xc3\xa9.wav\"/>\n</Preset>\n"));
+        "  <Display viewMode=\"2\" refFilePath=\"/home/\xe3\x83\xa6/\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf/\xc3\xa9t\xc3\xa9.wav\"/>\n"
+        "</Preset>\n"));
     const auto utf8 = writePreset ("Utf8.xml", text);
     const auto fromUtf8 = PresetManager::readPresetXml (utf8.file);
     ASSERT_NE (fromUtf8, nullptr);
+    ASSERT_TRUE (fromUtf8->getChildByName ("Display")->getStringAttribute ("refFilePath").containsChar (0x1f600));
 
     for (const bool bigEndian : { false, true })
     {

@@ -224,14 +224,15 @@ TEST_F (SettingsStoreTest, ReferencePathsNamedWithAnyCharacterJuceHoldsReadBackW
 
 TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
 {
-    // As a text editor may leave it: characters past ASCII as they are, and
-    // saved in UTF-16 with a byte-order mark, either way round. Larger than
-    // the first 8 kB that JUCE reads of it to learn its document element.
+    // As a text editor may leave it: characters past ASCII as they are, past
+    // U+FFFF too (a surrogate pair in UTF-16), and saved in UTF-16 with a
+    // byte-order mark, either way round. Larger than the first 8 kB that JUCE
+    // reads of it to learn its document element.
     const juce::String text = juce::String (juce::CharPointer_UTF8 (
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                   "<PROPERTIES>\n"
                                   "  <VALUE name=\"splitView\" val=\"1\"/>\n"
-                                  "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xc3\xa9t\xc3\xa9.wav\"/>\n"
+                                  "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf/\xc3\xa9t\xc3\xa9.wav\"/>\n"
                                   "  <VALUE name=\"audioSetup\">\n"
                                   "    <DEVICESETUP audioOutputDeviceName=\"Ausgang \xc2\xab\xe5\x87\xba\xc2\xbb\"/>\n"
                                   "  </VALUE>\n"))
@@ -244,6 +245,8 @@ TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
     const auto fromUtf8 = asRead();
     ASSERT_EQ (fromUtf8.size(), 4);
     ASSERT_TRUE (fromUtf8["refRecentFiles"].endsWith (juce::CharPointer_UTF8 ("/\xc3\xa9t\xc3\xa9.wav")));
+    ASSERT_TRUE (fromUtf8["refRecentFiles"].containsChar (0x1f600));
+    ASSERT_TRUE (fromUtf8["refRecentFiles"].containsChar (0x10ffff));
 
     for (const bool bigEndian : { false, true })
     {

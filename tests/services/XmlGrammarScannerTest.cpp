@@ -280,9 +280,10 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     }
 
     // Files saved as UTF-16 with a byte-order mark, either way round, changed
-    // by the same tokens and by single 16-bit units: a lone or paired
-    // surrogate, which JUCE reads as a character of its own, a zero, which
-    // ends the text for it, or any other.
+    // by the same tokens, by a surrogate pair, which JUCE reads as the one
+    // character it encodes, and by single 16-bit units: a surrogate, which
+    // JUCE reads as a character of its own unless it makes a pair, a zero,
+    // which ends the text for it, or any other.
     int utf16Read = 0, utf16Refused = 0;
     for (int round = 0; round < 200; ++round)
     {
@@ -293,10 +294,13 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
         {
             const auto at = (std::size_t) random.nextInt ((int) units.size() + 1);
             std::u16string token;
-            switch (random.nextInt (4))
+            switch (random.nextInt (5))
             {
                 case 0: token = std::u16string (1, (char16_t) (0xd800 + random.nextInt (0x800))); break;
                 case 1: token = std::u16string (1, (char16_t) random.nextInt (0x10000)); break;
+                case 2:
+                    token = { (char16_t) (0xd800 + random.nextInt (0x400)), (char16_t) (0xdc00 + random.nextInt (0x400)) };
+                    break;
                 default:
                     for (const auto* c = tokens[random.nextInt (kTokens)]; *c != 0; ++c)
                         token += (char16_t) (unsigned char) *c;
