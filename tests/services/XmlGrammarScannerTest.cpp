@@ -200,7 +200,8 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     ASSERT_GT (texts.settings.size(), 20000u);
 
     static const char* const tokens[] = { "\"", "'", "<", ">", "&", ";", "#", "=", "/", "<?", "?>", "<!--", "-->",
-                                          "<![CDATA[", "]]>", "<!", "</", "&#", "&#x", "&amp", "&#1114112;", "\r\n" };
+                                          "<![CDATA[", "]]>", "<!", "</", "&#", "&#x", "&amp", "&#1114112;",
+                                          "&#4194303;", "&#4194304;", "\r\n" };
     constexpr int kTokens = (int) (sizeof (tokens) / sizeof (tokens[0]));
     juce::Random random (0x0f1a7);
     const auto mutate = [&] (std::string text, int edits, int depth) {
@@ -320,16 +321,32 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     std::cout << "UTF-16: " << utf16Read << " read, " << utf16Refused << " refused\n";
 
     // Real texts holding as much as the limits let through of what costs a
-    // reader most (entities, names, elements and attributes, a settings
-    // file's keys), each as it is, which is read, and with a change or two.
+    // reader most (entities, names, elements, attributes and text nodes, a
+    // settings file's keys under a value element of any case, its recent
+    // files), each as it is, which is read, and with a change or two. And
+    // the same made larger than those limits, as earlier checks let them
+    // through: each is refused.
     int costlyRead = 0, costlyRefused = 0;
     for (const auto& source : sources)
     {
         const auto limits = source.kind == Kind::settings ? XmlLimits::forSettings() : XmlLimits::forState();
         const auto bounds = costlyBoundsWithin (limits, source.text->size());
         auto costlyTexts = costlyXmlTexts (bounds);
+        auto pastTheBounds = textsPastTheBounds (bounds);
         if (source.kind == Kind::settings)
-            costlyTexts.push_back (settingsKeysAlike (bounds));
+        {
+            for (const auto* element : { "VALUE", "value", "Value" })
+                costlyTexts.push_back (settingsKeysAlike (bounds, element));
+            for (auto& flood : recentFilesFloods (bounds))
+                costlyTexts.push_back (std::move (flood));
+            for (const auto* element : { "value", "Value" })
+                pastTheBounds.push_back (settingsKeysAlikePastTheBound (element));
+        }
+        for (const auto& past : pastTheBounds)
+        {
+            const auto what = juce::String (source.what) + ", " + past.what;
+            EXPECT_FALSE (expectAgreement (source.kind, withBody (*source.text, past.body), what)) << what;
+        }
         for (const auto& costly : costlyTexts)
         {
             const auto text = withBody (*source.text, costly.body);
