@@ -258,27 +258,30 @@ inline CostlyText settingsKeysAlikePastTheBound (const char* element)
 }
 
 /** The recent reference files stored as `emptyLines` empty lines, then
-    `names` short paths, one to a line: all within the bounds, as a list is
-    one value. */
-inline CostlyText recentFilesFlood (const char* what, std::size_t emptyLines, std::size_t names)
+    `names` short paths, one to a line, each line ended by `lineBreak`: all
+    within the bounds, as a list is one value. */
+inline CostlyText recentFilesFlood (const char* what, std::size_t emptyLines, std::size_t names, const std::string& lineBreak)
 {
-    std::string list (emptyLines, '\n');
+    std::string list = costly::repeated (lineBreak, emptyLines);
     for (std::size_t i = 0; i < names; ++i)
-        list += "/m/" + std::to_string (i) + ".wav\n";
+        list += "/m/" + std::to_string (i) + ".wav" + lineBreak;
     return { what, "<VALUE name=\"refRecentFiles\" val=\"" + list + "\"/>", emptyLines + names };
 }
 
 /** Recent files lists: the one of a review (100 000 empty lines, then
-    100 000 names), and as large as a settings file holds, of empty lines
-    then names, and of names alone. */
+    100 000 names, the line breaks as they are), and as large as a settings
+    file holds in the form the program writes it (a line break as its
+    character number, so that the program's next write of the settings is
+    no larger), of empty lines then names, and of names alone. */
 inline std::vector<CostlyText> recentFilesFloods (const CostlyTextBounds& bounds)
 {
-    constexpr std::size_t kNameBytes = 14; // "/m/123456.wav\n"
+    const std::string written = "&#10;";
+    const auto nameBytes = std::string ("/m/123456.wav").size() + written.size();
     const auto listBytes = bounds.bytes - 64;
-    return { recentFilesFlood ("recent files: 100 000 empty lines, then 100 000 names", 100000, 100000),
-             recentFilesFlood ("recent files: empty lines, then names, filling the file", listBytes / 2,
-                               listBytes / 2 / kNameBytes),
-             recentFilesFlood ("recent files: names filling the file", 0, listBytes / kNameBytes) };
+    return { recentFilesFlood ("recent files: 100 000 empty lines, then 100 000 names", 100000, 100000, "\n"),
+             recentFilesFlood ("recent files: empty lines, then names, filling the file", listBytes / 2 / written.size(),
+                               listBytes / 2 / nameBytes, written),
+             recentFilesFlood ("recent files: names filling the file", 0, listBytes / nameBytes, written) };
 }
 
 /** `text` with `body` put into its document element, before its closing tag. */
