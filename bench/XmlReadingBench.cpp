@@ -197,18 +197,8 @@ const std::vector<CostlyText>& textsOf (Kind kind)
             const bool settings = text == &real.settings;
             const auto bounds = costlyBoundsWithin (settings ? XmlLimits::forSettings() : XmlLimits::forState(),
                                                     text->size());
-            auto shapes = costlyXmlTexts (bounds);
-            auto pastTheBounds = textsPastTheBounds (bounds);
-            if (settings)
-            {
-                for (const auto* element : { "VALUE", "value", "Value" })
-                    shapes.push_back (settingsKeysAlike (bounds, element));
-                for (auto& flood : recentFilesFloods (bounds))
-                    shapes.push_back (std::move (flood));
-                for (const auto* element : { "value", "Value" })
-                    pastTheBounds.push_back (settingsKeysAlikePastTheBound (element));
-            }
-            for (auto& past : pastTheBounds)
+            auto shapes = costlyXmlTexts (bounds, settings);
+            for (auto& past : textsPastTheBounds (bounds, settings))
                 shapes.push_back ({ "past the bounds: " + past.what, std::move (past.body), past.count });
 
             std::vector<CostlyText> ofKind{ { "as written", *text, 0 } };

@@ -70,8 +70,9 @@ struct XmlShape
     /** The names JUCE pools for the document: element and attribute names,
         and the name a "base64:" attribute stands for. */
     int distinctNames = 0;
-    /** The text nodes the reader makes, or a few more: a run of whitespace
-        that a character number or the reader's locale makes is counted. */
+    /** The text nodes the reader makes, or a few more: a run that is only
+        whitespace to the reader through a character number or its locale's
+        spaces past ASCII is counted too. */
     int textNodes = 0;
 };
 

@@ -41,9 +41,9 @@ namespace orvanta
         S         := (space | tab | CR | LF)+
         char      := a Unicode scalar value in well-formed UTF-8, not a control
                      character other than tab, LF and CR (so never a NUL); in
-                     text JUCE made from a UTF-16 file, also a surrogate, as
-                     JUCE reads a unit of a pair without its other half as a
-                     character of its own
+                     text JUCE made from a UTF-16 file, also a surrogate
+                     without its other half, which JUCE reads as a character
+                     of its own
 
     The document element's start tag ends within what JUCE's settings reader
     first reads to find the element's name (a file's first 8 kB). The

@@ -331,23 +331,13 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     {
         const auto limits = source.kind == Kind::settings ? XmlLimits::forSettings() : XmlLimits::forState();
         const auto bounds = costlyBoundsWithin (limits, source.text->size());
-        auto costlyTexts = costlyXmlTexts (bounds);
-        auto pastTheBounds = textsPastTheBounds (bounds);
-        if (source.kind == Kind::settings)
-        {
-            for (const auto* element : { "VALUE", "value", "Value" })
-                costlyTexts.push_back (settingsKeysAlike (bounds, element));
-            for (auto& flood : recentFilesFloods (bounds))
-                costlyTexts.push_back (std::move (flood));
-            for (const auto* element : { "value", "Value" })
-                pastTheBounds.push_back (settingsKeysAlikePastTheBound (element));
-        }
-        for (const auto& past : pastTheBounds)
+        const bool settingsFile = source.kind == Kind::settings;
+        for (const auto& past : textsPastTheBounds (bounds, settingsFile))
         {
             const auto what = juce::String (source.what) + ", " + past.what;
             EXPECT_FALSE (expectAgreement (source.kind, withBody (*source.text, past.body), what)) << what;
         }
-        for (const auto& costly : costlyTexts)
+        for (const auto& costly : costlyXmlTexts (bounds, settingsFile))
         {
             const auto text = withBody (*source.text, costly.body);
             for (int edits = 0; edits <= 2; ++edits)
