@@ -143,9 +143,11 @@ orvanta_patch_juce_module(juce_gui_basics juce_gui_basics juce_gui_basics.cpp
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-x11-queued-events.patch"
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-key-delivery.patch")
 
-# The core module's one source, which includes its XML reader.
+# The core module's one source, which includes its XML reader and its
+# String, which reads a file's text.
 orvanta_patch_juce_module(juce_core juce_core juce_core.cpp
-    FILES juce_core.cpp xml/juce_XmlDocument.cpp
+    FILES juce_core.cpp xml/juce_XmlDocument.cpp text/juce_String.cpp
     PATCHES "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-depth.patch"
             "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-reading-cost.patch"
-            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-utf16-whole.patch")
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-xml-utf16-whole.patch"
+            "${PROJECT_SOURCE_DIR}/cmake/patches/juce-utf16-surrogate-pairs.patch")

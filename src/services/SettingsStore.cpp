@@ -65,6 +65,34 @@ bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
 }
+
+/** The first `count` entries of a list stored one to a line that hold more
+    than whitespace and that `keep` accepts, as StringArray::addTokens at
+    "\n" and String::trim read them. The text after the last one is not even
+    split: a settings file can hold a list of any length, and the program
+    keeps only a few entries. */
+template <typename Keep>
+juce::StringArray firstEntries (const juce::String& text, int count, Keep&& keep)
+{
+    juce::StringArray entries;
+    auto line = text.getCharPointer();
+    while (entries.size() < count && ! line.isEmpty())
+    {
+        auto end = line;
+        bool blank = true;
+        for (auto next = end; ! end.isEmpty() && next.getAndAdvance() != '\n'; end = next)
+            blank = blank && end.isWhitespace();
+
+        if (! blank)
+            if (juce::String entry (line, end); keep (entry))
+                entries.add (std::move (entry));
+
+        line = end;
+        if (! line.isEmpty())
+            ++line; // the line break
+    }
+    return entries;
+}
 } // namespace
 
 juce::PropertiesFile::Options SettingsStore::getOptions()
@@ -394,24 +422,16 @@ void SettingsStore::saveKeyRemaps (const KeyCodes& codes)
 juce::StringArray SettingsStore::getRecentReferenceFiles()
 {
     auto access = open();
-    juce::StringArray files;
-    files.addTokens (access->getValue ("refRecentFiles"), "\n", {});
-    for (int i = files.size(); --i >= 0;)
-        if (files[i].trim().isEmpty())
-            files.remove (i);
-    return files;
+    return firstEntries (access->getValue ("refRecentFiles"), kMaxRecentReferenceFiles,
+                         [] (const juce::String&) { return true; });
 }
 
 void SettingsStore::addRecentReferenceFile (const juce::String& path)
 {
     auto access = open();
-    juce::StringArray files;
-    files.addTokens (access->getValue ("refRecentFiles"), "\n", {});
-    for (int i = files.size(); --i >= 0;)
-        if (files[i] == path || files[i].trim().isEmpty())
-            files.remove (i);
+    auto files = firstEntries (access->getValue ("refRecentFiles"), kMaxRecentReferenceFiles - 1,
+                               [&path] (const juce::String& entry) { return entry != path; });
     files.insert (0, path);
-    files.removeRange (kMaxRecentReferenceFiles, files.size());
     access->setValue ("refRecentFiles", files.joinIntoString ("\n"));
     access->saveIfNeeded();
 }

@@ -15,14 +15,16 @@ namespace
 // What this program writes is a few kB nested four levels, with a few dozen
 // attributes on its widest element, a few hundred values under a settings
 // file's root, fewer than a hundred distinct names and fewer than a thousand
-// elements and attributes: the bounds leave a margin of several times. Within
+// elements and attributes (and no text nodes but what a person adds by
+// hand): the bounds leave a margin of several times. Within
 // them, the slowest reads take tens of milliseconds: every attribute of one
 // element into a ValueTree, and every value of a settings file into its
 // properties, each added after a linear search (2048 values took five times
 // as long as 1024, 16 384 values took seconds); every new name into JUCE's
 // pool of names for the process, each inserted in the middle (340 000 took
 // seconds); and each element and attribute, an allocation and a look-up in
-// that pool (a settings file of 700 000 took a fifth of a second).
+// that pool (a settings file of 700 000 took a fifth of a second), and each
+// text node an allocation (340 000 empty CDATA sections took up to a second).
 constexpr std::size_t kMaxStateBytes = 1024 * 1024;
 constexpr std::size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
@@ -333,8 +335,9 @@ namespace
 {
 /** The text JUCE's file reader makes of a file's first `numBytes` when they
     start with a UTF-16 byte-order mark: it adds a zero byte to what it read,
-    then takes each 16-bit unit after the mark as a character of its own (the
-    two halves of a surrogate pair too), up to the first zero unit. */
+    then takes each surrogate pair after the mark as the character it
+    encodes and each other 16-bit unit (a lone surrogate too) as a character
+    of its own, up to the first zero unit. */
 juce::String textJuceMakesOfUtf16 (const char* bytes, std::size_t numBytes)
 {
     juce::MemoryBlock read (bytes, numBytes);

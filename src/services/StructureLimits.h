@@ -40,10 +40,11 @@ struct XmlLimits
     int maxChildrenPerElement = 0;
     /** Element and attribute names, each counted once. */
     int maxDistinctNames = 0;
-    /** Elements and attributes of the whole document. */
+    /** Elements, attributes and text nodes of the whole document. */
     int maxNodes = 0;
     /** All the keys of a settings file together, in bytes as written: the
-        `name` of each `VALUE` under the document element. */
+        `name` of each `VALUE` under the document element, the element's
+        name in any case. */
     std::size_t maxSettingsKeyBytes = 0;
 
     /** A plug-in state or a preset: a few kB, nested four levels. */
@@ -54,9 +55,10 @@ struct XmlLimits
 };
 
 /** What JUCE's reader makes of a text the check accepts: the element tree,
-    counted without reading it (text elements are not counted). */
+    counted without reading it. */
 struct XmlShape
 {
+    /** Elements other than text nodes. */
     int elements = 0;
     /** The document element is at depth 1. */
     int depth = 0;
@@ -68,6 +70,10 @@ struct XmlShape
     /** The names JUCE pools for the document: element and attribute names,
         and the name a "base64:" attribute stands for. */
     int distinctNames = 0;
+    /** The text nodes the reader makes, or a few more: a run that is only
+        whitespace to the reader through a character number or its locale's
+        spaces past ASCII is counted too. */
+    int textNodes = 0;
 };
 
 /** The shape of an XML text of the one form JUCE's reader reads exactly as

@@ -11,14 +11,17 @@ namespace
 constexpr unsigned char kByteOrderMark[] = { 0xef, 0xbb, 0xbf };
 constexpr int kMaxDecimalDigits = 12; // as many as JUCE reads
 constexpr int kMaxHexDigits = 8;      // as many as JUCE reads
-// JUCE decodes any UTF-8 lead byte with at most three continuation bytes, so
-// no character a String holds is larger, and it writes each one it cannot
-// write as text as its number.
-constexpr unsigned long long kMaxCharacterNumber = 0x1fffff;
+// JUCE's UTF-8 decoder reads at most three continuation bytes after a lead
+// byte and keeps the lead's low four bits when it claims three (0x0f of F8..FF
+// too), so no character a String holds is larger; a file name's bytes F8 to FF
+// decode to 0x200000 and up. JUCE writes each character past ASCII as its
+// number, and writes a larger one back as other bytes than it read.
+constexpr unsigned long long kMaxCharacterNumber = 0x3fffff;
 // ValueTree reads an attribute whose name has this prefix as binary data
 // named by the rest, which is a name of its own.
 constexpr std::string_view kBase64NamePrefix = "base64:";
-// How JUCE's settings file writes each of its values.
+// How JUCE's settings file writes each of its values; it reads them under
+// elements of this name in any case.
 constexpr std::string_view kSettingsValueElement = "VALUE";
 constexpr std::string_view kSettingsKeyAttribute = "name";
 
@@ -35,6 +38,14 @@ bool isNameByte (unsigned char c) noexcept
 bool isWhitespaceByte (unsigned char c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool equalsIgnoringAsciiCase (std::string_view a, std::string_view b) noexcept
+{
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [&] (char x, char y) {
+               return lower (x) == lower (y);
+           });
 }
 } // namespace
 
@@ -216,7 +227,13 @@ bool XmlGrammarScanner::readValue()
 
 bool XmlGrammarScanner::nodesWithinLimit() const noexcept
 {
-    return shape.elements + shape.attributes <= limits.maxNodes;
+    return shape.elements + shape.attributes + shape.textNodes <= limits.maxNodes;
+}
+
+bool XmlGrammarScanner::countTextNode() noexcept
+{
+    ++shape.textNodes;
+    return nodesWithinLimit();
 }
 
 bool XmlGrammarScanner::readStartTag()
@@ -240,7 +257,7 @@ bool XmlGrammarScanner::readStartTag()
         shape.widestChildren = std::max (shape.widestChildren, open.back().children);
 
     const std::string_view elementName (reinterpret_cast<const char*> (text + element.nameStart), element.nameLength);
-    const bool isSettingsValue = open.size() == 1 && elementName == kSettingsValueElement;
+    const bool isSettingsValue = open.size() == 1 && equalsIgnoringAsciiCase (elementName, kSettingsValueElement);
     int attributes = 0;
     for (;;)
     {
@@ -318,6 +335,13 @@ bool XmlGrammarScanner::readEndTag()
 
 bool XmlGrammarScanner::readContent()
 {
+    // The reader makes a text node of each CDATA section, and of each run of
+    // text between markup that holds more than whitespace; a comment does not
+    // end a run. A run is counted at its first character that may not be
+    // whitespace to the reader (a character number may be, and so may
+    // characters past ASCII where the reader's locale says so): the count
+    // is never below the reader's.
+    bool runCounted = false;
     while (! open.empty())
     {
         if (atEnd())
@@ -327,22 +351,31 @@ bool XmlGrammarScanner::readContent()
         bool ok = true;
         if (c == '<')
         {
-            if (startsWith ("</"))
-                ok = readEndTag();
-            else if (startsWith ("<!--"))
-                ok = (pos += 4, readUpTo ("-->"));
-            else if (startsWith ("<![CDATA["))
-                ok = (pos += 9, readUpTo ("]]>"));
+            if (startsWith ("<!--"))
+            {
+                pos += 4;
+                ok = readUpTo ("-->");
+            }
             else
-                ok = readStartTag();
-        }
-        else if (c == '&')
-        {
-            ok = readReference();
+            {
+                runCounted = false;
+                if (startsWith ("</"))
+                    ok = readEndTag();
+                else if (startsWith ("<![CDATA["))
+                    ok = (pos += 9, readUpTo ("]]>")) && countTextNode();
+                else
+                    ok = readStartTag();
+            }
         }
         else
         {
-            ok = readChar();
+            if (! runCounted && ! isWhitespaceByte (c))
+            {
+                runCounted = true;
+                ok = countTextNode();
+            }
+            if (ok)
+                ok = c == '&' ? readReference() : readChar();
         }
 
         if (! ok)

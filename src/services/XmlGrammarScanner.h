@@ -30,7 +30,7 @@ namespace orvanta
         content   := (char but '<' '&' | reference | element | comment | cdata)*
         reference := '&amp;' | '&lt;' | '&gt;' | '&quot;' | '&apos;'
                    | '&#' [0-9]{1,12} ';' | '&#x' [0-9A-Fa-f]{1,8} ';'
-                     (a number from 1 to 0x1FFFFF: every character a JUCE
+                     (a number from 1 to 0x3FFFFF: every character a JUCE
                      String can hold, surrogates and numbers past Unicode
                      among them, which JUCE writes so when a file name's
                      bytes decode to them)
@@ -41,17 +41,21 @@ namespace orvanta
         S         := (space | tab | CR | LF)+
         char      := a Unicode scalar value in well-formed UTF-8, not a control
                      character other than tab, LF and CR (so never a NUL); in
-                     text JUCE made from a UTF-16 file, also a surrogate, as
-                     JUCE reads each half of a pair as a character of its own
+                     text JUCE made from a UTF-16 file, also a surrogate
+                     without its other half, which JUCE reads as a character
+                     of its own
 
     The document element's start tag ends within what JUCE's settings reader
     first reads to find the element's name (a file's first 8 kB). The
     document holds at most so many distinct element and attribute names, as
     JUCE keeps every name in one sorted pool for the whole process and
-    inserts each new one in the middle; and so many elements and attributes
-    in all, as each costs an allocation and a look-up in that pool. The keys
-    of a settings file (the `name` of each `VALUE` under the document
-    element) come to at most so many bytes together, as JUCE's settings file
+    inserts each new one in the middle; and so many elements, attributes and
+    text nodes in all, as each costs an allocation (and the first two a
+    look-up in that pool). The reader makes a text node of each CDATA section
+    and of each run of text that holds more than whitespace. The keys of a
+    settings file (the `name` of each `VALUE` under the document element,
+    whatever the case of the element's name, as JUCE's settings file matches
+    it so) come to at most so many bytes together, as JUCE's settings file
     looks each one up among all those before it, character by character.
 
     Outside the form fall, among others: a document type, a processing
@@ -69,8 +73,8 @@ public:
     {
         /** A UTF-8 file's leading byte-order mark, which JUCE's file reader drops. */
         bool byteOrderMarkDropped = false;
-        /** Text JUCE made from a UTF-16 file, where each half of a surrogate
-            pair is a character of its own. */
+        /** Text JUCE made from a UTF-16 file, where a surrogate without its
+            other half is a character of its own. */
         bool surrogatesRead = false;
         /** The bytes of this text that JUCE's settings reader first reads to
             learn the document element's name. */
@@ -105,6 +109,7 @@ private:
     bool readStartTag();
     bool readValue();
     bool nodesWithinLimit() const noexcept;
+    bool countTextNode() noexcept;
     bool readEndTag();
     bool readContent();
 

@@ -3,6 +3,7 @@
 #include "engine/ParameterIDs.h"
 #include "services/DisplayStateIds.h"
 #include "services/PresetManager.h"
+#include "support/OddFileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -283,21 +284,22 @@ TEST_F (PluginStateTest, RoundTripIntoAFreshProcessorIsStable)
     EXPECT_EQ (fresh.getDisplayState().getNumProperties(), 28);
 }
 
-TEST_F (PluginStateTest, AReferenceWhoseNameJuceReadsAsASurrogateOrPastUnicodeReopensWhole)
+TEST_F (PluginStateTest, AReferenceAndAPresetNamedWithAnyCharacterJuceHoldsReopenWhole)
 {
-    // A Linux file name is bytes: these decode to a lone surrogate and to a
-    // character past U+10FFFF, which JUCE writes as their numbers. A project
-    // holding such a reference reopens with it and with every setting.
-    const std::pair<const char*, juce::juce_wchar> names[] = { { "/music/lone \xed\xa0\x80.wav", 0xd800 },
-                                                               { "/music/past \xf4\x90\x80\x80.wav", 0x110000 } };
-    for (const auto& [name, character] : names)
+    // A Linux file name is bytes: these decode to lone surrogates and to
+    // characters past U+10FFFF, up to the largest JUCE's decoder makes, which
+    // JUCE writes as their numbers. A project holding a reference and a
+    // preset so named reopens with them and with every setting.
+    for (const auto& name : oddFileNames())
     {
-        const juce::String path (juce::CharPointer_UTF8 { name });
+        const auto path = "/music/" + name.asString() + ".wav";
         SCOPED_TRACE (path);
-        ASSERT_TRUE (path.containsChar (character));
+        for (const auto character : name.characters)
+            ASSERT_TRUE (path.containsChar (character));
         set (ParameterIDs::gain, -7.5f);
         auto display = PresetManager::createDefaultDisplayState();
         display.setProperty (Ids::refFilePath, path, nullptr);
+        display.setProperty (Ids::presetName, name.asString(), nullptr);
         display.setProperty (Ids::refLoopEnd, 0.25, nullptr);
         processor->setDisplayState (display);
 
@@ -305,6 +307,7 @@ TEST_F (PluginStateTest, AReferenceWhoseNameJuceReadsAsASurrogateOrPastUnicodeRe
         OrvantaAudioProcessor reopened;
         reopened.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (reopened.getDisplayState()[Ids::refFilePath].toString(), path);
+        EXPECT_EQ (reopened.getDisplayState()[Ids::presetName].toString(), name.asString());
         EXPECT_EQ ((double) reopened.getDisplayState()[Ids::refLoopEnd], 0.25);
         EXPECT_NEAR (reopened.getParameters().getRawParameterValue (ParameterIDs::gain)->load(), -7.5f, 0.01f);
     }

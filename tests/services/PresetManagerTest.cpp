@@ -2,10 +2,12 @@
 #include "engine/ParameterIDs.h"
 #include "services/DisplayState.h"
 #include "services/PresetManager.h"
+#include "support/OddFileNames.h"
 #include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -294,15 +296,18 @@ TEST_F (PresetManagerTest, LoadingForeignOrPartialFiles)
 
 TEST_F (PresetManagerTest, APresetSavedAsUtf16ReadsAsTheSameFileInUtf8)
 {
-    // As a text editor may leave it: characters past ASCII as they are, and
-    // saved in UTF-16 with a byte-order mark, either way round.
+    // As a text editor may leave it: characters past ASCII as they are, past
+    // U+FFFF too (a surrogate pair in UTF-16), and saved in UTF-16 with a
+    // byte-order mark, either way round.
     const juce::String text (juce::CharPointer_UTF8 (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- R\xc3\xa9glage \xe9\x9f\xb3 -->\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- R\xc3\xa9glage \xe9\x9f\xb3 \xf0\x9f\x8e\xb5 -->\n"
         "<Preset>\n  <Parameters><PARAM id=\"gain\" value=\"-12\"/></Parameters>\n"
-        "  <Display viewMode=\"2\" refFilePath=\"/home/\xe3\x83\xa6/\xc3\xa9t\xc3\xa9.wav\"/>\n</Preset>\n"));
+        "  <Display viewMode=\"2\" refFilePath=\"/home/\xe3\x83\xa6/\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf/\xc3\xa9t\xc3\xa9.wav\"/>\n"
+        "</Preset>\n"));
     const auto utf8 = writePreset ("Utf8.xml", text);
     const auto fromUtf8 = PresetManager::readPresetXml (utf8.file);
     ASSERT_NE (fromUtf8, nullptr);
+    ASSERT_TRUE (fromUtf8->getChildByName ("Display")->getStringAttribute ("refFilePath").containsChar (0x1f600));
 
     for (const bool bigEndian : { false, true })
     {
@@ -319,6 +324,34 @@ TEST_F (PresetManagerTest, APresetSavedAsUtf16ReadsAsTheSameFileInUtf8)
         EXPECT_NEAR (get (ParameterIDs::gain), -12.0f, 1.0e-4f);
         EXPECT_EQ (views[Ids::refFilePath].toString(),
                    fromUtf8->getChildByName ("Display")->getStringAttribute ("refFilePath"));
+    }
+}
+
+TEST_F (PresetManagerTest, APresetNamedWithAnyCharacterJuceHoldsLoadsWhole)
+{
+    // A name typed or pasted can hold what a Linux file name holds: bytes that
+    // JUCE decodes to lone surrogates and to characters past U+10FFFF, up to
+    // the largest its decoder makes, which JUCE writes as their numbers. The
+    // preset is listed under its name and loads with its reference.
+    for (const auto& name : oddFileNames())
+    {
+        SCOPED_TRACE (name.bytes);
+        const auto path = "/music/" + name.asString() + ".wav";
+        set (ParameterIDs::gain, -9.0f);
+        views.setProperty (Ids::refFilePath, path, nullptr);
+        ASSERT_TRUE (presets->savePreset (name.asString())) << presets->getLastError();
+
+        set (ParameterIDs::gain, 0.0f);
+        views.setProperty (Ids::refFilePath, "", nullptr);
+        presets->setCurrentPresetName ("Other");
+        const auto list = presets->getPresetList();
+        const auto* listed = std::find_if (list.begin(), list.end(),
+                                           [&] (const auto& preset) { return preset.name == name.asString(); });
+        ASSERT_NE (listed, list.end());
+        EXPECT_TRUE (presets->loadPreset (*listed));
+        EXPECT_EQ (presets->getCurrentPresetName(), name.asString());
+        EXPECT_EQ (views[Ids::refFilePath].toString(), path);
+        EXPECT_NEAR (get (ParameterIDs::gain), -9.0f, 1.0e-4f);
     }
 }
 

@@ -203,6 +203,39 @@ TEST_F (SettingsKeysTest, RecentFilesSkipBlankLinesAndKeepEightNewestFirst)
     EXPECT_TRUE (SettingsStore::getRecentReferenceFiles().isEmpty());
 }
 
+TEST_F (SettingsKeysTest, RecentFilesAreReadNoFurtherThanTheEightKept)
+{
+    // A list made longer by hand: blank lines of every kind, then twenty
+    // paths. The first eight are the list; adding one keeps the first seven
+    // others and stores nothing of the rest.
+    juce::StringArray paths;
+    for (int i = 0; i < 20; ++i)
+        paths.add ("/music/take" + juce::String (i) + ".wav");
+    store ("refRecentFiles", juce::String::repeatedString ("\n \t\r\n", 1000) + paths.joinIntoString ("\n\n"));
+    const auto first = [&paths] (int count, int skipping = -1)
+    {
+        juce::StringArray kept;
+        for (int i = 0; kept.size() < count; ++i)
+            if (i != skipping)
+                kept.add (paths[i]);
+        return kept;
+    };
+    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), first (8));
+
+    SettingsStore::addRecentReferenceFile (paths[12]);
+    auto expected = first (7);
+    expected.insert (0, paths[12]);
+    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), expected);
+    EXPECT_EQ (SettingsStore::open()->getValue ("refRecentFiles"), expected.joinIntoString ("\n"));
+
+    // One of the kept ones moves to the front; the eighth is the next after them.
+    store ("refRecentFiles", paths.joinIntoString ("\n"));
+    SettingsStore::addRecentReferenceFile (paths[3]);
+    expected = first (7, 3);
+    expected.insert (0, paths[3]);
+    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), expected);
+}
+
 TEST_F (SettingsKeysTest, CurveOrderIsKeptAsText)
 {
     EXPECT_EQ (readCurveDrawOrderSetting(), "");

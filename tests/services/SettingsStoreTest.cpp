@@ -1,4 +1,5 @@
 #include "services/SettingsStore.h"
+#include "support/OddFileNames.h"
 #include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
@@ -178,47 +179,60 @@ TEST_F (SettingsStoreTest, LongNonAsciiRecentPathsReadBackAsWritten)
     EXPECT_FALSE (SettingsStore::getBackupFile().exists());
 }
 
-TEST_F (SettingsStoreTest, ReferencePathsJuceReadsAsSurrogatesOrPastUnicodeReadBackWhole)
+TEST_F (SettingsStoreTest, ReferencePathsNamedWithAnyCharacterJuceHoldsReadBackWhole)
 {
-    // A Linux file name is bytes: these decode to a lone surrogate and to a
-    // character past U+10FFFF, which JUCE writes as their numbers. The recent
-    // files, and every other setting, read back.
+    // A Linux file name is bytes: these decode to lone surrogates and to
+    // characters past U+10FFFF, up to the largest JUCE's decoder makes, which
+    // JUCE writes as their numbers. Real files so named, listed by JUCE, are
+    // added to the recent files one by one: each time the list, the browse
+    // folder and every other setting read back.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("OddNames", "", false);
     ASSERT_TRUE (folder.createDirectory());
-    for (const char* name : { "lone \xed\xa0\x80.wav", "past \xf4\x90\x80\x80.wav" })
-        std::ofstream (folder.getFullPathName().toStdString() + "/" + name) << "x";
+    const auto names = oddFileNames();
+    for (const auto& name : names)
+        std::ofstream (folder.getFullPathName().toStdString() + "/" + name.bytes + ".wav") << "x";
     const auto files = folder.findChildFiles (juce::File::findFiles, false);
-    ASSERT_EQ (files.size(), 2);
+    ASSERT_EQ (files.size(), (int) names.size());
+    juce::String listed;
+    for (const auto& file : files)
+        listed << file.getFileName();
+    for (const auto& name : names)
+        for (const auto character : name.characters)
+            ASSERT_TRUE (listed.containsChar (character)) << name.bytes;
 
     SettingsStore::setSplitView (true);
     juce::StringArray written;
     for (const auto& file : files)
     {
-        written.insert (0, file.getFullPathName());
-        SettingsStore::addRecentReferenceFile (file.getFullPathName());
-    }
-    ASSERT_TRUE (written.joinIntoString ("").containsChar (0xd800));
-    ASSERT_TRUE (written.joinIntoString ("").containsChar (0x110000));
+        const auto path = file.getFullPathName();
+        SCOPED_TRACE (path);
+        written.insert (0, path);
+        written.removeRange (SettingsStore::kMaxRecentReferenceFiles, written.size());
+        SettingsStore::addRecentReferenceFile (path);
+        SettingsStore::setReferenceBrowseFolder (path);
 
-    EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
+        EXPECT_EQ (SettingsStore::getRecentReferenceFiles(), written);
+        EXPECT_EQ (SettingsStore::getReferenceBrowseFolder(), path);
+        EXPECT_TRUE (SettingsStore::getSplitView());
+        EXPECT_FALSE (SettingsStore::getBackupFile().exists());
+    }
     for (const auto& path : SettingsStore::getRecentReferenceFiles())
         EXPECT_TRUE (juce::File (path).existsAsFile()) << path;
-    EXPECT_TRUE (SettingsStore::getSplitView());
-    EXPECT_FALSE (SettingsStore::getBackupFile().exists());
     folder.deleteRecursively();
 }
 
 TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
 {
-    // As a text editor may leave it: characters past ASCII as they are, and
-    // saved in UTF-16 with a byte-order mark, either way round. Larger than
-    // the first 8 kB that JUCE reads of it to learn its document element.
+    // As a text editor may leave it: characters past ASCII as they are, past
+    // U+FFFF too (a surrogate pair in UTF-16), and saved in UTF-16 with a
+    // byte-order mark, either way round. Larger than the first 8 kB that JUCE
+    // reads of it to learn its document element.
     const juce::String text = juce::String (juce::CharPointer_UTF8 (
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                   "<PROPERTIES>\n"
                                   "  <VALUE name=\"splitView\" val=\"1\"/>\n"
-                                  "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xc3\xa9t\xc3\xa9.wav\"/>\n"
+                                  "  <VALUE name=\"refRecentFiles\" val=\"/home/\xe3\x83\xa6\xe3\x83\xbc/\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf/\xc3\xa9t\xc3\xa9.wav\"/>\n"
                                   "  <VALUE name=\"audioSetup\">\n"
                                   "    <DEVICESETUP audioOutputDeviceName=\"Ausgang \xc2\xab\xe5\x87\xba\xc2\xbb\"/>\n"
                                   "  </VALUE>\n"))
@@ -231,6 +245,8 @@ TEST_F (SettingsStoreTest, AFileSavedAsUtf16ReadsAsTheSameFileInUtf8)
     const auto fromUtf8 = asRead();
     ASSERT_EQ (fromUtf8.size(), 4);
     ASSERT_TRUE (fromUtf8["refRecentFiles"].endsWith (juce::CharPointer_UTF8 ("/\xc3\xa9t\xc3\xa9.wav")));
+    ASSERT_TRUE (fromUtf8["refRecentFiles"].containsChar (0x1f600));
+    ASSERT_TRUE (fromUtf8["refRecentFiles"].containsChar (0x10ffff));
 
     for (const bool bigEndian : { false, true })
     {

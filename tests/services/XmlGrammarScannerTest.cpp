@@ -41,7 +41,10 @@ void addShape (const juce::XmlElement& element, int depth, XmlShape& shape, std:
     for (const auto* child : element.getChildIterator())
     {
         if (child->isTextElement())
+        {
+            ++shape.textNodes;
             continue;
+        }
         ++children;
         addShape (*child, depth + 1, shape, names);
     }
@@ -159,6 +162,7 @@ protected:
         EXPECT_EQ (read.attributes, reading.counted->attributes) << what;
         EXPECT_EQ (read.attributeCharacters, reading.counted->attributeCharacters) << what;
         EXPECT_EQ (read.distinctNames, reading.counted->distinctNames) << what;
+        EXPECT_LE (read.textNodes, reading.counted->textNodes) << what;
         return true;
     }
 
@@ -196,7 +200,8 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     ASSERT_GT (texts.settings.size(), 20000u);
 
     static const char* const tokens[] = { "\"", "'", "<", ">", "&", ";", "#", "=", "/", "<?", "?>", "<!--", "-->",
-                                          "<![CDATA[", "]]>", "<!", "</", "&#", "&#x", "&amp", "&#1114112;", "\r\n" };
+                                          "<![CDATA[", "]]>", "<!", "</", "&#", "&#x", "&amp", "&#1114112;",
+                                          "&#4194303;", "&#4194304;", "\r\n" };
     constexpr int kTokens = (int) (sizeof (tokens) / sizeof (tokens[0]));
     juce::Random random (0x0f1a7);
     const auto mutate = [&] (std::string text, int edits, int depth) {
@@ -276,9 +281,10 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     }
 
     // Files saved as UTF-16 with a byte-order mark, either way round, changed
-    // by the same tokens and by single 16-bit units: a lone or paired
-    // surrogate, which JUCE reads as a character of its own, a zero, which
-    // ends the text for it, or any other.
+    // by the same tokens, by a surrogate pair, which JUCE reads as the one
+    // character it encodes, and by single 16-bit units: a surrogate, which
+    // JUCE reads as a character of its own unless it makes a pair, a zero,
+    // which ends the text for it, or any other.
     int utf16Read = 0, utf16Refused = 0;
     for (int round = 0; round < 200; ++round)
     {
@@ -289,10 +295,13 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
         {
             const auto at = (std::size_t) random.nextInt ((int) units.size() + 1);
             std::u16string token;
-            switch (random.nextInt (4))
+            switch (random.nextInt (5))
             {
                 case 0: token = std::u16string (1, (char16_t) (0xd800 + random.nextInt (0x800))); break;
                 case 1: token = std::u16string (1, (char16_t) random.nextInt (0x10000)); break;
+                case 2:
+                    token = { (char16_t) (0xd800 + random.nextInt (0x400)), (char16_t) (0xdc00 + random.nextInt (0x400)) };
+                    break;
                 default:
                     for (const auto* c = tokens[random.nextInt (kTokens)]; *c != 0; ++c)
                         token += (char16_t) (unsigned char) *c;
@@ -312,17 +321,23 @@ TEST_F (XmlGrammarScannerTest, WhatTheCheckPassesIsWhatJucesReaderReads)
     std::cout << "UTF-16: " << utf16Read << " read, " << utf16Refused << " refused\n";
 
     // Real texts holding as much as the limits let through of what costs a
-    // reader most (entities, names, elements and attributes, a settings
-    // file's keys), each as it is, which is read, and with a change or two.
+    // reader most (entities, names, elements, attributes and text nodes, a
+    // settings file's keys under a value element of any case, its recent
+    // files), each as it is, which is read, and with a change or two. And
+    // the same made larger than those limits, as earlier checks let them
+    // through: each is refused.
     int costlyRead = 0, costlyRefused = 0;
     for (const auto& source : sources)
     {
         const auto limits = source.kind == Kind::settings ? XmlLimits::forSettings() : XmlLimits::forState();
         const auto bounds = costlyBoundsWithin (limits, source.text->size());
-        auto costlyTexts = costlyXmlTexts (bounds);
-        if (source.kind == Kind::settings)
-            costlyTexts.push_back (settingsKeysAlike (bounds));
-        for (const auto& costly : costlyTexts)
+        const bool settingsFile = source.kind == Kind::settings;
+        for (const auto& past : textsPastTheBounds (bounds, settingsFile))
+        {
+            const auto what = juce::String (source.what) + ", " + past.what;
+            EXPECT_FALSE (expectAgreement (source.kind, withBody (*source.text, past.body), what)) << what;
+        }
+        for (const auto& costly : costlyXmlTexts (bounds, settingsFile))
         {
             const auto text = withBody (*source.text, costly.body);
             for (int edits = 0; edits <= 2; ++edits)

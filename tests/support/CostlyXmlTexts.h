@@ -114,10 +114,75 @@ inline std::string elementsWithAttributes (const CostlyTextBounds& bounds, int n
         return element + "/>";
     });
 }
+
+/** `values` settings values under elements named `element`, their keys of
+    `keyBytes` alike but for their last characters, so that each lookup
+    compares them almost whole. */
+inline std::string valuesOfKeysAlike (const char* element, std::size_t values, std::size_t keyBytes)
+{
+    std::string body;
+    for (std::size_t i = 0; i < values; ++i)
+    {
+        const auto suffix = std::to_string (i);
+        body += std::string ("<") + element + " name=\"" + std::string (keyBytes - suffix.size(), 'k') + suffix
+                + "\" val=\"1\"/>";
+    }
+    return body;
+}
+
+/** A settings file's worst keys: as many values as the document element
+    holds, under elements named `element` (JUCE's settings reader takes any
+    case of "VALUE"), their keys as long as the bound on keys allows. */
+inline CostlyText settingsKeysAlike (const CostlyTextBounds& bounds, const char* element)
+{
+    const auto values = (std::size_t) std::min (bounds.childrenPerElement - 16, bounds.nodes / 3);
+    const auto keyBytes = std::min (bounds.bytes / values - 40, bounds.settingsKeyBytes / values);
+    return { std::string ("values whose keys are alike, under <") + element + ">",
+             valuesOfKeysAlike (element, values, keyBytes), values };
+}
+
+/** A thousand keys alike, 3.9 kB each, under `<value>` or `<Value>`: a
+    settings file a check that counted keys under `VALUE` alone let through. */
+inline CostlyText settingsKeysAlikePastTheBound (const char* element)
+{
+    constexpr std::size_t values = 1000, keyBytes = 3900;
+    return { std::string ("a thousand keys alike of 3.9 kB, under <") + element + ">",
+             valuesOfKeysAlike (element, values, keyBytes), values };
+}
+
+/** The recent reference files stored as `emptyLines` empty lines, then
+    `names` short paths, one to a line, each line ended by `lineBreak`: all
+    within the bounds, as a list is one value. */
+inline CostlyText recentFilesFlood (const char* what, std::size_t emptyLines, std::size_t names,
+                                     const std::string& lineBreak)
+{
+    std::string list = repeated (lineBreak, emptyLines);
+    for (std::size_t i = 0; i < names; ++i)
+        list += "/m/" + std::to_string (i) + ".wav" + lineBreak;
+    return { what, "<VALUE name=\"refRecentFiles\" val=\"" + list + "\"/>", emptyLines + names };
+}
+
+/** Recent files lists: the one of a review (100 000 empty lines, then
+    100 000 names, the line breaks as they are), and as large as a settings
+    file holds in the form the program writes it (a line break as its
+    character number, so that the program's next write of the settings is
+    no larger), of empty lines then names, and of names alone. */
+inline std::vector<CostlyText> recentFilesFloods (const CostlyTextBounds& bounds)
+{
+    const std::string written = "&#10;";
+    const auto nameBytes = std::string ("/m/123456.wav").size() + written.size();
+    const auto listBytes = bounds.bytes - 64;
+    return { recentFilesFlood ("recent files: 100 000 empty lines, then 100 000 names", 100000, 100000, "\n"),
+             recentFilesFlood ("recent files: empty lines, then names, filling the file", listBytes / 2 / written.size(),
+                               listBytes / 2 / nameBytes, written),
+             recentFilesFlood ("recent files: names filling the file", 0, listBytes / nameBytes, written) };
+}
 } // namespace costly
 
-/** The costly shapes within `bounds`. */
-inline std::vector<CostlyText> costlyXmlTexts (const CostlyTextBounds& bounds)
+/** The costly shapes within `bounds`; in a settings file (`settingsFile`)
+    also its keys alike under each spelling of their element, and its recent
+    files. */
+inline std::vector<CostlyText> costlyXmlTexts (const CostlyTextBounds& bounds, bool settingsFile)
 {
     using namespace costly;
     std::vector<CostlyText> texts;
@@ -195,23 +260,44 @@ inline std::vector<CostlyText> costlyXmlTexts (const CostlyTextBounds& bounds)
                                          }),
                            (std::size_t) depth });
     }
+
+    // Each CDATA section and each run of text is a node the reader builds.
+    {
+        const std::string section = "<![CDATA[]]>";
+        const auto sections = std::min ((bounds.bytes - 16) / section.size(), (std::size_t) bounds.nodes - 1);
+        texts.push_back ({ "empty CDATA sections", "<t>" + repeated (section, sections) + "</t>", sections });
+    }
+    {
+        const std::string run = "x<![CDATA[]]>";
+        const auto runs = std::min ((bounds.bytes - 16) / run.size(), (std::size_t) (bounds.nodes - 1) / 2);
+        texts.push_back ({ "runs of text between CDATA sections", "<t>" + repeated (run, runs) + "</t>", runs });
+    }
+
+    if (settingsFile)
+    {
+        for (const auto* element : { "VALUE", "value", "Value" })
+            texts.push_back (settingsKeysAlike (bounds, element));
+        for (auto& flood : recentFilesFloods (bounds))
+            texts.push_back (std::move (flood));
+    }
     return texts;
 }
 
-/** A settings file's worst keys: as many values as the document element
-    holds, their keys as long as the bound on keys allows and alike but for
-    their last characters, so that each lookup compares them almost whole. */
-inline CostlyText settingsKeysAlike (const CostlyTextBounds& bounds)
+/** Shapes past the bounds a check once left open, at the sizes that cost
+    JUCE's reader or the program seconds (in a settings file, keys alike
+    under other spellings of their element too): every one must now be
+    refused. */
+inline std::vector<CostlyText> textsPastTheBounds (const CostlyTextBounds& bounds, bool settingsFile)
 {
-    const auto values = (std::size_t) std::min (bounds.childrenPerElement - 16, bounds.nodes / 3);
-    const auto keyBytes = std::min (bounds.bytes / values - 40, bounds.settingsKeyBytes / values);
-    std::string body;
-    for (std::size_t i = 0; i < values; ++i)
-    {
-        const auto suffix = std::to_string (i);
-        body += "<VALUE name=\"" + std::string (keyBytes - suffix.size(), 'k') + suffix + "\" val=\"1\"/>";
-    }
-    return { "values whose keys are alike", body, values };
+    using namespace costly;
+    std::vector<CostlyText> texts;
+    const std::string section = "<![CDATA[]]>";
+    const auto sections = (bounds.bytes - 16) / section.size();
+    texts.push_back ({ "empty CDATA sections filling the file", "<t>" + repeated (section, sections) + "</t>", sections });
+    if (settingsFile)
+        for (const auto* element : { "value", "Value" })
+            texts.push_back (settingsKeysAlikePastTheBound (element));
+    return texts;
 }
 
 /** `text` with `body` put into its document element, before its closing tag. */

@@ -10,13 +10,26 @@
 namespace orvanta::test
 {
 
-/** Each character of `text` as one 16-bit unit: the text must lie in the
-    basic plane, as the units of a pair are the caller's to insert. */
+/** Each character of `text` as UTF-16: a character past U+FFFF as a
+    surrogate pair, any other as one unit (a surrogate too, which makes a
+    lone one). The text holds nothing past U+10FFFF. */
 inline std::u16string utf16UnitsOf (const juce::String& text)
 {
     std::u16string units;
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        units += (char16_t) t.getAndAdvance();
+    {
+        const auto c = (juce::uint32) t.getAndAdvance();
+        jassert (c <= 0x10ffff);
+        if (c >= 0x10000)
+        {
+            units += (char16_t) (0xd800 + ((c - 0x10000) >> 10));
+            units += (char16_t) (0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+        else
+        {
+            units += (char16_t) c;
+        }
+    }
     return units;
 }
 

@@ -255,6 +255,22 @@ TEST_F (ReferencePanelFilesTest, TheMenuOffersOnlyUsableRecentFilesAndActsOnItsR
     EXPECT_EQ (SettingsStore::getRecentReferenceFiles().size(), 1);
 }
 
+TEST_F (ReferencePanelFilesTest, TheMenuOffersNothingPastTheEightRecentFilesKept)
+{
+    // A list made longer by hand: eight entries that are no files, then real
+    // ones. Only the eight are read, and none of them is offered.
+    juce::StringArray stored;
+    for (int i = 0; i < SettingsStore::kMaxRecentReferenceFiles; ++i)
+        stored.add (folder["gone" + juce::String (i) + ".wav"].getFullPathName());
+    for (int i = 0; i < 100; ++i)
+        stored.add (makeFile ("take" + juce::String (i) + ".wav").getFullPathName());
+    storeRecentText (juce::String::repeatedString ("\n", 1000) + stored.joinIntoString ("\n"));
+
+    openMenu();
+    ASSERT_EQ (shownMenu.size(), 1u);
+    EXPECT_EQ (shownMenu[0].id, ReferencePanel::kMenuOpenFileId);
+}
+
 TEST_F (ReferencePanelFilesTest, HandlersOfAMenuOrDialogThatOutliveTheStripDoNothing)
 {
     const auto file = makeFile ("first.wav");
