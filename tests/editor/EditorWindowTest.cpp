@@ -1,6 +1,7 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 
 #include "services/SettingsStore.h"
+#include "support/OpenEditor.h"
 #include "support/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,6 @@ namespace orvanta::test
 
 namespace
 {
-/** An editor opened on a processor, closed the way a host closes it. */
-struct OpenEditor
-{
-    OpenEditor()
-    {
-        editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-    }
-
-    ~OpenEditor() { close(); }
-
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    OrvantaAudioProcessor processor;
-    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
-};
-
 /** Writes raw texts into the settings file; nullopt removes the key. */
 void storeRaw (const char* key, std::optional<juce::String> value)
 {

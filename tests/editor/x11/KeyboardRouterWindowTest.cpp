@@ -9,6 +9,7 @@
 #include "editor/OrvantaAudioProcessorEditor.h"
 #include "editor/x11/KeyboardRouter.h"
 
+#include "support/OpenEditor.h"
 #include "support/UiTestHelpers.h"
 #include "support/XWindowTestSupport.h"
 
@@ -22,28 +23,16 @@ namespace orvanta::test
 namespace
 {
 /** An editor of its own processor in a window of its own at `position`. */
-struct EditorWindow
+struct EditorWindow : OpenEditor
 {
     explicit EditorWindow (juce::Point<int> position)
     {
-        editor.reset (dynamic_cast<OrvantaAudioProcessorEditor*> (processor.createEditorIfNeeded()));
         if (editor == nullptr)
             return;
         editor->setTopLeftPosition (position);
         editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
     }
-
-    ~EditorWindow()
-    {
-        if (editor == nullptr)
-            return;
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    OrvantaAudioProcessor processor;
-    std::unique_ptr<OrvantaAudioProcessorEditor> editor;
 };
 
 juce::String windowId (const juce::Component& c)
