@@ -61,6 +61,12 @@ inline bool xdotool (juce::StringArray arguments)
     return process.getExitCode() == 0;
 }
 
+/** The X window id of `c`'s window, as xdotool and the focus helper name it. */
+inline juce::String windowId (const juce::Component& c)
+{
+    return juce::String ((juce::pointer_sized_uint) c.getPeer()->getNativeHandle());
+}
+
 /** Runs the focus helper, another X client, with one argument; returns
     where it saw the focus, or nothing when it could not run. The message loop does not
     run meanwhile, so the window has not answered yet. */

@@ -175,19 +175,9 @@ KeyboardFocusReturn::KeyboardFocusReturn (juce::Component& editorToServe, bool i
 
 KeyboardFocusReturn::~KeyboardFocusReturn() = default;
 
-void KeyboardFocusReturn::returnLater()
-{
-    if (! active)
-        return;
-    juce::MessageManager::callAsync ([self = juce::WeakReference<KeyboardFocusReturn> (this)] {
-        if (self != nullptr)
-            self->returnNow();
-    });
-}
-
 void KeyboardFocusReturn::returnNow()
 {
-    if (! editor.isShowing() || ! isEditorWindowOnScreen (editor))
+    if (! active || ! editor.isShowing() || ! isEditorWindowOnScreen (editor))
         return;
     // A menu or a dialog still up keeps the keyboard until it closes; a menu
     // pick may also open a dialog, which is followed in turn. Another
@@ -247,8 +237,7 @@ void KeyboardFocusReturn::modalEnded (const juce::Component* modal)
     // deletes it once the callbacks have run): the keys typed next, however
     // fast, then reach the editor, and a window manager sees the keyboard
     // come into the editor's window, with no window gone to fall back from.
-    if (active)
-        returnNow();
+    returnNow();
 }
 
 juce::Component* KeyboardFocusReturn::findModalToWaitFor() const

@@ -121,14 +121,15 @@ public:
         component). */
     void follow (juce::Component& modal);
 
-    /** Posts the return: it runs from the message loop. */
-    void returnLater();
+    /** Gives the editor the keyboard back, unless a menu or dialog of its
+        own is still up (then it follows that one) or another program has
+        the keyboard. */
+    void returnNow();
 
 private:
     /** Gives the editor's window the system focus and the editor the
         keyboard, then reports the return. */
     void takeKeyboardBack (juce::ComponentPeer& peer, bool evenIfWindowFocused);
-    void returnNow();
     void modalEnded (const juce::Component* modal);
     /** The front menu or dialog that is not another editor's, or null. */
     juce::Component* findModalToWaitFor() const;

@@ -23,12 +23,6 @@ juce::ComponentPeer* findPeerFor (unsigned long window)
             return peer;
     return nullptr;
 }
-
-unsigned long windowOf (const juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-}
 } // namespace
 
 #if JUCE_LINUX
@@ -141,7 +135,7 @@ void KeyboardRouter::addDialog (const juce::Component& dialog, const juce::Compo
     if (peer == nullptr || &peer->getComponent() != &dialog
         || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0 || peer == editor.getPeer())
         return;
-    const auto window = windowOf (dialog);
+    const auto window = ownWindowOf (dialog);
     dialogs.erase (std::remove_if (dialogs.begin(), dialogs.end(),
                                    [window] (const DialogWindow& d) { return d.window == window; }),
                    dialogs.end());
@@ -166,8 +160,8 @@ KeyboardRouter::Delivery KeyboardRouter::deliver (unsigned long window) const
         // editor's window: the kind does not change where it is delivered.
         const auto* editor = entry.editor.getComponent();
         if (routeKey (place, KeyKind::editorsKey, false) == KeyTarget::editor && editor != nullptr
-            && windowOf (*editor) != 0)
-            return { place, windowOf (*editor) };
+            && ownWindowOf (*editor) != 0)
+            return { place, ownWindowOf (*editor) };
         return { place, window };
     }
     return { findPeerFor (window) != nullptr ? KeyboardPlace::editorWindow : KeyboardPlace::elsewhere, window };

@@ -8,6 +8,12 @@
 namespace orvanta
 {
 
+unsigned long ownWindowOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
 #if JUCE_LINUX
 namespace
 {
@@ -15,12 +21,6 @@ namespace
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
-::Window ownWindowOf (const juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 namespace orvanta
 {
 
+/** The native window of `component`'s own peer: 0 where it has none. */
+unsigned long ownWindowOf (const juce::Component& component);
+
 /** Tells the window manager whose dialog `dialog` is: its X window names the
     top-level window that holds `owner` (in a plug-in host, the host's window
     around the editor) as the window it belongs to (ICCCM's WM_TRANSIENT_FOR).

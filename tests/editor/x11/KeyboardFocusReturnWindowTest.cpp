@@ -42,11 +42,6 @@ struct KeyTarget : public juce::Component
     juce::String keys;
 };
 
-juce::String windowId (juce::Component& c)
-{
-    return juce::String ((juce::pointer_sized_uint) c.getPeer()->getNativeHandle());
-}
-
 bool clickAt (juce::Point<int> p)
 {
     // Onto the spot in steps and held there, as a hand would: a menu picks an
@@ -210,7 +205,7 @@ TEST_F (KeyboardFocusReturnWindowTest, TheKeyboardStaysWithAnotherProgram)
     EXPECT_TRUE (isKeyboardFocusInAnotherProgram());
 
     // The focus left for the other program, with no menu or dialog of ours.
-    focusReturn.returnLater();
+    focusReturn.returnNow();
     pump (300);
     EXPECT_EQ (typed ("z"), "");
     other.kill();

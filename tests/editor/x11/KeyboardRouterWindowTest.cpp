@@ -35,11 +35,6 @@ struct EditorWindow : OpenEditor
     }
 };
 
-juce::String windowId (const juce::Component& c)
-{
-    return juce::String ((juce::pointer_sized_uint) c.getPeer()->getNativeHandle());
-}
-
 unsigned long windowOf (const juce::Component& c)
 {
     return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
